@@ -1,0 +1,34 @@
+// The console as a destination of records. Every record's first character is carriage
+// control and is not shown; a record's line end (CR LF) is written late: before the next
+// record, before the next line is read, or at the end of the run.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace saotables {
+
+struct Console {
+  int fd = 1;                  // standard output, or standard error for the ERR device
+  std::string name = "CON";    // the name in error reports
+  bool interactive = false;    // standard input and this output are both terminals
+  bool line_end_owed = false;  // the last record's CR LF is not yet written
+  bool answer_on_line = false; // a prompt was written; the answer is read on its line
+};
+
+// Writes one record in the console form; record[0] is the carriage-control character
+// (an empty record shows as an empty line).
+void write_console_record(Console& console, std::string_view record);
+
+// Writes a prompt such as "UNIT 10? " at the start of a new line, without a line end: the
+// answer is typed on that same line.
+void write_console_prompt(Console& console, std::string_view text);
+
+// Call before a line is read from standard input, and after it has been read.
+void console_before_read(Console& console);
+void console_after_read(Console& console);
+
+// Writes the line end still owed, at the end of the run.
+void console_end_run(Console& console);
+
+}  // namespace saotables

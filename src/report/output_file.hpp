@@ -1,0 +1,47 @@
+// The output file as a destination of records: a disk file of CR LF records, or a device
+// (CON, USER, LINE: standard output; ERR: standard error; NUL: nothing) that gets the
+// console form. An existing file's old content is discarded when the first record is
+// written, not when the file is opened.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "report/console.hpp"
+
+namespace saotables {
+
+enum class OutputDevice { file, console, error_console, null };
+
+// The device an output file name names: the name without the part from its last point on,
+// three or four characters, equal to CON, USER, PRN, COM1, LPT1, NUL, AUX, ERR or LINE in any
+// case. PRN, COM1, LPT1 and AUX are ordinary files here.
+OutputDevice device_of_name(std::string_view name);
+
+struct OutputFile {
+  int fd = -1;                       // the open file (OutputDevice::file)
+  std::string name;                  // the name in error reports
+  OutputDevice device = OutputDevice::file;
+  Console* console = nullptr;        // OutputDevice::console: the run's console
+  Console error_console{2, "ERR"};   // OutputDevice::error_console
+  bool old_content_discarded = false;
+  std::unique_ptr<char[]> buffer;    // allocated once
+  std::size_t capacity = 0;
+  std::size_t used = 0;
+};
+
+constexpr std::size_t kOutputBuffer = std::size_t{1} << 16;
+
+// An output destination for the file already open as fd (ignored for devices).
+OutputFile make_output_file(int fd, std::string name, OutputDevice device, Console* console);
+
+// Writes one record: its characters and CR LF, or the console form for a device.
+// Throws F6422 (disk full), F6421 (writing not allowed) or F6423 (other write failures).
+void write_file_record(OutputFile& file, std::string_view record);
+
+// Writes out what is buffered; same errors.
+void flush_output_file(OutputFile& file);
+
+}  // namespace saotables

@@ -1,0 +1,30 @@
+// One read step of fixed-column input: fields taken from the lines of a source by a format.
+// Each read step starts at column 1 of the next line and, when its items are done, skips the
+// rest of the line it stopped in. An unreadable field throws a RunError (operation READ,
+// the source's name, its line and column).
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "sao/input_format.hpp"
+#include "sao/input_source.hpp"
+
+namespace saotables {
+
+enum class ReadResult { complete, end_of_file };
+
+// Reads `count` fields. The first items.size() values are stored in items; fields beyond
+// them are read and validated as well, and their values are dropped. Returns end_of_file when
+// a field needed the first character of a line and the source had no byte left; the values
+// read before that stay stored. A read of a source that has met its end throws F6405.
+ReadResult FormattedRead(InputSource& source, const InputFormat& format,
+                         std::span<std::int16_t> items, int count);
+ReadResult FormattedRead(InputSource& source, const InputFormat& format,
+                         std::span<float> items, int count);
+// Text items of item_length characters each, stored one after the other in text
+// (text.size() / item_length of them are stored).
+ReadResult FormattedRead(InputSource& source, const InputFormat& format, std::span<char> text,
+                         int item_length, int count);
+
+}  // namespace saotables
