@@ -1,0 +1,17 @@
+// Day of the year to calendar date.
+#pragma once
+
+#include <cstdint>
+
+namespace saotables {
+
+struct CalendarDate {
+  std::int16_t month = 0;
+  std::int16_t day = 0;
+  std::int16_t month_length = 0;
+};
+
+// year: four digits; day_of_year from 1 to 365, or 366 when the year is divisible by 4.
+CalendarDate DayOfYearToDate(std::int16_t year, std::int16_t day_of_year);
+
+}  // namespace saotables

@@ -1,0 +1,39 @@
+// Everything the run collects about the tabulated month, in fixed-size tables. Days, soundings,
+// characteristics and hour columns are numbered from 1, as in the tables' descriptions; index 0
+// of each dimension is unused.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace saotables {
+
+constexpr int kDays = 31;
+constexpr int kSoundingsPerDay = 1440;  // one a minute
+constexpr int kCharacteristics = 14;
+constexpr int kHourColumns = 24;        // columns 1..23 are 01..23 UT, column 24 is 00 UT
+constexpr std::int16_t kNoValue = 9999;
+
+template <typename T>
+using DayTable = std::array<std::array<T, kSoundingsPerDay + 1>, kDays + 1>;  // [day][n]
+
+using ValueTable = DayTable<std::int16_t>;  // one characteristic's values, table units
+using LetterTable = DayTable<char>;         // one characteristic's letters, '/' or ' '
+using HourPickTable = std::array<std::array<std::int16_t, kHourColumns + 1>, kDays + 1>;
+
+struct MonthStore {
+  std::array<std::int16_t, kDays + 1> sounding_count{};  // soundings filed per day
+  std::array<std::int32_t, kDays + 1> lost_count{};      // soundings beyond the day's room
+  DayTable<std::int32_t> sounding_time{};                // HHMMSS
+  std::array<ValueTable, kCharacteristics + 1> values;   // [k][day][n]
+  std::array<LetterTable, kCharacteristics + 1> letters; // [k][day][n]
+  HourPickTable hour_pick{};                             // [day][column], 0: no sounding
+  std::int16_t days_in_month = 0;
+  std::int16_t run_month = 0;
+  std::int16_t run_year = 0;
+};
+
+// Sets every member to its state at the start of a run: no soundings, every value 9999.
+void initialise(MonthStore& store);
+
+}  // namespace saotables

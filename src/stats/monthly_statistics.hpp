@@ -1,0 +1,35 @@
+// The seven statistics of each hour of one characteristic.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "run/month_store.hpp"
+
+namespace saotables {
+
+enum StatisticsRow : int {
+  kMedian = 1,
+  kCount = 2,
+  kUpperQuartile = 3,
+  kLowerQuartile = 4,
+  kUpperDecile = 5,
+  kLowerDecile = 6,
+  kQuartileRange = 7,
+};
+
+// [row 1..7][column 1..24]; index 0 unused.
+using HourStatistics = std::array<std::array<std::int16_t, kHourColumns + 1>, 8>;
+
+// Statistics of one characteristic (its values and letters tables), over the soundings that
+// store.hour_pick chose on days 1..days_in_month. slash_free becomes 0 when a used value has
+// the letter '/', else 1.
+void MonthlyStatistics(const MonthStore& store, const ValueTable& values,
+                       const LetterTable& letters, std::int16_t& slash_free,
+                       std::int16_t value_limit, HourStatistics& statistics);
+
+// Puts the first n entries of list in ascending order.
+void sort_ascending(int n, std::span<std::int16_t> list);
+
+}  // namespace saotables
