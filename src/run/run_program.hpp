@@ -2,9 +2,22 @@
 // error report and chooses the exit status.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace saotables {
 
-// Runs the whole program with standard input, output and error; returns the exit status.
+struct ProgramStreams {
+  int input = 0;   // the operator's answers
+  int output = 1;  // prompts and notices
+  int error = 2;   // the error report
+};
+
+// One whole run: dialogue, sounding loop, pages. Returns the exit status: 0 after the fourteen
+// pages, 1 after an error report.
+int run_saotables(const std::vector<std::string>& arguments, const ProgramStreams& streams);
+
+// run_saotables with the process's arguments and standard streams.
 int run_program(int argc, char** argv);
 
 }  // namespace saotables

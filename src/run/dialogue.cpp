@@ -1,0 +1,78 @@
+#include "run/dialogue.hpp"
+
+#include <array>
+
+#include "report/formatted_write.hpp"
+#include "run/run_error.hpp"
+#include "sao/formatted_read.hpp"
+#include "sao/free_form_read.hpp"
+#include "sao/input_format.hpp"
+
+namespace saotables {
+
+namespace {
+
+constexpr int kPromptAnswerLength = 81;
+
+void show(Console& console, std::string_view message) {
+  const std::array items{text_item(message)};
+  FreeFormWrite(console, items);
+}
+
+std::string read_text(DialogueStreams& streams, std::string_view format, int length) {
+  std::string text(static_cast<std::size_t>(length), ' ');
+  console_before_read(streams.console);
+  const ReadResult result = FormattedRead(streams.answers, parse_input_format(format),
+                                          std::span(text.data(), text.size()), length, 1);
+  console_after_read(streams.console);
+  if (result == ReadResult::end_of_file) {
+    throw make_error(6501, "READ", streams.answers.name, streams.answers.name);
+  }
+  return text;
+}
+
+std::string trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
+}
+
+}  // namespace
+
+std::string ask_text(DialogueStreams& streams, std::string_view message, std::string_view format,
+                     int length) {
+  show(streams.console, message);
+  return read_text(streams, format, length);
+}
+
+std::string name_to_open(DialogueStreams& streams, const std::string& answer, int unit) {
+  std::string name = trimmed(answer);
+  if (!name.empty()) return name;
+  while (streams.next_argument < streams.arguments.size()) {
+    name = trimmed(streams.arguments[streams.next_argument++]);
+    if (!name.empty()) return name;
+  }
+  const std::string prompt = "UNIT " + std::to_string(unit) + "? ";
+  while (name.empty()) {
+    show(streams.console, "File name missing or blank - please enter file name");
+    write_console_prompt(streams.console, prompt);
+    name = trimmed(read_text(streams, "A", kPromptAnswerLength));
+  }
+  return name;
+}
+
+std::int16_t ask_menu(DialogueStreams& streams, std::span<const std::string_view> lines,
+                      std::int16_t first, std::int16_t last) {
+  std::int16_t answer = 0;
+  for (;;) {
+    for (const std::string_view line : lines) show(streams.console, line);
+    console_before_read(streams.console);
+    answer = FreeFormReadInteger(streams.answers, answer);
+    console_after_read(streams.console);
+    if (answer >= first && answer <= last) return answer;
+    show(streams.console, "incorrect entry, try again");
+  }
+}
+
+}  // namespace saotables

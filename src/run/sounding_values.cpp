@@ -1,0 +1,40 @@
+#include "run/sounding_values.hpp"
+
+#include "run/characteristic_catalogue.hpp"
+#include "run/month_store.hpp"
+
+namespace saotables {
+
+namespace {
+
+constexpr int kDistanceElement = 24;
+constexpr float kStandardDistance = 3000.0F;
+constexpr float kFill = 9999.0F;  // SAO-4: "not given"
+constexpr int kFlagsGroup = 41;
+constexpr int kDescriptiveLettersGroup = 55;
+constexpr int kEditedBit = 1;
+constexpr int kValidatedBit = 4;
+
+}  // namespace
+
+std::int16_t sounding_value(const SaoRecord& record, int k) {
+  const int element = kCatalogue[k].sao_element;
+  const int count = record.index[4];
+  if (count < element) return kNoValue;
+  float distance = count >= kDistanceElement ? record.characteristics[kDistanceElement] : 0.0F;
+  // SAO-4 writers that leave the distance unset still give the 3000 km values.
+  if (record.layout == SaoLayout::sao4 && distance == kFill) distance = kStandardDistance;
+  return convert_value(k, record.characteristics[element], distance);
+}
+
+char sounding_letter(const SaoRecord& record, int k) {
+  const bool has_flag = record.index[kFlagsGroup] >= k;
+  const int flag = has_flag ? record.edit_flags[k] : 0;
+  if (record.layout == SaoLayout::sao4) {
+    if (record.index[kDescriptiveLettersGroup] >= k) return record.descriptive_letters[k];
+    return (flag & (kEditedBit | kValidatedBit)) != 0 ? ' ' : '/';
+  }
+  return flag == 1 ? ' ' : '/';
+}
+
+}  // namespace saotables

@@ -1,0 +1,17 @@
+// What a record gives each characteristic: its value in table units and its letter.
+#pragma once
+
+#include <cstdint>
+
+#include "sao/sao_record.hpp"
+
+namespace saotables {
+
+// The stored value of characteristic k (1..14). A value the record does not carry is 9999.
+std::int16_t sounding_value(const SaoRecord& record, int k);
+
+// The letter of characteristic k: ' ' for an edited (or validated) value, '/' otherwise;
+// an SAO-4 record's own descriptive letter where it gives one.
+char sounding_letter(const SaoRecord& record, int k);
+
+}  // namespace saotables

@@ -1,0 +1,98 @@
+#include "sao/sao_reader.hpp"
+
+#include <string>
+
+#include "run/run_error.hpp"
+#include "sao/formatted_read.hpp"
+#include "sao/group_layouts.hpp"
+
+namespace saotables {
+
+namespace {
+
+constexpr int kVersionEntry = 80;
+constexpr int kFirstSao4Version = 2;
+constexpr int kLastSao4Group = 60;
+
+ReadResult read_group(InputSource& input, SaoRecord& record, const GroupLayout& layout,
+                      int count) {
+  const GroupTarget target = layout.target != nullptr ? layout.target(record) : GroupTarget{};
+  const int values = layout.rule == ValueRule::one_text_line ? 1 : count;
+  switch (layout.format.descriptors[0].edit) {
+    case InputEdit::integer:
+    case InputEdit::hex:
+      return FormattedRead(input, layout.format, target.integers, values);
+    case InputEdit::real:
+      return FormattedRead(input, layout.format, target.reals, values);
+    case InputEdit::text:
+      return FormattedRead(input, layout.format, target.text, target.item_length, values);
+  }
+  return ReadResult::complete;
+}
+
+// The layout of the record whose index and group 1 have been read: SAO-4 when the version entry
+// says so and the line where an SAO-4 group 3 would begin holds an SAO-4 preface.
+SaoLayout decide_layout(InputSource& input, const SaoRecord& record) {
+  if (record.index[kVersionEntry] < kFirstSao4Version || record.index[3] <= 0) {
+    return SaoLayout::old_layout;
+  }
+  const long lines_ahead = record.index[2] > 0 ? record.index[2] : 0;
+  bool found = false;
+  const std::string_view line = peek_line(input, lines_ahead, 6, &found);
+  return found && is_sao4_preface(line) ? SaoLayout::sao4 : SaoLayout::old_layout;
+}
+
+// An SAO-4 record may announce only groups that have a layout.
+void check_announced_groups(const InputSource& input, const SaoRecord& record,
+                            long first_index_line) {
+  for (int group = kLastSao4Group + 1; group < kVersionEntry; ++group) {
+    if (record.index[group] <= 0) continue;
+    const long line = first_index_line + (group - 1) / 40;
+    const long column = (group - 1) % 40 * 3 + 1;
+    RunError error = make_error(6190, "READ", input.name,
+                                field_location(input.name, line, column));
+    error.message = "SAO-4 group " + std::to_string(group) + " has no defined layout";
+    throw error;
+  }
+}
+
+}  // namespace
+
+bool is_sao4_preface(std::string_view line) {
+  if (line.size() < 6) return false;
+  const std::string_view code = line.substr(0, 2);
+  if (code != "FF" && code != "FE" && code != "AA") return false;
+  for (std::size_t i = 2; i < 6; ++i) {
+    if (line[i] < '0' || line[i] > '9') return false;
+  }
+  return true;
+}
+
+bool SaoReader(InputSource& input, SaoRecord& record) {
+  static const InputFormat index_format = parse_input_format("40I3");
+  const long first_index_line = input.line_number + 1;
+  if (FormattedRead(input, index_format, std::span(record.index).subspan(1), kIndexEntries) ==
+      ReadResult::end_of_file) {
+    return true;
+  }
+  // Group 1 has the same layout in both kinds of record.
+  const GroupLayout& constants = layout_table(SaoLayout::old_layout).groups[1];
+  if (record.index[1] > 0 &&
+      read_group(input, record, constants, record.index[1]) == ReadResult::end_of_file) {
+    return true;
+  }
+  record.layout = decide_layout(input, record);
+  if (record.layout == SaoLayout::sao4) check_announced_groups(input, record, first_index_line);
+
+  const LayoutTable& table = layout_table(record.layout);
+  for (int group = 2; group <= table.last_group; ++group) {
+    const int count = record.index[group];
+    if (count <= 0) continue;
+    const GroupLayout& layout = table.groups[group];
+    if (layout.rule == ValueRule::no_layout) continue;
+    if (read_group(input, record, layout, count) == ReadResult::end_of_file) return true;
+  }
+  return false;
+}
+
+}  // namespace saotables

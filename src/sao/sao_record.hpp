@@ -1,0 +1,56 @@
+// One SAO record in memory: the index of group counts and one field per group. There is one
+// record for the whole run, overwritten record by record; only the elements a record carries are
+// overwritten, the others keep what earlier records left (zero before the first). All tables are
+// numbered from 1; index 0 is unused.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace saotables {
+
+constexpr int kIndexEntries = 80;
+
+enum class SaoLayout : unsigned char {
+  old_layout,  // SAO 3 and earlier
+  sao4,        // SAO-4.0 to 4.3 (index entry 80 from 2 to 5, group 3 a text preface)
+};
+
+template <std::size_t N>
+using Integers = std::array<std::int16_t, N + 1>;
+template <std::size_t N>
+using Reals = std::array<float, N + 1>;
+template <std::size_t N>
+using Characters = std::array<char, N + 1>;
+
+struct SaoRecord {
+  Integers<kIndexEntries> index{};  // the group counts; entry 80 is the format version in SAO-4
+  SaoLayout layout = SaoLayout::old_layout;  // the layout this record was read in
+
+  Reals<6> constants{};        // group 1: gyrofrequency, dip, latitude, longitude, sunspot number
+  Characters<120> system_text{};  // group 2 (its first line)
+  Integers<60> time_stamp{};   // group 3, old layout: one hexadecimal digit per element
+  Characters<120> preface{};   // group 3, SAO-4: the preface characters
+  Reals<45> characteristics{}; // group 4: the scaled characteristics
+  Integers<20> group_5{};
+  Reals<16> group_6{};
+  Integers<400> group_7{}, group_8{}, group_9{}, group_10{};
+  Reals<400> group_11{};
+  Integers<150> group_12{}, group_13{}, group_14{}, group_15{};
+  Reals<150> group_16{};
+  Integers<150> group_17{}, group_18{}, group_19{}, group_20{};
+  Reals<150> group_21{};
+  Integers<400> group_22{}, group_23{}, group_24{};
+  Reals<400> group_25{};
+  Integers<150> group_26{}, group_27{}, group_28{};
+  Reals<150> group_29{};
+  Integers<150> group_30{}, group_31{}, group_32{};
+  Reals<150> group_33{};
+  Integers<20> group_34{}, group_35{}, group_36{};
+  Reals<20> group_37{}, group_38{}, group_39{}, group_40{};
+  Integers<120> edit_flags{};  // group 41: one flag per characteristic
+  Reals<20> group_42{};
+  Characters<120> descriptive_letters{};  // SAO-4 group 55: one letter per characteristic
+};
+
+}  // namespace saotables
