@@ -1,0 +1,39 @@
+// A fresh directory for a test's files, removed afterwards.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace saotables::testing {
+
+struct WorkDir {
+  std::filesystem::path path;
+  WorkDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "saotables-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
+  }
+  WorkDir(const WorkDir&) = delete;
+  WorkDir& operator=(const WorkDir&) = delete;
+  ~WorkDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  std::string str() const { return path.string(); }
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path / name, std::ios::binary) << bytes;
+  }
+  std::string read(const std::string& name) const { return read_file(path / name); }
+  bool exists(const std::string& name) const { return std::filesystem::exists(path / name); }
+
+  static std::string read_file(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+};
+
+}  // namespace saotables::testing
