@@ -26,8 +26,9 @@ struct InputFormat {
   int count = 0;
 };
 
-// Parses the notation; a notation the program does not use is a programming error
-// (std::logic_error).
+// Parses the notation: up to four descriptors separated by commas, each an optional repeat
+// count and one of Iw, Fw.d, Ew.d, Ew.dEe, Zw, Aw or A. A notation outside that is a
+// programming error (std::logic_error).
 InputFormat parse_input_format(std::string_view notation);
 
 }  // namespace saotables

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "run/run_error.hpp"
+
 namespace saotables {
 
 struct InputSource {
@@ -25,8 +27,14 @@ struct InputSource {
 };
 
 constexpr std::size_t kDefaultInputBuffer = std::size_t{1} << 20;
+// The smallest buffer of a file source: the columns that fields can take on one line (a few
+// hundred at most) always lie within it.
+constexpr std::size_t kSmallestInputBuffer = 1024;
+// Longest console line, without its LF or CR LF.
+constexpr std::size_t kConsoleLineLimit = 130;
 
-// A source reading the open file descriptor fd from its current position.
+// A source reading the open file descriptor fd from its current position. The buffer holds
+// at least kSmallestInputBuffer bytes.
 InputSource make_file_source(int fd, std::string name, bool console,
                              std::size_t capacity = kDefaultInputBuffer);
 
@@ -36,8 +44,33 @@ InputSource make_memory_source(std::string_view data, std::string name, bool con
 // Looks ahead without consuming anything: the first bytes, at most `length`, of the line that
 // lies `lines_ahead` lines after the start of the next unread line (0 is the line the next read
 // step starts on), without its line end. Returns an empty view with *found = false when the
-// data ends before that line, or when the line lies beyond what the buffer can hold.
+// data ends before that line, or when the line lies beyond what the buffer can hold. The view
+// stays valid until the source is read again.
 std::string_view peek_line(InputSource& source, long lines_ahead, std::size_t length,
                            bool* found);
+
+// ---- the line a read is in (used by the field readers) ----
+
+// The line being read, in place in the source's buffer: column 1 is at `start`; `end` is its
+// LF, or the end of the data when the last line has no LF (fields see both as the line end).
+// A line longer than the buffer shows only its first `capacity` bytes.
+struct InputLine {
+  const char* start = nullptr;
+  const char* end = nullptr;
+  const char* cursor = nullptr;  // the next column to read
+};
+
+// Starts the next line at column 1. Returns false when no byte is left: the end of the input.
+// On the console a line whose content ends in Ctrl-Z is the end of the input too, and a line
+// longer than kConsoleLineLimit throws F6407. A read(2) failure throws F6500.
+bool begin_line(InputSource& source, InputLine& line);
+
+// Skips the rest of the line begun by begin_line, its line end included, and counts it.
+void finish_line(InputSource& source, const InputLine& line);
+
+// The error of a field that starts at `field_start` in the current line (READ, the source's
+// name, its line and column).
+RunError field_error(const InputSource& source, const InputLine& line, const char* field_start,
+                     int number);
 
 }  // namespace saotables

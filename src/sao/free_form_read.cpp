@@ -1,0 +1,58 @@
+#include "sao/free_form_read.hpp"
+
+#include "run/run_error.hpp"
+
+namespace saotables {
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// Where a number ends: a blank, tab, comma or slash, or the end of the line's content.
+bool ends_number(const char* p, const char* end) {
+  return p == end || is_blank(*p) || *p == ',' || *p == '/' || *p == '\r';
+}
+
+}  // namespace
+
+std::int16_t FreeFormReadInteger(InputSource& console, std::int16_t previous) {
+  if (console.end_met) {
+    throw make_error(6405, "READ", console.name,
+                     field_location(console.name, console.line_number + 1, 1));
+  }
+  for (;;) {
+    InputLine line;
+    if (!begin_line(console, line)) {
+      console.end_met = true;
+      throw make_error(6501, "READ", console.name,
+                       field_location(console.name, console.line_number + 1, 1));
+    }
+    const char* p = line.start;
+    while (p < line.end && is_blank(*p)) ++p;
+    if (p == line.end || *p == '\r') {  // an empty or blank line is no answer
+      finish_line(console, line);
+      continue;
+    }
+    if (*p == ',' || *p == '/') {  // no value: the answer stays as it was
+      finish_line(console, line);
+      return previous;
+    }
+    const char* number = p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    int magnitude = 0;
+    bool digits = false;
+    for (; !ends_number(p, line.end); ++p) {
+      if (*p < '0' || *p > '9') throw field_error(console, line, number, 6101);
+      if (magnitude <= 32768) magnitude = magnitude * 10 + (*p - '0');
+      digits = true;
+    }
+    if (!digits) throw field_error(console, line, number, 6101);
+    const int value = negative ? -magnitude : magnitude;
+    if (value < -32768 || value > 32767) throw field_error(console, line, number, 6100);
+    finish_line(console, line);
+    return static_cast<std::int16_t>(value);
+  }
+}
+
+}  // namespace saotables

@@ -1,0 +1,168 @@
+#include "sao/input_source.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace saotables {
+
+namespace {
+
+constexpr char kCtrlZ = 26;
+
+// Moves the unread bytes to the front of the buffer and reads more behind them. Returns
+// whether bytes were added; false at the end of the data or when the buffer is full of
+// unread bytes. Afterwards position is 0: indexes into the buffer move down by the old position.
+bool read_more(InputSource& source) {
+  if (source.no_more_bytes) return false;
+  if (source.position > 0) {
+    std::memmove(source.buffer.get(), source.buffer.get() + source.position,
+                 source.filled - source.position);
+    source.filled -= source.position;
+    source.position = 0;
+  }
+  if (source.filled == source.capacity) return false;
+  for (;;) {
+    const ssize_t got = ::read(source.fd, source.buffer.get() + source.filled,
+                               source.capacity - source.filled);
+    if (got > 0) {
+      source.filled += static_cast<std::size_t>(got);
+      return true;
+    }
+    if (got == 0) {
+      source.no_more_bytes = true;
+      return false;
+    }
+    if (errno != EINTR) {
+      throw make_error(6500, "READ", source.name,
+                       field_location(source.name, source.line_number + 1, 1));
+    }
+  }
+}
+
+const char* find_lf(const char* from, std::size_t length) {
+  return static_cast<const char*>(std::memchr(from, '\n', length));
+}
+
+// A typed line: at most kConsoleLineLimit bytes without its LF or CR LF; one whose content
+// ends in Ctrl-Z ends the input.
+bool accept_console_line(const InputSource& source, const InputLine& line) {
+  const char* content_end = line.end;
+  const bool has_lf = line.end < source.buffer.get() + source.filled;
+  if (has_lf && content_end > line.start && content_end[-1] == '\r') --content_end;
+  const bool cut = !has_lf && !source.no_more_bytes;
+  if (cut || static_cast<std::size_t>(content_end - line.start) > kConsoleLineLimit) {
+    throw make_error(6407, "READ", source.name,
+                     field_location(source.name, source.line_number + 1,
+                                    static_cast<long>(kConsoleLineLimit) + 1));
+  }
+  return content_end == line.start || content_end[-1] != kCtrlZ;
+}
+
+}  // namespace
+
+InputSource make_file_source(int fd, std::string name, bool console, std::size_t capacity) {
+  InputSource source;
+  source.fd = fd;
+  source.name = std::move(name);
+  source.console = console;
+  source.capacity = std::max(capacity, kSmallestInputBuffer);
+  source.buffer = std::make_unique<char[]>(source.capacity);
+  return source;
+}
+
+InputSource make_memory_source(std::string_view data, std::string name, bool console) {
+  InputSource source;
+  source.name = std::move(name);
+  source.console = console;
+  source.capacity = std::max<std::size_t>(data.size(), 1);
+  source.buffer = std::make_unique<char[]>(source.capacity);
+  std::copy(data.begin(), data.end(), source.buffer.get());
+  source.filled = data.size();
+  source.no_more_bytes = true;
+  return source;
+}
+
+bool begin_line(InputSource& source, InputLine& line) {
+  std::size_t searched = source.position;  // the bytes before this hold no LF of the line
+  const char* lf = nullptr;
+  for (;;) {
+    if (source.position == source.filled) {
+      if (!read_more(source)) return false;
+      searched = 0;
+    }
+    lf = find_lf(source.buffer.get() + searched, source.filled - searched);
+    if (lf != nullptr || source.no_more_bytes ||
+        (source.position == 0 && source.filled == source.capacity)) {
+      break;
+    }
+    searched = source.filled - source.position;
+    read_more(source);
+  }
+  line.start = source.buffer.get() + source.position;
+  line.end = lf != nullptr ? lf : source.buffer.get() + source.filled;
+  line.cursor = line.start;
+  return !source.console || accept_console_line(source, line);
+}
+
+void finish_line(InputSource& source, const InputLine& line) {
+  const auto end = static_cast<std::size_t>(line.end - source.buffer.get());
+  if (end < source.filled) {
+    source.position = end + 1;
+  } else {
+    // The last line without LF, or a line longer than the buffer: stream to its LF.
+    source.position = source.filled;
+    while (read_more(source)) {
+      const char* lf = find_lf(source.buffer.get(), source.filled);
+      if (lf != nullptr) {
+        source.position = static_cast<std::size_t>(lf - source.buffer.get()) + 1;
+        break;
+      }
+      source.position = source.filled;
+    }
+  }
+  ++source.line_number;
+}
+
+std::string_view peek_line(InputSource& source, long lines_ahead, std::size_t length,
+                           bool* found) {
+  *found = false;
+  std::size_t at = source.position;  // start of the line after `skipped` line ends
+  long skipped = 0;
+  for (;;) {
+    const char* base = source.buffer.get();
+    while (skipped < lines_ahead) {
+      const char* lf = find_lf(base + at, source.filled - at);
+      if (lf == nullptr) break;
+      at = static_cast<std::size_t>(lf - base) + 1;
+      ++skipped;
+    }
+    if (skipped == lines_ahead && at < source.filled) {
+      const std::size_t held = source.filled - at;
+      const char* lf = find_lf(base + at, std::min(held, length + 1));
+      if (lf != nullptr || held > length || source.no_more_bytes) {
+        std::size_t size = lf != nullptr ? static_cast<std::size_t>(lf - (base + at)) : held;
+        if (lf != nullptr && size > 0 && base[at + size - 1] == '\r') --size;
+        *found = true;
+        return {base + at, std::min(size, length)};
+      }
+    }
+    if (source.no_more_bytes) return {};
+    if (source.position == 0 && source.filled == source.capacity) return {};
+    const std::size_t shift = source.position;
+    read_more(source);
+    at -= shift;
+  }
+}
+
+RunError field_error(const InputSource& source, const InputLine& line, const char* field_start,
+                     int number) {
+  return make_error(number, "READ", source.name,
+                    field_location(source.name, source.line_number + 1,
+                                   static_cast<long>(field_start - line.start) + 1));
+}
+
+}  // namespace saotables
