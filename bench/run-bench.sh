@@ -48,7 +48,8 @@ measure() {
   lines=$(wc -l < "$file")
   echo
   echo "== $label"
-  awk -v b="$bytes" -v l="$lines" 'BEGIN { printf "input: %d bytes (%.1f MB), %d lines\n", b, b / 1e6, l }'
+  awk -v b="$bytes" -v l="$lines" \
+    'BEGIN { printf "input: %d bytes (%.1f MB), %d lines\n", b, b / 1e6, l }'
 
   start=$(now)
   wc -l < "$file" > /dev/null

@@ -151,7 +151,8 @@ void PutExponent(Output& out, double value, int width, int decimals) {
   int exponent = 0;
   if (value != 0.0) {
     exponent = static_cast<int>(std::floor(std::log10(std::fabs(value)))) + 1;
-    mantissa = std::llround(std::fabs(value) / std::pow(10.0, exponent) * static_cast<double>(unit));
+    mantissa =
+        std::llround(std::fabs(value) / std::pow(10.0, exponent) * static_cast<double>(unit));
     if (mantissa >= unit) {
       mantissa /= 10;
       ++exponent;
@@ -284,8 +285,8 @@ struct Station {
 struct EsEvent {
   double start_hour = 0.0;  // UT
   double hours = 0.0;
-  double peak = 0.0;        // MHz
-  double height = 105.0;    // km
+  double peak = 0.0;      // MHz
+  double height = 105.0;  // km
 };
 
 // What stays the same through one day.
@@ -294,7 +295,7 @@ struct DayState {
   double foF2_factor = 1.0;
   double height_offset = 0.0;  // km, raised on a disturbed day
   bool f1_layer = true;
-  bool spread_f = false;       // night-time spread F hides foF2 now and then
+  bool spread_f = false;  // night-time spread F hides foF2 now and then
   std::array<double, 3> wave_amplitude{}, wave_period{}, wave_phase{};
   std::vector<EsEvent> es_events;
 };
@@ -327,8 +328,7 @@ DayState MakeDay(std::uint64_t seed, int year, int month, int day) {
 
 // Cosine of the solar zenith angle at the station, hour in UT.
 double CosZenith(const Station& station, int day_of_year, double hour) {
-  const double declination =
-      -23.44 * kDegree * std::cos(2.0 * kPi / 365.0 * (day_of_year + 10));
+  const double declination = -23.44 * kDegree * std::cos(2.0 * kPi / 365.0 * (day_of_year + 10));
   const double local_hour = hour + station.longitude / 15.0;
   const double hour_angle = (local_hour - 12.0) * 15.0 * kDegree;
   const double latitude = station.latitude * kDegree;
@@ -354,14 +354,14 @@ Sounding ModelSounding(const Station& station, const DayState& day, double hour,
   const double f2_sun = std::pow(std::max(0.0, cos_lagged + 0.1) / 1.1, 0.7);
   double waves = 0.0;
   for (std::size_t i = 0; i < 3; ++i) {
-    waves += day.wave_amplitude[i] *
-             std::sin(2.0 * kPi * hour / day.wave_period[i] + day.wave_phase[i]);
+    waves +=
+        day.wave_amplitude[i] * std::sin(2.0 * kPi * hour / day.wave_period[i] + day.wave_phase[i]);
   }
   const bool night = cos_now < 0.0;
   const double solar = 1.0 + 0.004 * (station.sunspot_number - 30.0);
 
-  double foF2 = (3.0 + 7.0 * f2_sun) * solar * day.foF2_factor * (1.0 + waves) +
-                0.08 * Gauss(random);
+  double foF2 =
+      (3.0 + 7.0 * f2_sun) * solar * day.foF2_factor * (1.0 + waves) + 0.08 * Gauss(random);
   foF2 = RoundTo(std::clamp(foF2, 2.0, 12.0), 0.05);
   const bool foF2_hidden = Chance(random, night && day.spread_f ? 0.25 : 0.03);
 
@@ -385,32 +385,31 @@ Sounding ModelSounding(const Station& station, const DayState& day, double hour,
     if (since < 0.0) since += 24.0;
     if (since < event.hours) {
       const double shape = std::sin(kPi * since / event.hours);
-      foEs = std::max(foEs, std::max(fmin + 0.3, event.peak * (0.4 + 0.6 * shape) +
-                                                     0.2 * Gauss(random)));
+      foEs = std::max(foEs,
+                      std::max(fmin + 0.3, event.peak * (0.4 + 0.6 * shape) + 0.2 * Gauss(random)));
       hEs = event.height + 2.0 * Gauss(random);
     }
   }
 
   // The base of the F layer sinks from about 265 km at night to about 210 km at noon.
   const double daylight = std::pow(std::clamp((cos_now + 0.1) / 0.7, 0.0, 1.0), 0.7);
-  const double hF = std::clamp(265.0 - 55.0 * daylight + day.height_offset + 6.0 * Gauss(random),
-                               200.0, 300.0);
+  const double hF =
+      std::clamp(265.0 - 55.0 * daylight + day.height_offset + 6.0 * Gauss(random), 200.0, 300.0);
 
   s.values[1] = foF2_hidden ? kMissing : foF2;
   s.values[2] = foF1;
   if (!foF2_hidden) {
-    const double m3000 = RoundTo(std::clamp(2.95 + 0.5 * f2_sun + 0.04 * Gauss(random) -
-                                                day.height_offset * 0.004,
-                                            2.5, 3.8),
-                                 0.01);
+    const double m3000 =
+        RoundTo(std::clamp(2.95 + 0.5 * f2_sun + 0.04 * Gauss(random) - day.height_offset * 0.004,
+                           2.5, 3.8),
+                0.01);
     s.values[3] = m3000;
     s.values[4] = RoundTo(foF2 * m3000, 0.001);
   }
   s.values[5] = fmin;
   s.values[6] = foEs < 0.0 ? kMissing : RoundTo(foEs, 0.05);
-  s.values[7] = RoundTo(std::max(fmin, foE > 0.0 ? foE + 0.2 : fmin + 0.1) +
-                            0.03 * std::fabs(Gauss(random)),
-                        0.05);
+  s.values[7] = RoundTo(
+      std::max(fmin, foE > 0.0 ? foE + 0.2 : fmin + 0.1) + 0.03 * std::fabs(Gauss(random)), 0.05);
   s.values[8] = foE > 0.0 ? RoundTo(fmin + 0.1 + 0.05 * std::fabs(Gauss(random)), 0.05) : kMissing;
   s.values[9] = foE;
   if (!foF2_hidden && !Chance(random, 0.1)) {
@@ -418,20 +417,20 @@ Sounding ModelSounding(const Station& station, const DayState& day, double hour,
   }
   s.values[11] = RoundTo(hF, 0.5);
   if (foF1 > 0.0) {
-    s.values[12] = RoundTo(std::min(320.0, hF + 30.0 + 10.0 * (1.0 - cos_now) + 4.0 * Gauss(random)), 0.5);
+    s.values[12] =
+        RoundTo(std::min(320.0, hF + 30.0 + 10.0 * (1.0 - cos_now) + 4.0 * Gauss(random)), 0.5);
   }
   if (foE > 0.0) {
-    s.values[13] = RoundTo(std::clamp(104.0 + 8.0 * (1.0 - cos_now) + 2.0 * Gauss(random),
-                                      100.0, 120.0),
-                           0.5);
-    s.values[15] = RoundTo(s.values[13] + 8.0, 0.1);  // zmE
+    s.values[13] =
+        RoundTo(std::clamp(104.0 + 8.0 * (1.0 - cos_now) + 2.0 * Gauss(random), 100.0, 120.0), 0.5);
+    s.values[15] = RoundTo(s.values[13] + 8.0, 0.1);          // zmE
     s.values[16] = RoundTo(20.0 + 2.0 * Gauss(random), 0.1);  // yE
   }
   if (hEs > 0.0) s.values[14] = RoundTo(std::clamp(hEs, 95.0, 125.0), 0.5);
   if (night && day.spread_f) s.values[22] = RoundTo(Between(random, 0.1, 1.2), 0.05);  // FF
   s.values[24] = 3000.0;
   if (!foF2_hidden) {
-    s.values[32] = RoundTo(hF + 70.0 + 20.0 * Gauss(random), 0.1);  // zmF2
+    s.values[32] = RoundTo(hF + 70.0 + 20.0 * Gauss(random), 0.1);     // zmF2
     s.values[35] = RoundTo(foF2 * (1.0 + 0.1 * Gauss(random)), 0.01);  // model foF2
   }
   for (int k = 1; k <= 14; ++k) {
@@ -452,11 +451,12 @@ void AddTrace(Record& record, int first, bool ordinary, double from, double to, 
   for (double f = from; f < to && static_cast<int>(frequencies.size()) < capacity; f += step) {
     const double ratio = std::min(f / to, 0.9995);
     const double retard = 1.0 / std::sqrt(1.0 - ratio * ratio + 0.003) - 1.0;
-    virtual_heights.push_back(std::min(990.0, std::round(base + thickness * 0.5 * retard +
-                                                         2.0 * Gauss(random))));
+    virtual_heights.push_back(
+        std::min(990.0, std::round(base + thickness * 0.5 * retard + 2.0 * Gauss(random))));
     true_heights.push_back(
         std::round(base - 10.0 + thickness * (1.0 - std::sqrt(1.0 - ratio * ratio))));
-    amplitudes.push_back(std::round(std::clamp(55.0 - 25.0 * ratio + 5.0 * Gauss(random), 10.0, 99.0)));
+    amplitudes.push_back(
+        std::round(std::clamp(55.0 - 25.0 * ratio + 5.0 * Gauss(random), 10.0, 99.0)));
     dopplers.push_back(std::floor(Uniform(random) * 8.0));
     frequencies.push_back(RoundTo(f, 0.001));
   }
@@ -476,7 +476,8 @@ void AddTraces(Record& record, const Sounding& s, double step, Random& random) {
     AddTrace(record, 22, false, value(7) + 0.7, value(1) + 0.7, value(11) + 5.0, 160.0, step,
              random);
   }
-  if (value(2) > 0.0) AddTrace(record, 12, true, value(9) + 0.1, value(2), value(12), 60.0, step, random);
+  if (value(2) > 0.0)
+    AddTrace(record, 12, true, value(9) + 0.1, value(2), value(12), 60.0, step, random);
   if (value(9) > 0.0) AddTrace(record, 17, true, value(8), value(9), value(13), 20.0, step, random);
   for (int group : {34, 35, 36}) {
     std::vector<double> medians;
@@ -485,8 +486,9 @@ void AddTraces(Record& record, const Sounding& s, double step, Random& random) {
   }
   if (value(1) > 0.0) {
     // True-height coefficients of the F2 layer and the valley: width and depth.
-    std::vector<double> coefficients{value(32), -48.5 + 3.0 * Gauss(random),
-                                     1.25e-2 * (1.0 + 0.1 * Gauss(random)), -3.1e-4, 0.0, 7.5e-6};
+    std::vector<double> coefficients{
+        value(32), -48.5 + 3.0 * Gauss(random), 1.25e-2 * (1.0 + 0.1 * Gauss(random)), -3.1e-4, 0.0,
+        7.5e-6};
     record.groups[37] = coefficients;
     record.groups[42] = {Between(random, 5.0, 25.0), Between(random, 0.01, 0.2)};
   }
@@ -519,14 +521,17 @@ struct SoundingTime {
   bool operator==(const SoundingTime& other) const = default;
 };
 
-constexpr int At(int hour, int minute, int second = 0) { return hour * 3600 + minute * 60 + second; }
+constexpr int At(int hour, int minute, int second = 0) {
+  return hour * 3600 + minute * 60 + second;
+}
 
 // Every sounding of the month at the cadence; the example adds its stretches and gaps.
 std::vector<SoundingTime> Schedule(const Options& options) {
   const int days = DaysInMonth(options.year, options.month);
   std::vector<SoundingTime> times;
   for (int day = 1; day <= days; ++day) {
-    for (int second = 0; second < 86400; second += options.cadence * 60) times.push_back({day, second});
+    for (int second = 0; second < 86400; second += options.cadence * 60)
+      times.push_back({day, second});
   }
   if (!options.example_extras) return times;
   const auto add_stretch = [&](int day, int from, int to, int step) {
@@ -537,10 +542,10 @@ std::vector<SoundingTime> Schedule(const Options& options) {
       return t.day == day && t.second >= from && t.second <= to;
     });
   };
-  add_stretch(5, At(6, 0), At(12, 0), 300);    // a morning campaign at 5 minutes
+  add_stretch(5, At(6, 0), At(12, 0), 300);     // a morning campaign at 5 minutes
   add_stretch(14, At(21, 0), At(23, 55), 300);  // runs into the next day's 00 UT
   add_stretch(20, At(11, 0), At(13, 0), 300);
-  drop_stretch(11, At(2, 0), At(6, 59));        // sounder down for five hours
+  drop_stretch(11, At(2, 0), At(6, 59));  // sounder down for five hours
   drop_stretch(25, At(9, 15), At(10, 30));
   // Day 22: the schedule slipped by 2 min 30 s for the whole day.
   for (SoundingTime& t : times) {
@@ -661,7 +666,8 @@ Options ParseOptions(int argc, char** argv) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     const auto value = [&]() -> const char* {
-      if (i + 1 >= args.size()) throw std::invalid_argument("missing value after " + std::string(arg));
+      if (i + 1 >= args.size())
+        throw std::invalid_argument("missing value after " + std::string(arg));
       return argv[++i + 1];
     };
     if (arg == "--preset") {
