@@ -1,0 +1,84 @@
+#include "run/characteristic_catalogue.hpp"
+
+#include <cmath>
+
+#include "run/month_store.hpp"
+
+namespace saotables {
+
+namespace {
+
+// Constants of the conversion and the substitution rules, all single precision like the
+// values they meet.
+constexpr float kFrequencyBias = 0.001F;        // values in 0.1 MHz
+constexpr float kFineFrequencyBias = 0.0001F;   // values in 0.01 MHz and M factors
+constexpr float kHeightBias = 0.01F;            // heights in 1 km
+constexpr float kAbove50Threshold = 50.0F;
+constexpr float kReplacement = 99.99F;          // converts to 9999 (x100) or 999 (x10)
+constexpr float kStandardDistance = 3000.0F;
+constexpr float kMufThreshold = 9990.0F;
+
+constexpr Characteristic frequency(std::string_view name, Substitution rule = Substitution::none) {
+  return {name, "   0.1 MHz", 0, kFrequencyBias, 10.0F, rule};
+}
+constexpr Characteristic fine(std::string_view name, std::string_view unit, Substitution rule) {
+  return {name, unit, 0, kFineFrequencyBias, 100.0F, rule};
+}
+constexpr Characteristic height(std::string_view name) {
+  return {name, "    1.0 km", 0, kHeightBias, 1.0F, Substitution::none};
+}
+
+// The element of the scaled characteristics is the catalogue index for all fourteen.
+constexpr std::array<Characteristic, 15> numbered(std::array<Characteristic, 15> table) {
+  for (int k = 1; k < static_cast<int>(table.size()); ++k) table[k].sao_element = k;
+  return table;
+}
+
+// (x + bias) * scale_factor in double, truncated toward zero; 9999 when it leaves 16 bits.
+std::int16_t scaled(const Characteristic& entry, float x) {
+  const double product = (static_cast<double>(x) + static_cast<double>(entry.bias)) *
+                         static_cast<double>(entry.scale_factor);
+  if (!(product > -32769.0 && product < 32768.0)) return kNoValue;
+  return static_cast<std::int16_t>(std::trunc(product));
+}
+
+}  // namespace
+
+constexpr std::array<Characteristic, 15> kCatalogue = numbered({{
+    {},
+    frequency("      foF2"),
+    fine("      foF1", "  0.01 MHz", Substitution::above_50),
+    fine("   M3000F2", "      0.01", Substitution::m_factor),
+    frequency(" MUF3000F2", Substitution::muf),
+    frequency("      fmin"),
+    frequency("      foEs"),
+    frequency("      fmnF"),
+    frequency("      fmnE"),
+    fine("       foE", "  0.01 MHz", Substitution::above_50),
+    frequency("       fxI"),
+    height("       h'F"),
+    height("      h'F2"),
+    height("       h'E"),
+    height("      h'Es"),
+}});
+
+std::int16_t convert_value(int k, float x, float d) {
+  const Characteristic& entry = kCatalogue[k];
+  switch (entry.substitution) {
+    case Substitution::none:
+      break;
+    case Substitution::above_50:
+      if (x > kAbove50Threshold) x = kReplacement;
+      break;
+    case Substitution::m_factor:
+      if (d != kStandardDistance || !(x < kAbove50Threshold)) return kNoValue;
+      break;
+    case Substitution::muf:
+      if (d != kStandardDistance) return kNoValue;
+      if (x > kMufThreshold) x = kReplacement;
+      break;
+  }
+  return scaled(entry, x);
+}
+
+}  // namespace saotables

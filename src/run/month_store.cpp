@@ -1,0 +1,22 @@
+#include "run/month_store.hpp"
+
+namespace saotables {
+
+void initialise(MonthStore& store) {
+  store.sounding_count.fill(0);
+  store.lost_count.fill(0);
+  for (auto& day : store.sounding_time) day.fill(0);
+  for (auto& table : store.values) {
+    for (auto& day : table) day.fill(kNoValue);
+  }
+  // Letters are read only for stored soundings; blanks keep the table defined all the same.
+  for (auto& table : store.letters) {
+    for (auto& day : table) day.fill(' ');
+  }
+  for (auto& day : store.hour_pick) day.fill(0);
+  store.days_in_month = 0;
+  store.run_month = 0;
+  store.run_year = 0;
+}
+
+}  // namespace saotables
