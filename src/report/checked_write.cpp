@@ -1,0 +1,46 @@
+#include "report/checked_write.hpp"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "run/run_error.hpp"
+
+namespace saotables {
+
+int write_error_number(int error_number) {
+  switch (error_number) {
+    case ENOSPC:
+    case EDQUOT:
+      return 6422;
+    case EBADF:
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return 6421;
+    default:
+      return 6423;
+  }
+}
+
+void write_all_bytes(int fd, std::string_view bytes, std::string_view name) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A descriptor left non-blocking by whoever started us: wait until it takes more.
+      struct pollfd ready {fd, POLLOUT, 0};
+      if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+    }
+    // write(2) taking nothing of a non-empty buffer is a failure too, or this would spin.
+    const int number = written < 0 ? write_error_number(errno) : 6423;
+    throw make_error(number, "WRITE", name, name);
+  }
+}
+
+}  // namespace saotables
