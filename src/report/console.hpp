@@ -1,6 +1,8 @@
 // The console as a destination of records. Every record's first character is carriage
 // control and is not shown; a record's line end (CR LF) is written late: before the next
-// record, before the next line is read, or at the end of the run.
+// record, before the next line is read, or at the end of the run. Nothing is written before
+// the first record of the run. Failed writes throw the WRITE errors of the output file
+// (F6422, F6421, F6423) naming `name`.
 #pragma once
 
 #include <string>
@@ -17,14 +19,20 @@ struct Console {
 };
 
 // Writes one record in the console form; record[0] is the carriage-control character
-// (an empty record shows as an empty line).
+// (an empty record shows as an empty line): a blank, and any character without a meaning of
+// its own such as the form feed of a page header, a new line before the text; "0" two new
+// lines (one when no line end is owed); "1" CR LF, form feed, backspace, blank and CR; "+"
+// CR alone.
 void write_console_record(Console& console, std::string_view record);
 
 // Writes a prompt such as "UNIT 10? " at the start of a new line, without a line end: the
-// answer is typed on that same line.
+// answer is typed on that same line, and its line end is owed like a record's.
 void write_console_prompt(Console& console, std::string_view text);
 
-// Call before a line is read from standard input, and after it has been read.
+// Call before a line is read from standard input, and after it has been read. Before the
+// read the owed line end is written, unless the answer goes on a prompt's line; after it,
+// at a terminal (`interactive`) nothing is owed any more, since the operator's Enter ended
+// the line; with piped answers a prompt's line end is still owed.
 void console_before_read(Console& console);
 void console_after_read(Console& console);
 

@@ -1,6 +1,8 @@
 // Formatted writes: items converted into fields by a format, to the output file, to a cell
 // (a fixed-length character variable receiving one record) or to the console. Every write
-// begins a new record and ends the record it is in.
+// begins a new record and ends the record it is in. An item whose kind does not fit its
+// descriptor throws F6207 (integer), F6205 (text) or F6206 (real); a record of the file or
+// the console longer than the file's record length of 9000 characters throws F6600.
 #pragma once
 
 #include <span>
@@ -22,7 +24,9 @@ void FormattedWrite(Console& console, const OutputFormat& format,
                     std::span<const OutputItem> items);
 
 // Free form, for console messages: a new record beginning with one blank, 79 characters of
-// room, texts as they stand, integers in 11 columns (12 after another integer).
+// room, texts as they stand (split where the room ends), integers in 11 columns (12 after
+// another integer; one that does not fit begins the next record). Texts and integers only:
+// a real item is a programming error (std::logic_error).
 void FreeFormWrite(Console& console, std::span<const OutputItem> items);
 
 }  // namespace saotables

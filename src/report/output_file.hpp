@@ -25,7 +25,7 @@ struct OutputFile {
   std::string name;                  // the name in error reports
   OutputDevice device = OutputDevice::file;
   Console* console = nullptr;        // OutputDevice::console: the run's console
-  Console error_console{2, "ERR"};   // OutputDevice::error_console
+  Console error_console{2, "ERR"};   // OutputDevice::error_console, named as the file
   bool old_content_discarded = false;
   std::unique_ptr<char[]> buffer;    // allocated once
   std::size_t capacity = 0;
@@ -41,7 +41,8 @@ OutputFile make_output_file(int fd, std::string name, OutputDevice device, Conso
 // Throws F6422 (disk full), F6421 (writing not allowed) or F6423 (other write failures).
 void write_file_record(OutputFile& file, std::string_view record);
 
-// Writes out what is buffered; same errors.
+// Writes out what is buffered (a failed write is not tried again), and for the ERR device the
+// line end it still owes; same errors.
 void flush_output_file(OutputFile& file);
 
 }  // namespace saotables
