@@ -61,8 +61,7 @@ template <typename ReadField>
 ReadResult read_step(InputSource& source, const InputFormat& format, int count,
                      ReadField&& read_field) {
   if (source.end_met) {
-    throw make_error(6405, "READ", source.name,
-                     field_location(source.name, source.line_number + 1, 1));
+    throw make_error(6405, "READ", source.name, source.name);
   }
   InputLine line;
   if (!begin_line(source, line)) {

@@ -18,6 +18,8 @@ enum class ReadResult { complete, end_of_file };
 // them are read and validated as well, and their values are dropped. Returns end_of_file when
 // a field needed the first character of a line and the source had no byte left; the values
 // read before that stay stored. A read of a source that has met its end throws F6405.
+// A count of 0 still takes (and skips) one line. The format's descriptors must suit the items
+// (I or Z for integers, F or E for reals, A for text): otherwise std::logic_error.
 ReadResult FormattedRead(InputSource& source, const InputFormat& format,
                          std::span<std::int16_t> items, int count);
 ReadResult FormattedRead(InputSource& source, const InputFormat& format,

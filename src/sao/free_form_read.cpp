@@ -17,15 +17,13 @@ bool ends_number(const char* p, const char* end) {
 
 std::int16_t FreeFormReadInteger(InputSource& console, std::int16_t previous) {
   if (console.end_met) {
-    throw make_error(6405, "READ", console.name,
-                     field_location(console.name, console.line_number + 1, 1));
+    throw make_error(6405, "READ", console.name, console.name);
   }
   for (;;) {
     InputLine line;
     if (!begin_line(console, line)) {
       console.end_met = true;
-      throw make_error(6501, "READ", console.name,
-                       field_location(console.name, console.line_number + 1, 1));
+      throw make_error(6501, "READ", console.name, console.name);
     }
     const char* p = line.start;
     while (p < line.end && is_blank(*p)) ++p;

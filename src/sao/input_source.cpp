@@ -13,6 +13,11 @@ namespace {
 
 constexpr char kCtrlZ = 26;
 
+// Where a failure that belongs to no field lies: the source and its current line.
+std::string line_location(const InputSource& source) {
+  return source.name + " line " + std::to_string(source.line_number + 1);
+}
+
 // Moves the unread bytes to the front of the buffer and reads more behind them. Returns
 // whether bytes were added; false at the end of the data or when the buffer is full of
 // unread bytes. Afterwards position is 0: indexes into the buffer move down by the old position.
@@ -37,8 +42,7 @@ bool read_more(InputSource& source) {
       return false;
     }
     if (errno != EINTR) {
-      throw make_error(6500, "READ", source.name,
-                       field_location(source.name, source.line_number + 1, 1));
+      throw make_error(6500, "READ", source.name, line_location(source));
     }
   }
 }
@@ -55,9 +59,7 @@ bool accept_console_line(const InputSource& source, const InputLine& line) {
   if (has_lf && content_end > line.start && content_end[-1] == '\r') --content_end;
   const bool cut = !has_lf && !source.no_more_bytes;
   if (cut || static_cast<std::size_t>(content_end - line.start) > kConsoleLineLimit) {
-    throw make_error(6407, "READ", source.name,
-                     field_location(source.name, source.line_number + 1,
-                                    static_cast<long>(kConsoleLineLimit) + 1));
+    throw make_error(6407, "READ", source.name, line_location(source));
   }
   return content_end == line.start || content_end[-1] != kCtrlZ;
 }

@@ -62,7 +62,8 @@ struct InputLine {
 
 // Starts the next line at column 1. Returns false when no byte is left: the end of the input.
 // On the console a line whose content ends in Ctrl-Z is the end of the input too, and a line
-// longer than kConsoleLineLimit throws F6407. A read(2) failure throws F6500.
+// longer than kConsoleLineLimit throws F6407. A read(2) failure throws F6500. Both name the
+// source and its line.
 bool begin_line(InputSource& source, InputLine& line);
 
 // Skips the rest of the line begun by begin_line, its line end included, and counts it.

@@ -58,7 +58,7 @@ TEST(ConsoleText, LineLengthLimit) {
       EXPECT_EQ(error.operation, "READ");
       EXPECT_EQ(error.file, "CON");
       EXPECT_EQ(error.message, "terminal buffer overflow");
-      EXPECT_EQ(error.location.rfind("CON line 2", 0), 0U) << error.location;
+      EXPECT_EQ(error.location, "CON line 2");
     }
   }
 }
@@ -97,10 +97,10 @@ TEST(FreeFormReadInteger, IntegerAnswers) {
       {" 32768\n", {}, 6100, "CON line 1 column 2"},
       {"-32769\n", {}, 6100, "CON line 1 column 1"},
       {"99999999999999999999999\n", {}, 6100, "CON line 1 column 1"},
-      {"", {}, 6501, "CON line 1 column 1"},
-      {"1\n  \n", {1}, 6501, "CON line 3 column 1"},
-      {"\n\x1a\r\n2\n", {}, 6501, "CON line 2 column 1"},
-      {std::string(131, ' ') + "1\n", {}, 6407, "CON line 1 column 131"},
+      {"", {}, 6501, "CON"},
+      {"1\n  \n", {1}, 6501, "CON"},
+      {"\n\x1a\r\n2\n", {}, 6501, "CON"},
+      {"\n" + std::string(131, ' ') + "1\n", {}, 6407, "CON line 2"},
   };
   for (const AnswerCase& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -333,6 +333,7 @@ TEST(FormattedRead, EndOfTheInput) {
     } catch (const RunError& error) {
       EXPECT_EQ(error.number, 6405);
       EXPECT_EQ(error.file, "F");
+      EXPECT_EQ(error.location, "F");
     }
   }
   {  // an empty source, and a text read at the end
