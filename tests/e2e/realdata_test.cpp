@@ -54,7 +54,8 @@ Tables tables_of(const std::string& file, int days) {
   WorkDir dir;
   Tables tables;
   tables.days = days;
-  tables.run = run_piped(dir.str(), (realdata() / file).string() + "\nout.txt\nStation\nSystem\n1\n1\n");
+  // The path is longer than a typed file name may be: it comes from the command line.
+  tables.run = run_piped(dir.str(), "\nout.txt\nStation\nSystem\n1\n1\n", {(realdata() / file).string()});
   tables.pages = pages_of(dir.read("out.txt"));
   return tables;
 }
@@ -74,7 +75,7 @@ TEST_F(RealData, EveryFileGivesFourteenPages) {
     SCOPED_TRACE(entry.path().filename().string());
     WorkDir dir;
     const ProgramRun run =
-        run_piped(dir.str(), entry.path().string() + "\nout.txt\nStation\nSystem\n1\n1\n");
+        run_piped(dir.str(), "\nout.txt\nStation\nSystem\n1\n1\n", {entry.path().string()});
     EXPECT_EQ(run.status, 0) << run.error;
     EXPECT_EQ(run.error, "");
     EXPECT_EQ(pages_of(dir.read("out.txt")).size(), 14U);
