@@ -1,16 +1,59 @@
 // The fourteen table pages of the output file.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 #include "report/output_file.hpp"
+#include "report/table_body_writer.hpp"
+#include "run/characteristic_catalogue.hpp"
 #include "run/month_store.hpp"
 #include "run/run_options.hpp"
+#include "stats/hourly_selection.hpp"
+#include "stats/monthly_statistics.hpp"
 
 namespace saotables {
 
+// What the header shows the same on every page.
+struct PageHeading {
+  std::string_view system_name;   // 30 characters
+  std::string_view station_name;  // 30 characters
+  float latitude = 0.0F;
+  float longitude = 0.0F;
+  std::int16_t month = 0;  // 1..12; 0 (no sounding accepted) shows 12 blanks
+  std::int16_t year = 0;
+};
+
+// The lines of a page above its body: header lines 1 and 2, on the last page the name line
+// again, the column title line and the hour header line. Header line 1 begins with a form
+// feed.
+void write_page_header(OutputFile& output, const PageHeading& heading,
+                       std::string_view name_text, std::string_view unit_text,
+                       bool repeat_name);
+
+// Values at or above this are left out of the statistics, and above it out of the day lines.
+constexpr std::int16_t kValueLimit = 900;
+
 // Runs the hourly selection, then for each characteristic in catalogue order its statistics
-// and its page: header lines, hour header line, day lines, three empty lines and the seven
-// statistics lines. latitude and longitude are the station's, as the input last gave them.
-void TablePageWriter(OutputFile& output, MonthStore& store, const RunOptions& options,
-                     float latitude, float longitude);
+// and its page: the header lines, the day lines, three empty lines and the seven statistics
+// lines. latitude and longitude are the station's, as the input last gave them.
+// Defined here, in the callers, so that the report library itself needs neither the
+// statistics nor the catalogue.
+inline void TablePageWriter(OutputFile& output, MonthStore& store, const RunOptions& options,
+                            float latitude, float longitude) {
+  const PageHeading heading{options.system_name, options.station_name, latitude, longitude,
+                            store.run_month, store.run_year};
+  HourlySelection(store);
+  HourStatistics statistics{};
+  std::int16_t slash_free = 1;
+  for (int k = 1; k <= kCharacteristics; ++k) {
+    MonthlyStatistics(store, store.values[k], store.letters[k], slash_free, kValueLimit,
+                      statistics);
+    write_page_header(output, heading, kCatalogue[k].name_text, kCatalogue[k].unit_text,
+                      k == kCharacteristics);
+    TableBodyWriter(output, store, store.values[k], store.letters[k], slash_free, kValueLimit,
+                    statistics);
+  }
+}
 
 }  // namespace saotables

@@ -1,0 +1,136 @@
+#include "report/table_body_writer.hpp"
+
+#include <algorithm>
+#include <string_view>
+
+#include "report/formatted_write.hpp"
+
+namespace saotables {
+
+namespace {
+
+// The formats of the body, parsed once.
+struct BodyFormats {
+  OutputFormat line = parse_output_format("25A5");
+  OutputFormat empty_lines = parse_output_format("/ /");
+  OutputFormat count = parse_output_format("1X I2 2X");  // day labels and counts
+  OutputFormat value = parse_output_format("I3 2A1");
+  OutputFormat range = parse_output_format("I3 2X");
+};
+
+const BodyFormats& body_formats() {
+  static const BodyFormats formats;
+  return formats;
+}
+
+// The hour column of the cell of hour h: 00 UT is column 24.
+int column_of_hour(int h) { return h == 0 ? kHourColumns : h; }
+
+TableCell& hour_cell(TableRow& row, int h) { return row[static_cast<std::size_t>(h) + 1]; }
+
+void write_count_cell(TableCell& cell, int number) {
+  const std::array items{integer_item(number)};
+  FormattedWrite(cell, body_formats().count, items);
+}
+
+// The value, "/" and the letter.
+void write_value_cell(TableCell& cell, int value, std::string_view letter) {
+  const std::array items{integer_item(value), text_item("/"), text_item(letter)};
+  FormattedWrite(cell, body_formats().value, items);
+}
+
+void write_range_cell(TableCell& cell, int range) {
+  const std::array items{integer_item(range)};
+  FormattedWrite(cell, body_formats().range, items);
+}
+
+void write_row(OutputFile& output, const TableRow& row) {
+  std::array<OutputItem, kRowCells> items;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    items[i] = text_item(std::string_view(row[i].data(), row[i].size()));
+  }
+  FormattedWrite(output, body_formats().line, items);
+}
+
+void write_day_line(OutputFile& output, TableRow& row, int day, const MonthStore& store,
+                    const ValueTable& values, const LetterTable& letters,
+                    std::int16_t value_limit) {
+  write_count_cell(row[0], day);
+  for (int h = 0; h < kHourColumns; ++h) {
+    TableCell& cell = hour_cell(row, h);
+    const int j = store.hour_pick[day][column_of_hour(h)];
+    const int value = j == 0 ? 0 : values[day][j];
+    if (value == 0 || value > value_limit) {
+      cell.fill(' ');
+    } else {
+      write_value_cell(cell, value, std::string_view(&letters[day][j], 1));
+    }
+  }
+  write_row(output, row);
+}
+
+enum class StatisticsForm { value, count, range };
+
+struct StatisticsLine {
+  std::string_view label;
+  StatisticsRow row;
+  StatisticsForm form;
+};
+
+// The order of the lines differs from the order of the statistics rows.
+constexpr std::array<StatisticsLine, 7> kStatisticsLines{{
+    {" Med ", kMedian, StatisticsForm::value},
+    {" NO  ", kCount, StatisticsForm::count},
+    {" UQ  ", kUpperQuartile, StatisticsForm::value},
+    {" LQ  ", kLowerQuartile, StatisticsForm::value},
+    {" QR  ", kQuartileRange, StatisticsForm::range},
+    {" UD  ", kUpperDecile, StatisticsForm::value},
+    {" LD  ", kLowerDecile, StatisticsForm::value},
+}};
+
+void write_statistics_line(OutputFile& output, TableRow& row, const StatisticsLine& line,
+                           const HourStatistics& statistics, std::string_view letter) {
+  std::copy(line.label.begin(), line.label.end(), row[0].begin());
+  for (int h = 0; h < kHourColumns; ++h) {
+    TableCell& cell = hour_cell(row, h);
+    const int value = statistics[line.row][column_of_hour(h)];
+    switch (line.form) {
+      case StatisticsForm::value:
+        write_value_cell(cell, value, letter);
+        break;
+      case StatisticsForm::count:
+        write_count_cell(cell, value);
+        break;
+      case StatisticsForm::range:
+        write_range_cell(cell, value);
+        break;
+    }
+  }
+  write_row(output, row);
+}
+
+}  // namespace
+
+void clear_row(TableRow& table_row) {
+  for (TableCell& cell : table_row) cell.fill(' ');
+}
+
+void TableBodyWriter(OutputFile& output, const MonthStore& store, const ValueTable& values,
+                     const LetterTable& letters, std::int16_t slash_free,
+                     std::int16_t value_limit, const HourStatistics& statistics) {
+  // A statistic's cell carries "//" when a value with "/" went into the page's statistics.
+  const std::string_view statistics_letter = slash_free == 1 ? " " : "/";
+  TableRow table_row;
+  clear_row(table_row);
+
+  const int days = std::min<int>(store.days_in_month, kDays);
+  for (int day = 1; day <= days; ++day) {
+    write_day_line(output, table_row, day, store, values, letters, value_limit);
+  }
+  FormattedWrite(output, body_formats().empty_lines, {});
+  for (const StatisticsLine& line : kStatisticsLines) {
+    write_statistics_line(output, table_row, line, statistics, statistics_letter);
+  }
+}
+
+}  // namespace saotables
