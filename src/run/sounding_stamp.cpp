@@ -24,19 +24,22 @@ std::optional<SoundingStamp> old_layout_stamp(const SaoRecord& record) {
   return stamp;
 }
 
-// Characters first..last (1-based) of the preface as a decimal number; -1 if one is no digit.
+bool preface_digits(const SaoRecord& record, int first, int last) {
+  for (int i = first; i <= last; ++i) {
+    if (record.preface[i] < '0' || record.preface[i] > '9') return false;
+  }
+  return true;
+}
+
+// Characters first..last (1-based, at most four, all digits) of the preface as a number.
 int preface_number(const SaoRecord& record, int first, int last) {
   int value = 0;
-  for (int i = first; i <= last; ++i) {
-    const char c = record.preface[i];
-    if (c < '0' || c > '9') return -1;
-    value = value * 10 + (c - '0');
-  }
+  for (int i = first; i <= last; ++i) value = value * 10 + (record.preface[i] - '0');
   return value;
 }
 
 std::optional<SoundingStamp> sao4_stamp(const SaoRecord& record) {
-  if (record.index[3] < kSao4StampLength || preface_number(record, 3, 19) < 0) {
+  if (record.index[3] < kSao4StampLength || !preface_digits(record, 3, kSao4StampLength)) {
     return std::nullopt;
   }
   SoundingStamp stamp;
