@@ -142,6 +142,9 @@ TEST_F(DialogueTest, FilesThatCannotBeUsedAreReportedAndNothingIsLost) {
       {"input is a directory", ".\n", report(".", "F6415: OPEN(.)", "file is a directory")},
       {"disk full", "in.sao\n/dev/full\nS\nS\n1\n1\n",
        report("/dev/full", "F6422: WRITE(/dev/full)", "no space left on device")},
+      {"input the system refuses to read", "/proc/self/mem\nout3.txt\nS\nS\n1\n1\n",
+       report("/proc/self/mem line 1", "F6500: READ(/proc/self/mem)",
+              "file not open for reading or file locked")},
       {"bad input keeps the old output", "bad.sao\nold.txt\nS\nS\n1\n1\n",
        report("bad.sao line 1 column 1", "F6101: READ(bad.sao)", "invalid INTEGER")},
   };
