@@ -4,6 +4,10 @@
 
 #include "report/formatted_write.hpp"
 #include "report/month_names.hpp"
+#include "report/table_body_writer.hpp"
+#include "run/characteristic_catalogue.hpp"
+#include "stats/hourly_selection.hpp"
+#include "stats/monthly_statistics.hpp"
 
 namespace saotables {
 
@@ -71,6 +75,23 @@ void write_page_header(OutputFile& output, const PageHeading& heading,
   const std::array hour_line{
       text_item(std::string_view(hour_header_line.data(), hour_header_line.size()))};
   FormattedWrite(output, formats.hour_line, hour_line);
+}
+
+void TablePageWriter(OutputFile& output, MonthStore& store, const RunOptions& options,
+                     float latitude, float longitude) {
+  const PageHeading heading{options.system_name, options.station_name, latitude, longitude,
+                            store.run_month, store.run_year};
+  HourlySelection(store);
+  HourStatistics statistics{};
+  std::int16_t slash_free = 1;
+  for (int k = 1; k <= kCharacteristics; ++k) {
+    MonthlyStatistics(store, store.values[k], store.letters[k], slash_free, kValueLimit,
+                      statistics);
+    write_page_header(output, heading, kCatalogue[k].name_text, kCatalogue[k].unit_text,
+                      k == kCharacteristics);
+    TableBodyWriter(output, store, store.values[k], store.letters[k], slash_free, kValueLimit,
+                    statistics);
+  }
 }
 
 }  // namespace saotables

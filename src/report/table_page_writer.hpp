@@ -5,12 +5,8 @@
 #include <string_view>
 
 #include "report/output_file.hpp"
-#include "report/table_body_writer.hpp"
-#include "run/characteristic_catalogue.hpp"
 #include "run/month_store.hpp"
 #include "run/run_options.hpp"
-#include "stats/hourly_selection.hpp"
-#include "stats/monthly_statistics.hpp"
 
 namespace saotables {
 
@@ -37,23 +33,7 @@ constexpr std::int16_t kValueLimit = 900;
 // Runs the hourly selection, then for each characteristic in catalogue order its statistics
 // and its page: the header lines, the day lines, three empty lines and the seven statistics
 // lines. latitude and longitude are the station's, as the input last gave them.
-// Defined here, in the callers, so that the report library itself needs neither the
-// statistics nor the catalogue.
-inline void TablePageWriter(OutputFile& output, MonthStore& store, const RunOptions& options,
-                            float latitude, float longitude) {
-  const PageHeading heading{options.system_name, options.station_name, latitude, longitude,
-                            store.run_month, store.run_year};
-  HourlySelection(store);
-  HourStatistics statistics{};
-  std::int16_t slash_free = 1;
-  for (int k = 1; k <= kCharacteristics; ++k) {
-    MonthlyStatistics(store, store.values[k], store.letters[k], slash_free, kValueLimit,
-                      statistics);
-    write_page_header(output, heading, kCatalogue[k].name_text, kCatalogue[k].unit_text,
-                      k == kCharacteristics);
-    TableBodyWriter(output, store, store.values[k], store.letters[k], slash_free, kValueLimit,
-                    statistics);
-  }
-}
+void TablePageWriter(OutputFile& output, MonthStore& store, const RunOptions& options,
+                     float latitude, float longitude);
 
 }  // namespace saotables
