@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <exception>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -102,6 +103,10 @@ int run_saotables(const std::vector<std::string>& arguments, const ProgramStream
     write_all(streams.error, format_report(error));
   } catch (const std::bad_alloc&) {
     write_all(streams.error, "\r\nsaotables(memory) : run-time error: out of memory\r\n");
+  } catch (const std::exception& fault) {
+    // A fault of the program itself: reported, never a crash.
+    write_all(streams.error, std::string("\r\nsaotables(internal) : run-time error: ") +
+                                 fault.what() + "\r\n");
   }
   return 1;
 }
