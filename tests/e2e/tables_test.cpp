@@ -65,7 +65,7 @@ std::string Visible(const std::string& line) {
   return shown;
 }
 
-// Empty when the two are equal; otherwise where they first part, line by line (LF ends a line).
+// Empty when the two are equal; otherwise where they first differ, line by line (LF ends a line).
 std::string FirstDifference(const std::string& expected, const std::string& actual) {
   if (expected == actual) return "";
   std::size_t start = 0;
