@@ -2,6 +2,7 @@
 BUILD     ?= build
 ASAN_BUILD ?= build-sanitize
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
+MAKEFLAGS += --no-print-directory
 
 .PHONY: example test sanitize bench deps build clean
 
