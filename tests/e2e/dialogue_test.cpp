@@ -119,6 +119,7 @@ TEST_F(DialogueTest, BlankFileNamesComeFromTheCommandLineOrThePrompt) {
 TEST_F(DialogueTest, OnATerminalTheAnswerToTheUnitPromptEndsItsLine) {
   const ProgramRun run = run_on_terminal(dir.str(), {"", "", "out.txt", "S", "S", "7", "1", "3"},
                                          {"in.sao"});
+  if (run.status == testing::kNoTerminal) GTEST_SKIP() << "no pseudo-terminal on this machine";
   EXPECT_EQ(run.output, kNames + kMissing + "UNIT 3? " + kStation + kScaling + kIncorrect +
                             kScaling + kEditing);
   EXPECT_EQ(run.status, 0);

@@ -16,6 +16,8 @@
 
 namespace saotables::testing {
 
+constexpr int kNoTerminal = -2;  // run_on_terminal: this machine gives no pseudo-terminal
+
 struct ProgramRun {
   int status = -1;     // exit status
   std::string output;  // standard output
@@ -84,6 +86,7 @@ inline ProgramRun run_on_terminal(const std::string& directory,
   settings.c_lflag |= ICANON;  // line by line, as typed
   settings.c_iflag |= ICRNL;
   const pid_t pid = ::forkpty(&master, nullptr, &settings, nullptr);
+  if (pid < 0) return ProgramRun{kNoTerminal, {}, {}};
   if (pid == 0) {
     ::dup2(error.fd(), 2);
     exec_program(directory, arguments);
