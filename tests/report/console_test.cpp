@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "report/expect_run_error.hpp"
+#include "support/run_error_of.hpp"
 #include "support/captured_fd.hpp"
 
 namespace saotables {

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "run/run_error.hpp"
 #include "sao/formatted_read.hpp"
 #include "sao/free_form_read.hpp"
+#include "support/run_error_of.hpp"
 
 namespace saotables {
 namespace {
@@ -50,16 +52,15 @@ TEST(ConsoleText, LineLengthLimit) {
     SCOPED_TRACE(typed.size());
     InputSource console = console_of("first\n" + typed);
     text_answer(console, 40);
-    try {
+    const std::optional<RunError> error = saotables::testing::run_error_of([&] {
       text_answer(console, 40);
-      ADD_FAILURE() << "no error";
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.number, 6407);
-      EXPECT_EQ(error.operation, "READ");
-      EXPECT_EQ(error.file, "CON");
-      EXPECT_EQ(error.message, "terminal buffer overflow");
-      EXPECT_EQ(error.location, "CON line 2");
-    }
+    });
+    ASSERT_TRUE(error.has_value()) << "no error";
+    EXPECT_EQ(error->number, 6407);
+    EXPECT_EQ(error->operation, "READ");
+    EXPECT_EQ(error->file, "CON");
+    EXPECT_EQ(error->message, "terminal buffer overflow");
+    EXPECT_EQ(error->location, "CON line 2");
   }
 }
 
@@ -111,15 +112,14 @@ TEST(FreeFormReadInteger, IntegerAnswers) {
       EXPECT_EQ(answer, expected);
     }
     if (c.error == 0) continue;
-    try {
+    const std::optional<RunError> error = saotables::testing::run_error_of([&] {
       FreeFormReadInteger(console, answer);
-      ADD_FAILURE() << "no error";
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.number, c.error);
-      EXPECT_EQ(error.operation, "READ");
-      EXPECT_EQ(error.file, "CON");
-      EXPECT_EQ(error.location, c.location);
-    }
+    });
+    ASSERT_TRUE(error.has_value()) << "no error";
+    EXPECT_EQ(error->number, c.error);
+    EXPECT_EQ(error->operation, "READ");
+    EXPECT_EQ(error->file, "CON");
+    EXPECT_EQ(error->location, c.location);
   }
 }
 

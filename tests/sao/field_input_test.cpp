@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <limits>
 #include <random>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "run/run_error.hpp"
 #include "sao/field_values.hpp"
+#include "support/run_error_of.hpp"
 
 namespace saotables {
 namespace {
@@ -327,14 +329,13 @@ TEST(FormattedRead, EndOfTheInput) {
     EXPECT_EQ(values_of<std::int16_t>(source, "40I3", 1)[0], 1);
     EXPECT_EQ(values_of<std::int16_t>(source, "40I3", 2)[0], 2);
     EXPECT_EQ(values_of<std::int16_t>(source, "40I3", 1, ReadResult::end_of_file)[0], 99);
-    try {
+    const std::optional<RunError> error = saotables::testing::run_error_of([&] {
       values_of<std::int16_t>(source, "40I3", 1);
-      ADD_FAILURE() << "no error";
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.number, 6405);
-      EXPECT_EQ(error.file, "F");
-      EXPECT_EQ(error.location, "F");
-    }
+    });
+    ASSERT_TRUE(error.has_value()) << "no error";
+    EXPECT_EQ(error->number, 6405);
+    EXPECT_EQ(error->file, "F");
+    EXPECT_EQ(error->location, "F");
   }
   {  // an empty source, and a text read at the end
     InputSource source = make_memory_source("", "F");
@@ -359,13 +360,12 @@ TEST(FormattedRead, FieldsBeyondTheItemsAreReadAndCheckedAndDropped) {
   {
     text[16] = 'x';
     InputSource source = make_memory_source(text, "F");
-    try {
+    const std::optional<RunError> error = saotables::testing::run_error_of([&] {
       values_of<std::int16_t>(source, "3I3", 5, ReadResult::complete, 2);
-      ADD_FAILURE() << "no error";
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.number, 6101);
-      EXPECT_EQ(error.location, "F line 2 column 4");
-    }
+    });
+    ASSERT_TRUE(error.has_value()) << "no error";
+    EXPECT_EQ(error->number, 6101);
+    EXPECT_EQ(error->location, "F line 2 column 4");
   }
 }
 
@@ -389,20 +389,19 @@ TEST(FormattedRead, ErrorNamesTheFileLineAndColumnWhereTheFieldStarts) {
     std::vector<std::int16_t> integers(60, 77);
     std::vector<float> reals(60, 77.0F);
     const InputFormat format = parse_input_format(c.format);
-    try {
+    const std::optional<RunError> error = saotables::testing::run_error_of([&] {
       if (format.descriptors[0].edit == InputEdit::real) {
         FormattedRead(source, format, std::span(reals), 60);
       } else {
         FormattedRead(source, format, std::span(integers), 60);
       }
-      ADD_FAILURE() << "no error";
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.number, c.number);
-      EXPECT_EQ(error.operation, "READ");
-      EXPECT_EQ(error.file, "DATA.SAO");
-      EXPECT_EQ(error.location, c.location);
-      EXPECT_EQ(error.message, error_text(c.number));
-    }
+    });
+    ASSERT_TRUE(error.has_value()) << "no error";
+    EXPECT_EQ(error->number, c.number);
+    EXPECT_EQ(error->operation, "READ");
+    EXPECT_EQ(error->file, "DATA.SAO");
+    EXPECT_EQ(error->location, c.location);
+    EXPECT_EQ(error->message, error_text(c.number));
   }
   {  // nothing is stored for the failing field; the fields before it are
     InputSource source = make_memory_source("  1  2 x3\r\n", "F");

@@ -8,12 +8,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "run/run_error.hpp"
 #include "sao/formatted_read.hpp"
+#include "support/run_error_of.hpp"
 
 namespace saotables {
 namespace {
@@ -116,14 +118,13 @@ TEST(InputSource, FileThatCannotBeReadIsErrorF6500) {
   const int fd = ::open("/tmp", O_RDONLY | O_DIRECTORY);
   ASSERT_GE(fd, 0);
   InputSource source = make_file_source(fd, "/tmp", false);
-  try {
+  const std::optional<RunError> error = saotables::testing::run_error_of([&] {
     next_integer(source);
-    ADD_FAILURE() << "no error";
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.number, 6500);
-    EXPECT_EQ(error.operation, "READ");
-    EXPECT_EQ(error.file, "/tmp");
-  }
+  });
+  ASSERT_TRUE(error.has_value()) << "no error";
+  EXPECT_EQ(error->number, 6500);
+  EXPECT_EQ(error->operation, "READ");
+  EXPECT_EQ(error->file, "/tmp");
   ::close(fd);
 }
 

@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "run/run_error.hpp"
+#include "support/run_error_of.hpp"
 #include "support/sao_text.hpp"
 
 namespace saotables {
@@ -161,16 +163,15 @@ TEST(SaoReader, UnreadableFieldsEndTheRunNamingLineAndColumn) {
     SCOPED_TRACE(c.what);
     InputSource source = make_memory_source(c.text, "F");
     auto record = std::make_unique<SaoRecord>();
-    try {
+    const std::optional<RunError> error = saotables::testing::run_error_of([&] {
       while (!SaoReader(source, *record)) {
       }
-      ADD_FAILURE() << "no error";
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.number, c.number);
-      EXPECT_EQ(error.operation, "READ");
-      EXPECT_EQ(error.file, "F");
-      EXPECT_EQ(error.location, c.location);
-    }
+    });
+    ASSERT_TRUE(error.has_value()) << "no error";
+    EXPECT_EQ(error->number, c.number);
+    EXPECT_EQ(error->operation, "READ");
+    EXPECT_EQ(error->file, "F");
+    EXPECT_EQ(error->location, c.location);
   }
 }
 
@@ -263,25 +264,23 @@ TEST(SaoReader, Sao4RecordCutShortOrUnreadable) {
     std::string text = sao4_record("FF2020095040408150000");
     text.replace(text.size() - 5, 1, "x");  // in the last field of group 4
     InputSource source = make_memory_source(text, "F");
-    try {
+    const std::optional<RunError> error = saotables::testing::run_error_of([&] {
       SaoReader(source, *record);
-      ADD_FAILURE() << "no error";
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.number, 6103);
-      EXPECT_EQ(error.location, "F line 7 column 65");
-    }
+    });
+    ASSERT_TRUE(error.has_value()) << "no error";
+    EXPECT_EQ(error->number, 6103);
+    EXPECT_EQ(error->location, "F line 7 column 65");
   }
   {
     InputSource source =
         make_memory_source(sao4_record("FF2020095040408150000", 4, 1, {{61, 3}}), "F");
-    try {
+    const std::optional<RunError> error = saotables::testing::run_error_of([&] {
       SaoReader(source, *record);
-      ADD_FAILURE() << "no error";
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.number, 6190);
-      EXPECT_EQ(error.location, "F line 2 column 61");
-      EXPECT_NE(error.message.find("61"), std::string::npos);
-    }
+    });
+    ASSERT_TRUE(error.has_value()) << "no error";
+    EXPECT_EQ(error->number, 6190);
+    EXPECT_EQ(error->location, "F line 2 column 61");
+    EXPECT_NE(error->message.find("61"), std::string::npos);
   }
 }
 

@@ -1,4 +1,4 @@
-// Catching the error value a write throws, for the checks of its number and file.
+// Catching the error value an action throws, for the checks of its number, file and location.
 #pragma once
 
 #include <gtest/gtest.h>
