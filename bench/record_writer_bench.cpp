@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "report/formatted_write.hpp"
-#include "run/run_error.hpp"
+#include "core/run_error.hpp"
 
 namespace {
 

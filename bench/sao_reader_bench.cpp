@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "run/run_error.hpp"
+#include "core/run_error.hpp"
 #include "sao/input_source.hpp"
 #include "sao/sao_reader.hpp"
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "report/field_edits.hpp"
-#include "run/run_error.hpp"
+#include "core/run_error.hpp"
 
 namespace saotables {
 

@@ -4,7 +4,7 @@
 
 #include "report/field_edits.hpp"
 #include "report/formatted_write.hpp"
-#include "run/run_error.hpp"
+#include "core/run_error.hpp"
 
 namespace saotables {
 

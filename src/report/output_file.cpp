@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "report/checked_write.hpp"
-#include "run/run_error.hpp"
+#include "core/run_error.hpp"
 
 namespace saotables {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "report/output_file.hpp"
-#include "run/month_store.hpp"
+#include "core/month_store.hpp"
 #include "stats/monthly_statistics.hpp"
 
 namespace saotables {

@@ -5,7 +5,7 @@
 #include "report/formatted_write.hpp"
 #include "report/month_names.hpp"
 #include "report/table_body_writer.hpp"
-#include "run/characteristic_catalogue.hpp"
+#include "core/characteristic_catalogue.hpp"
 #include "stats/hourly_selection.hpp"
 #include "stats/monthly_statistics.hpp"
 

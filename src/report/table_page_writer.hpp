@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "report/output_file.hpp"
-#include "run/month_store.hpp"
-#include "run/run_options.hpp"
+#include "core/month_store.hpp"
+#include "core/run_options.hpp"
 
 namespace saotables {
 

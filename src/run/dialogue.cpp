@@ -3,7 +3,7 @@
 #include <array>
 
 #include "report/formatted_write.hpp"
-#include "run/run_error.hpp"
+#include "core/run_error.hpp"
 #include "sao/formatted_read.hpp"
 #include "sao/free_form_read.hpp"
 #include "sao/input_format.hpp"

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "run/run_error.hpp"
+#include "core/run_error.hpp"
 
 namespace saotables {
 

@@ -11,10 +11,10 @@
 
 #include "report/table_page_writer.hpp"
 #include "run/dialogue.hpp"
-#include "run/month_store.hpp"
+#include "core/month_store.hpp"
 #include "run/open_files.hpp"
-#include "run/run_error.hpp"
-#include "run/run_options.hpp"
+#include "core/run_error.hpp"
+#include "core/run_options.hpp"
 #include "run/sounding_loop.hpp"
 #include "sao/input_source.hpp"
 #include "sao/sao_record.hpp"

@@ -4,9 +4,9 @@
 
 #include "report/formatted_write.hpp"
 #include "report/month_names.hpp"
-#include "run/calendar.hpp"
-#include "run/sounding_stamp.hpp"
-#include "run/sounding_values.hpp"
+#include "core/calendar.hpp"
+#include "month/sounding_stamp.hpp"
+#include "month/sounding_values.hpp"
 #include "sao/sao_reader.hpp"
 
 namespace saotables {

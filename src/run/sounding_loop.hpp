@@ -2,7 +2,7 @@
 #pragma once
 
 #include "report/console.hpp"
-#include "run/month_store.hpp"
+#include "core/month_store.hpp"
 #include "sao/input_source.hpp"
 #include "sao/sao_record.hpp"
 

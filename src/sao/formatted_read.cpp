@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "run/run_error.hpp"
+#include "core/run_error.hpp"
 #include "sao/field_values.hpp"
 
 namespace saotables {

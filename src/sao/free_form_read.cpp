@@ -1,6 +1,6 @@
 #include "sao/free_form_read.hpp"
 
-#include "run/run_error.hpp"
+#include "core/run_error.hpp"
 
 namespace saotables {
 

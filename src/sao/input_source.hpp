@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/run_error.hpp"
+#include "core/run_error.hpp"
 
 namespace saotables {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "run/run_error.hpp"
+#include "core/run_error.hpp"
 #include "sao/formatted_read.hpp"
 #include "sao/group_layouts.hpp"
 

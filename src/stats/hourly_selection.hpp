@@ -2,7 +2,7 @@
 // whole minutes.
 #pragma once
 
-#include "run/month_store.hpp"
+#include "core/month_store.hpp"
 
 namespace saotables {
 

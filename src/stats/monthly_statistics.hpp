@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "run/month_store.hpp"
+#include "core/month_store.hpp"
 
 namespace saotables {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "run/run_error.hpp"
+#include "core/run_error.hpp"
 #include "sao/input_source.hpp"
 #include "sao/sao_reader.hpp"
 #include "sao/sao_record.hpp"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "run/month_store.hpp"
+#include "core/month_store.hpp"
 #include "support/captured_fd.hpp"
 #include "support/sao_text.hpp"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "run/run_error.hpp"
+#include "core/run_error.hpp"
 #include "sao/formatted_read.hpp"
 #include "sao/free_form_read.hpp"
 #include "support/run_error_of.hpp"

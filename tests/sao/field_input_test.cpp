@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "run/run_error.hpp"
+#include "core/run_error.hpp"
 #include "sao/field_values.hpp"
 #include "support/run_error_of.hpp"
 

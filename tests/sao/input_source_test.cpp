@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "run/run_error.hpp"
+#include "core/run_error.hpp"
 #include "sao/formatted_read.hpp"
 #include "support/run_error_of.hpp"
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <sstream>
 
-#include "run/run_error.hpp"
+#include "core/run_error.hpp"
 #include "support/run_error_of.hpp"
 #include "support/sao_text.hpp"
 

@@ -1,5 +1,5 @@
 // The month store at the start of a run.
-#include "run/month_store.hpp"
+#include "core/month_store.hpp"
 
 #include <gtest/gtest.h>
 

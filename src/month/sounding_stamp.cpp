@@ -1,4 +1,4 @@
-#include "run/sounding_stamp.hpp"
+#include "month/sounding_stamp.hpp"
 
 namespace saotables {
 

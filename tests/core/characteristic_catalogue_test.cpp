@@ -1,5 +1,5 @@
 // The catalogue's texts and the conversion of SAO values to the integers of the table units.
-#include "run/characteristic_catalogue.hpp"
+#include "core/characteristic_catalogue.hpp"
 
 #include <gtest/gtest.h>
 

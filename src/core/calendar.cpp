@@ -1,4 +1,4 @@
-#include "run/calendar.hpp"
+#include "core/calendar.hpp"
 
 #include <array>
 

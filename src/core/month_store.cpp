@@ -1,4 +1,4 @@
-#include "run/month_store.hpp"
+#include "core/month_store.hpp"
 
 namespace saotables {
 

@@ -1,4 +1,4 @@
-#include "run/run_error.hpp"
+#include "core/run_error.hpp"
 
 #include <cstdio>
 #include <utility>

@@ -1,7 +1,7 @@
-#include "run/sounding_values.hpp"
+#include "month/sounding_values.hpp"
 
-#include "run/characteristic_catalogue.hpp"
-#include "run/month_store.hpp"
+#include "core/characteristic_catalogue.hpp"
+#include "core/month_store.hpp"
 
 namespace saotables {
 

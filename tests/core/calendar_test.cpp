@@ -1,5 +1,5 @@
 // Day of the year to month, day of the month and month length.
-#include "run/calendar.hpp"
+#include "core/calendar.hpp"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "report/written_lines.hpp"
-#include "run/characteristic_catalogue.hpp"
+#include "core/characteristic_catalogue.hpp"
 
 namespace saotables {
 namespace {

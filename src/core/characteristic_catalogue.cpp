@@ -1,8 +1,8 @@
-#include "run/characteristic_catalogue.hpp"
+#include "core/characteristic_catalogue.hpp"
 
 #include <cmath>
 
-#include "run/month_store.hpp"
+#include "core/month_store.hpp"
 
 namespace saotables {
 
