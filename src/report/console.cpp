@@ -1,6 +1,6 @@
 #include "report/console.hpp"
 
-#include "report/checked_write.hpp"
+#include "core/checked_write.hpp"
 
 namespace saotables {
 

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "report/checked_write.hpp"
+#include "core/checked_write.hpp"
 #include "core/run_error.hpp"
 
 namespace saotables {
@@ -90,6 +90,13 @@ OutputFile make_output_file(int fd, std::string name, OutputDevice device, Conso
   return file;
 }
 
+OutputFile make_replacing_output_file(ReplacementFile replacement, std::string name) {
+  OutputFile file = make_output_file(replacement.fd, std::move(name), OutputDevice::file, nullptr);
+  file.replacement = std::move(replacement);
+  file.old_content_discarded = true;  // the new file starts empty
+  return file;
+}
+
 void write_file_record(OutputFile& file, std::string_view record) {
   switch (file.device) {
     case OutputDevice::null:
@@ -129,6 +136,24 @@ void flush_output_file(OutputFile& file) {
     case OutputDevice::null:
       return;
   }
+}
+
+void commit_output_file(OutputFile& file) {
+  flush_output_file(file);
+  if (file.replacement) {
+    file.fd = -1;
+    commit_replacement(*file.replacement);
+  }
+}
+
+void abandon_output_file(OutputFile& file) {
+  if (file.replacement) {
+    file.fd = -1;
+    file.used = 0;
+    abandon_replacement(*file.replacement);
+    return;
+  }
+  flush_output_file(file);
 }
 
 }  // namespace saotables

@@ -20,35 +20,28 @@ void check_name(const std::string& name) {
   if (name.find('\0') != std::string::npos) fail_open(6409, name);
 }
 
-}  // namespace
-
-int open_error_number(int error_number) {
-  switch (error_number) {
-    case ENOENT:
-    case ENOTDIR:
-      return 6416;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case ETXTBSY:
-      return 6414;
-    case EISDIR:
-      return 6415;
-    case ENAMETOOLONG:
-    case ELOOP:
-    case EINVAL:
-    case EILSEQ:
-      return 6409;
-    case EMFILE:
-    case ENFILE:
-      return 6418;
-    case ENOSPC:
-    case EDQUOT:
-      return 6422;
-    default:
-      return 6420;
-  }
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
+
+// Whether the existing file open as fd is replaced by a new one rather than written in place:
+// a regular file this process may write and owns, with no other name (a hard link would keep
+// the old tables), and not the standard output or error the console goes to.
+bool replaceable(int fd, const struct stat& status) {
+  if (!S_ISREG(status.st_mode) || status.st_nlink != 1 || status.st_uid != ::geteuid()) {
+    return false;
+  }
+  if ((::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) return false;  // today's F6421
+  for (int console_fd : {1, 2}) {
+    struct stat console_status {};
+    if (::fstat(console_fd, &console_status) == 0 && same_file(console_status, status)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 int open_input_file(const std::string& name) {
   check_name(name);
@@ -66,7 +59,11 @@ OutputFile open_output_file(const std::string& name, Console& console, int input
   const OutputDevice device = device_of_name(name);
   if (device != OutputDevice::file) return make_output_file(-1, name, device, &console);
   check_name(name);
-  int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    // No file yet (or no folder: reported by the creation, as an open would).
+    return make_replacing_output_file(begin_replacement(name), name);
+  }
   if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY)) {
     fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
@@ -75,13 +72,26 @@ OutputFile open_output_file(const std::string& name, Console& console, int input
   struct stat output_status {};
   struct stat input_status {};
   if (::fstat(fd, &output_status) == 0 && ::fstat(input_fd, &input_status) == 0 &&
-      output_status.st_dev == input_status.st_dev && output_status.st_ino == input_status.st_ino) {
+      same_file(output_status, input_status)) {
     ::close(fd);
     fail_open(6413, name);
   }
   if (S_ISDIR(output_status.st_mode)) {
     ::close(fd);
     fail_open(6415, name);
+  }
+  if (replaceable(fd, output_status)) {
+    try {
+      OutputFile file = make_replacing_output_file(begin_replacement(name), name);
+      ::close(fd);
+      return file;
+    } catch (const RunError& error) {
+      // A folder that takes no new file: the file is written in place, as it can be.
+      if (error.number != open_error_number(EACCES)) {
+        ::close(fd);
+        throw;
+      }
+    }
   }
   return make_output_file(fd, name, device, &console);
 }

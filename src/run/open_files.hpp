@@ -3,21 +3,22 @@
 
 #include <string>
 
+#include "core/system_errors.hpp"
 #include "report/console.hpp"
 #include "report/output_file.hpp"
 
 namespace saotables {
 
-// The run-time error number of a failure of open(2) with this errno.
-int open_error_number(int error_number);
-
 // Opens an existing file for reading only; a missing file is F6416, a directory F6415.
 int open_input_file(const std::string& name);
 
-// Opens or creates the output file for reading and writing (for reading only, then for writing
-// only, where the file system refuses that), or takes the device the name names. Nothing is
-// truncated here. The input file itself (same device and inode as input_fd) is refused with
-// F6413, so the data cannot be overwritten.
+// Opens the output file under `name`, or takes the device the name names. A regular file (a
+// new one included) is written as a replacement: a new file in its folder, created here so
+// that every failure is reported now, renamed over the name when the pages are complete. A
+// pipe, a device, and an existing file that cannot be replaced (see replaceable in the source)
+// are opened for reading and writing (for reading only, then for writing only, where the file
+// system refuses that) and written directly; nothing is truncated here. The input file itself
+// (same device and inode as input_fd) is refused with F6413, so the data cannot be overwritten.
 OutputFile open_output_file(const std::string& name, Console& console, int input_fd);
 
 }  // namespace saotables

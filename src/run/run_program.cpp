@@ -12,6 +12,7 @@
 #include "report/table_page_writer.hpp"
 #include "run/dialogue.hpp"
 #include "core/month_store.hpp"
+#include "core/removal_on_signal.hpp"
 #include "run/open_files.hpp"
 #include "core/run_error.hpp"
 #include "core/run_options.hpp"
@@ -40,7 +41,7 @@ struct RunFiles {
   RunFiles(const RunFiles&) = delete;
   RunFiles& operator=(const RunFiles&) = delete;
   ~RunFiles() {
-    if (output && output->fd >= 0) ::close(output->fd);
+    if (output && !output->replacement && output->fd >= 0) ::close(output->fd);
     if (input_fd >= 0) ::close(input_fd);
   }
 };
@@ -78,7 +79,7 @@ void run(const std::vector<std::string>& arguments, InputSource& answers, Consol
   run_sounding_loop(input, *record, *store, console);
 
   TablePageWriter(*files.output, *store, options, record->constants[3], record->constants[4]);
-  flush_output_file(*files.output);
+  commit_output_file(*files.output);
 }
 
 }  // namespace
@@ -96,7 +97,7 @@ int run_saotables(const std::vector<std::string>& arguments, const ProgramStream
   } catch (const RunError& error) {
     try {
       console_end_run(console);
-      if (files.output) flush_output_file(*files.output);
+      if (files.output) abandon_output_file(*files.output);
     } catch (const RunError&) {
       // The run is ending with the first error's report; a second failure adds nothing.
     }
@@ -114,6 +115,7 @@ int run_saotables(const std::vector<std::string>& arguments, const ProgramStream
 int run_program(int argc, char** argv) {
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  remove_files_on_signal();
   return run_saotables(arguments, ProgramStreams{});
 }
 

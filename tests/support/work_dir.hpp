@@ -1,11 +1,13 @@
 // A fresh directory for a test's files, removed afterwards.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace saotables::testing {
 
@@ -27,6 +29,16 @@ struct WorkDir {
   }
   std::string read(const std::string& name) const { return read_file(path / name); }
   bool exists(const std::string& name) const { return std::filesystem::exists(path / name); }
+
+  // The names in a folder of it ("" for itself), sorted: what a run left behind.
+  std::vector<std::string> names(const std::string& folder = "") const {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(path / folder)) {
+      found.push_back(entry.path().filename().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  }
 
   static std::string read_file(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);

@@ -1,4 +1,4 @@
-#include "report/checked_write.hpp"
+#include "core/checked_write.hpp"
 
 #include <poll.h>
 #include <unistd.h>
@@ -8,21 +8,6 @@
 #include "core/run_error.hpp"
 
 namespace saotables {
-
-int write_error_number(int error_number) {
-  switch (error_number) {
-    case ENOSPC:
-    case EDQUOT:
-      return 6422;
-    case EBADF:
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return 6421;
-    default:
-      return 6423;
-  }
-}
 
 void write_all_bytes(int fd, std::string_view bytes, std::string_view name) {
   while (!bytes.empty()) {

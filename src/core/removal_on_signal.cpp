@@ -1,0 +1,86 @@
+#include "core/removal_on_signal.hpp"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <csignal>
+#include <cstring>
+
+namespace saotables {
+
+namespace {
+
+constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
+
+struct RemovalSlot {
+  char path[4096];
+  volatile std::sig_atomic_t used;
+};
+
+// A signal handler can reach nothing but static storage: this table is the one such place.
+// It is only changed with the signals blocked, so the handler never sees half a name.
+RemovalSlot removal_slots[8];
+
+// Async-signal-safe: unlink, sigaction and raise only.
+void on_signal(int signal_number) {
+  for (RemovalSlot& slot : removal_slots) {
+    if (slot.used != 0) ::unlink(slot.path);
+  }
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  ::sigemptyset(&default_action.sa_mask);
+  ::sigaction(signal_number, &default_action, nullptr);
+  ::raise(signal_number);  // delivered, with the default action, when the handler returns
+}
+
+// Blocks the handled signals for the life of the guard.
+struct SignalsBlocked {
+  sigset_t previous{};
+  SignalsBlocked() {
+    sigset_t blocked;
+    ::sigemptyset(&blocked);
+    for (int signal_number : kSignals) ::sigaddset(&blocked, signal_number);
+    ::pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+  }
+  SignalsBlocked(const SignalsBlocked&) = delete;
+  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+  ~SignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
+};
+
+}  // namespace
+
+void remove_files_on_signal() {
+  for (int signal_number : kSignals) {
+    struct sigaction current {};
+    if (::sigaction(signal_number, nullptr, &current) != 0) continue;
+    if (current.sa_handler == SIG_IGN) continue;  // nohup and background jobs keep that
+    struct sigaction action {};
+    action.sa_handler = on_signal;
+    ::sigemptyset(&action.sa_mask);
+    for (int other : kSignals) ::sigaddset(&action.sa_mask, other);
+    ::sigaction(signal_number, &action, nullptr);
+  }
+}
+
+int register_removal(const char* path) {
+  const std::size_t length = std::strlen(path);
+  if (length >= sizeof removal_slots[0].path) return -1;
+  SignalsBlocked blocked;
+  for (int slot = 0; slot < static_cast<int>(std::size(removal_slots)); ++slot) {
+    if (removal_slots[slot].used == 0) {
+      std::memcpy(removal_slots[slot].path, path, length + 1);
+      removal_slots[slot].used = 1;
+      return slot;
+    }
+  }
+  return -1;
+}
+
+void unregister_removal(int slot) {
+  if (slot < 0 || slot >= static_cast<int>(std::size(removal_slots))) return;
+  SignalsBlocked blocked;
+  removal_slots[slot].used = 0;
+}
+
+}  // namespace saotables

@@ -1,0 +1,20 @@
+// New files that an interrupted run removes: when SIGINT, SIGTERM or SIGHUP ends the run, the
+// files registered here (new content not yet renamed over its target) are unlinked before the
+// process ends with the signal's own default action.
+#pragma once
+
+namespace saotables {
+
+// Installs the handler for SIGINT, SIGTERM and SIGHUP, except for a signal the process was
+// started with ignored. Called once, by the program's entry point; without it registering
+// does no harm and removes nothing.
+void remove_files_on_signal();
+
+// Registers a file to remove; returns its slot for unregister_removal, or -1 when the name is
+// too long or every slot is taken (that file then stays after a signal).
+int register_removal(const char* path);
+
+// Forgets the slot (-1 is ignored).
+void unregister_removal(int slot);
+
+}  // namespace saotables

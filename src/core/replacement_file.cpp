@@ -1,0 +1,194 @@
+#include "core/replacement_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <utility>
+
+#include "core/checked_write.hpp"
+#include "core/removal_on_signal.hpp"
+#include "core/run_error.hpp"
+
+namespace saotables {
+
+namespace {
+
+constexpr int kMostLinks = 40;       // the system's own limit of links followed in a name
+constexpr std::size_t kBaseKept = 200;  // of the target's name, in the new file's name
+
+[[noreturn]] void fail(int number, std::string_view operation, const std::string& name) {
+  throw make_error(number, operation, name, name);
+}
+
+// "dir/sub/" for "dir/sub/file", "" for "file".
+std::string folder_of(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+std::string read_link(const std::string& name, std::size_t size_hint) {
+  std::string link(size_hint + 1, '\0');
+  for (;;) {
+    const ssize_t got = ::readlink(name.c_str(), link.data(), link.size());
+    if (got < 0) return {};
+    if (static_cast<std::size_t>(got) < link.size()) {
+      link.resize(static_cast<std::size_t>(got));
+      return link;
+    }
+    link.resize(link.size() * 2);  // the link grew since lstat
+  }
+}
+
+// The target with the symbolic links at its end followed: what the rename must replace for
+// the links to stay. The folders in the name need no following; rename goes through them.
+std::string followed_name(const std::string& target) {
+  std::string name = target;
+  for (int links = 0; links <= kMostLinks; ++links) {
+    struct stat status {};
+    if (::lstat(name.c_str(), &status) != 0) {
+      if (errno == ENOENT) return name;  // a new file, or a folder missing (found on creation)
+      fail(open_error_number(errno), "OPEN", target);
+    }
+    if (!S_ISLNK(status.st_mode)) return name;
+    const std::string link = read_link(name, static_cast<std::size_t>(status.st_size));
+    if (link.empty()) return name;  // vanished meanwhile: treated as missing
+    name = link.front() == '/' ? link : folder_of(name) + link;
+  }
+  fail(open_error_number(ELOOP), "OPEN", target);
+}
+
+// Six letters or digits, different for every call and process.
+std::string unique_suffix() {
+  static std::uint64_t state = 0;
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  state += 0x9e3779b97f4a7c15ULL ^ static_cast<std::uint64_t>(now.tv_nsec) ^
+           (static_cast<std::uint64_t>(::getpid()) << 32);
+  std::uint64_t bits = state;
+  bits = (bits ^ (bits >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  bits = (bits ^ (bits >> 27)) * 0x94d049bb133111ebULL;
+  bits ^= bits >> 31;
+  constexpr std::string_view kLetters =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string suffix(6, ' ');
+  for (char& c : suffix) {
+    c = kLetters[bits % kLetters.size()];
+    bits /= kLetters.size();
+  }
+  return suffix;
+}
+
+// Creates ".<base>.<six letters>" in the folder of `target`, with `mode` (before the umask).
+int create_beside(const std::string& target, mode_t mode, std::string& path) {
+  const std::string folder = folder_of(target);
+  const std::string base = target.substr(folder.size()).substr(0, kBaseKept);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    path = folder + "." + base + "." + unique_suffix();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;  // errno is EEXIST
+}
+
+// Best effort: the rename reaches the disk with the folder.
+void sync_folder(const std::string& target) {
+  const std::string folder = folder_of(target);
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
+    : fd(std::exchange(other.fd, -1)),
+      name(std::move(other.name)),
+      target(std::move(other.target)),
+      path(std::exchange(other.path, {})),
+      removal_slot(std::exchange(other.removal_slot, -1)) {}
+
+ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
+  if (this != &other) {
+    abandon_replacement(*this);
+    fd = std::exchange(other.fd, -1);
+    name = std::move(other.name);
+    target = std::move(other.target);
+    path = std::exchange(other.path, {});
+    removal_slot = std::exchange(other.removal_slot, -1);
+  }
+  return *this;
+}
+
+ReplacementFile::~ReplacementFile() { abandon_replacement(*this); }
+
+ReplacementFile begin_replacement(const std::string& target) {
+  ReplacementFile file;
+  file.name = target;
+  file.target = followed_name(target);
+  struct stat status {};
+  const bool exists = ::stat(file.target.c_str(), &status) == 0;
+  if (!exists && !file.target.empty() && file.target.back() == '/') {
+    fail(open_error_number(EISDIR), "OPEN", target);  // a new file cannot be a folder name
+  }
+  if (exists && S_ISDIR(status.st_mode)) fail(open_error_number(EISDIR), "OPEN", target);
+  if (exists && !S_ISREG(status.st_mode)) {
+    file.fd = ::open(file.target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (file.fd < 0) fail(open_error_number(errno), "OPEN", target);
+    return file;
+  }
+  if (exists && ::faccessat(AT_FDCWD, file.target.c_str(), W_OK, AT_EACCESS) != 0) {
+    fail(open_error_number(errno), "OPEN", target);  // not replaced behind the owner's back
+  }
+  file.fd = create_beside(file.target, exists ? 0600 : 0666, file.path);
+  if (file.fd < 0) {
+    file.path.clear();
+    fail(open_error_number(errno), "OPEN", target);
+  }
+  file.removal_slot = register_removal(file.path.c_str());
+  if (exists) {
+    // The old file's permission bits, and its group where this process may give it.
+    ::fchmod(file.fd, status.st_mode & 07777);
+    if (::fchown(file.fd, static_cast<uid_t>(-1), status.st_gid) != 0) {
+      // Not a member of that group: the new file keeps the folder's group.
+    }
+  }
+  return file;
+}
+
+void write_replacement(ReplacementFile& file, std::string_view bytes) {
+  write_all_bytes(file.fd, bytes, file.name);
+}
+
+void commit_replacement(ReplacementFile& file) {
+  if (file.fd < 0) return;
+  const int fd = std::exchange(file.fd, -1);
+  if (file.path.empty()) {
+    if (::close(fd) != 0 && errno != EINTR) fail(write_error_number(errno), "WRITE", file.name);
+    return;
+  }
+  int failure = 0;
+  if (::fsync(fd) != 0) failure = errno;
+  if (::close(fd) != 0 && failure == 0 && errno != EINTR) failure = errno;
+  if (failure == 0 && ::rename(file.path.c_str(), file.target.c_str()) != 0) failure = errno;
+  if (failure != 0) {
+    abandon_replacement(file);
+    fail(write_error_number(failure), "WRITE", file.name);
+  }
+  file.path.clear();
+  unregister_removal(std::exchange(file.removal_slot, -1));
+  sync_folder(file.target);
+}
+
+void abandon_replacement(ReplacementFile& file) noexcept {
+  if (file.fd >= 0) ::close(std::exchange(file.fd, -1));
+  if (!file.path.empty()) ::unlink(file.path.c_str());
+  file.path.clear();
+  unregister_removal(std::exchange(file.removal_slot, -1));
+}
+
+}  // namespace saotables

@@ -1,0 +1,53 @@
+// Writing a file's new content without ever leaving it damaged. The bytes go to a new file in
+// the target's folder, which takes the target's name only once its last byte is written and
+// flushed to the disk, with the old file's permission bits; a failure, an exception or an
+// interrupting signal (see removal_on_signal.hpp) removes the new file and leaves the old one
+// as it was. A symbolic link as target keeps pointing where it did: the file it points to is
+// replaced. A target that exists and is no regular file (a device, a FIFO) is opened and
+// written directly.
+//
+//   ReplacementFile file = begin_replacement("out/month.csv");  // throws OPEN errors
+//   write_replacement(file, bytes);                             // throws WRITE errors
+//   commit_replacement(file);                                   // throws WRITE errors
+//
+// A file not committed is abandoned when it goes out of scope.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace saotables {
+
+struct ReplacementFile {
+  int fd = -1;            // open for writing; -1 once committed or abandoned
+  std::string name;       // the name in error reports: the target as given
+  std::string target;     // the name renamed over: the target with its symbolic links followed
+  std::string path;       // the new file beside the target; empty when written directly
+  int removal_slot = -1;  // its registration for removal on a signal
+
+  ReplacementFile() = default;
+  ReplacementFile(ReplacementFile&& other) noexcept;
+  ReplacementFile& operator=(ReplacementFile&& other) noexcept;
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+  ~ReplacementFile();
+};
+
+// Creates the new, empty file beside `target`, or opens a target that is a device or a FIFO.
+// Throws the OPEN error of `target`: F6415 for a directory, F6414 for an existing file this
+// process may not write, and the error of creating the new file (F6416 when the folder does
+// not exist, F6414 when it may not be written, ...).
+ReplacementFile begin_replacement(const std::string& target);
+
+// Appends the bytes; throws the WRITE error of the target (F6422 disk full, F6423 ...).
+void write_replacement(ReplacementFile& file, std::string_view bytes);
+
+// Flushes the new file to the disk (fsync) and renames it over the target; the folder is
+// flushed too. On failure the new file is removed, the old one stays, and the WRITE error is
+// thrown. A target written directly is just closed.
+void commit_replacement(ReplacementFile& file);
+
+// Closes and removes the new file; the target stays as it was. Does nothing the second time.
+void abandon_replacement(ReplacementFile& file) noexcept;
+
+}  // namespace saotables

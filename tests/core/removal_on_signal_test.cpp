@@ -1,0 +1,76 @@
+// The files an interrupting signal removes, seen from a child process that the signal ends.
+#include "core/removal_on_signal.hpp"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/work_dir.hpp"
+
+namespace saotables {
+namespace {
+
+using testing::WorkDir;
+
+// Runs `body` in a child process and returns how it ended: its exit status, or 128 + signal.
+template <typename Body>
+int in_child(Body body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    body();
+    _exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(RemovalOnSignal, RegisteredFilesGoAndTheSignalEndsTheProcess) {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    WorkDir dir;
+    for (const char* name : {"registered", "unregistered", "kept"}) dir.write(name, "x");
+    const int ended = in_child([&] {
+      remove_files_on_signal();
+      register_removal((dir.path / "registered").c_str());
+      unregister_removal(register_removal((dir.path / "unregistered").c_str()));
+      ::raise(signal_number);
+      _exit(0);  // not reached: the signal's default action ends the process
+    });
+    EXPECT_EQ(ended, 128 + signal_number);
+    EXPECT_FALSE(dir.exists("registered"));
+    EXPECT_TRUE(dir.exists("unregistered"));
+    EXPECT_TRUE(dir.exists("kept"));
+  }
+}
+
+TEST(RemovalOnSignal, AnIgnoredSignalStaysIgnored) {
+  WorkDir dir;
+  dir.write("registered", "x");
+  const int ended = in_child([&] {
+    ::signal(SIGHUP, SIG_IGN);
+    remove_files_on_signal();
+    register_removal((dir.path / "registered").c_str());
+    ::raise(SIGHUP);
+  });
+  EXPECT_EQ(ended, 0);
+  EXPECT_TRUE(dir.exists("registered"));
+}
+
+TEST(RemovalOnSignal, SlotsRunOutWithoutHarm) {
+  std::vector<int> slots;
+  for (int i = 0; i < 64; ++i) slots.push_back(register_removal("/nonexistent/name"));
+  EXPECT_EQ(slots.back(), -1);
+  EXPECT_EQ(register_removal(std::string(5000, 'n').c_str()), -1);
+  for (int slot : slots) unregister_removal(slot);
+  const int again = register_removal("/nonexistent/name");
+  EXPECT_GE(again, 0);
+  unregister_removal(again);
+}
+
+}  // namespace
+}  // namespace saotables

@@ -1,0 +1,134 @@
+// How the built program replaces an existing tables file: whole or not at all, with its
+// permission bits, through symbolic links, and never behind the back of a file it may not write.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/ordinary_user.hpp"
+#include "support/run_binary.hpp"
+#include "support/work_dir.hpp"
+
+namespace saotables {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProgramRun;
+using testing::run_piped;
+using testing::WorkDir;
+
+const fs::path kSmallMonth = fs::path(SAOTABLES_SOURCE_DIR) / "tests/e2e/fixtures/small-month";
+const std::string kOld = "old tables\r\n";
+
+std::string answers_for(const std::string& input, const std::string& output) {
+  return input + "\n" + output + "\nSmall Station\nTest Sounder\n1\n1\n";
+}
+
+
+struct OutputReplacementTest : ::testing::Test {
+  WorkDir dir;
+  std::string expected;
+  void SetUp() override {
+    fs::copy_file(kSmallMonth / "input.sao", dir.path / "input.sao");
+    expected = WorkDir::read_file(kSmallMonth / "expected-tables.txt");
+  }
+  ProgramRun run(const std::string& output) const {
+    return run_piped(dir.str(), answers_for("input.sao", output));
+  }
+};
+
+TEST_F(OutputReplacementTest, OldTablesAreReplacedWholeWithTheirPermissionBits) {
+  dir.write("tables.txt", kOld);
+  ::chmod((dir.path / "tables.txt").c_str(), 0604);
+  const ProgramRun result = run("tables.txt");
+  EXPECT_EQ(result.status, 0) << result.error;
+  EXPECT_EQ(dir.read("tables.txt"), expected);
+  struct stat status {};
+  ::stat((dir.path / "tables.txt").c_str(), &status);
+  EXPECT_EQ(status.st_mode & 07777, 0604u);
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"input.sao", "tables.txt"}));
+}
+
+TEST_F(OutputReplacementTest, SymbolicLinkStaysAndTheFileItNamesGetsTheTables) {
+  fs::create_directory(dir.path / "kept");
+  dir.write("kept/tables.txt", kOld);
+  fs::create_symlink("kept/tables.txt", dir.path / "link.txt");
+  const ProgramRun result = run("link.txt");
+  EXPECT_EQ(result.status, 0) << result.error;
+  EXPECT_TRUE(fs::is_symlink(dir.path / "link.txt"));
+  EXPECT_EQ(dir.read("kept/tables.txt"), expected);
+  EXPECT_EQ(dir.names("kept"), std::vector<std::string>{"tables.txt"});
+}
+
+TEST_F(OutputReplacementTest, HardLinkedFileIsWrittenInPlaceForEveryName) {
+  dir.write("tables.txt", kOld);
+  fs::create_hard_link(dir.path / "tables.txt", dir.path / "other-name.txt");
+  const ProgramRun result = run("tables.txt");
+  EXPECT_EQ(result.status, 0) << result.error;
+  EXPECT_EQ(dir.read("tables.txt"), expected);
+  EXPECT_EQ(dir.read("other-name.txt"), expected);
+}
+
+TEST_F(OutputReplacementTest, FailedRunLeavesNoNewFileAndTheOldTablesAsTheyWere) {
+  dir.write("bad.sao", "  x\r\n");
+  dir.write("tables.txt", kOld);
+  for (const char* output : {"tables.txt", "new.txt"}) {
+    SCOPED_TRACE(output);
+    const ProgramRun result = run_piped(dir.str(), answers_for("bad.sao", output));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.error.find("F6101"), std::string::npos) << result.error;
+  }
+  // Interrupted dialogue: the answers end after the output's name.
+  EXPECT_EQ(run_piped(dir.str(), "input.sao\nnew.txt\n").status, 1);
+  EXPECT_EQ(dir.read("tables.txt"), kOld);
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"bad.sao", "input.sao", "tables.txt"}));
+}
+
+TEST_F(OutputReplacementTest, OutputNamingTheInputThroughALinkIsRefused) {
+  fs::create_symlink("input.sao", dir.path / "alias.txt");
+  const ProgramRun result = run("alias.txt");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.error,
+            "\r\nsaotables(alias.txt) : run-time error F6413: OPEN(alias.txt)\r\n"
+            "- file already open\r\n");
+  EXPECT_EQ(WorkDir::read_file(dir.path / "input.sao"),
+            WorkDir::read_file(kSmallMonth / "input.sao"));
+}
+
+// Permissions, seen by an ordinary user: a file without write permission gives the WRITE
+// error it always gave and stays; a writable file in a folder that takes no new file is
+// written in place.
+TEST_F(OutputReplacementTest, PermissionsDecideWhatCanBeReplaced) {
+  fs::create_directory(dir.path / "closed");
+  dir.write("read-only.txt", kOld);
+  dir.write("closed/tables.txt", kOld);
+  ::chmod((dir.path / "read-only.txt").c_str(), 0444);
+  ::chmod((dir.path / "closed/tables.txt").c_str(), 0666);
+  if (::geteuid() == 0) {  // the ordinary user's own file, in a folder of root's
+    const std::string own = (dir.path / "closed/tables.txt").string();
+    EXPECT_EQ(::chown(own.c_str(), testing::kNobody, testing::kNobody), 0);
+  }
+  ::chmod((dir.path / "closed").c_str(), 0555);
+  ::chmod(dir.str().c_str(), 0777);
+  const bool ran = testing::as_ordinary_user([&] {
+    const ProgramRun refused = run("read-only.txt");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.error,
+              "\r\nsaotables(read-only.txt) : run-time error F6421: WRITE(read-only.txt)\r\n"
+              "- file read-only or locked against writing\r\n");
+    const ProgramRun in_place = run("closed/tables.txt");
+    EXPECT_EQ(in_place.status, 0) << in_place.error;
+  });
+  if (!ran) GTEST_SKIP() << "cannot run as an ordinary user here";
+  EXPECT_EQ(dir.read("read-only.txt"), kOld);
+  EXPECT_EQ(dir.read("closed/tables.txt"), expected);
+  EXPECT_EQ(dir.names("closed"), std::vector<std::string>{"tables.txt"});
+}
+
+}  // namespace
+}  // namespace saotables
