@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     old_layout = 0;
     const auto start = std::chrono::steady_clock::now();
     try {
-      while (!SaoReader(source, *record)) {
+      while (!SaoReader(source, *record, KeptValues::used_groups)) {
         ++records;
         if (record->layout == SaoLayout::old_layout) ++old_layout;
       }

@@ -46,7 +46,7 @@ void file_sounding(MonthStore& store, int day, const SaoRecord& record,
 
 void run_sounding_loop(InputSource& input, SaoRecord& record, MonthStore& store,
                        Console& console) {
-  while (!SaoReader(input, record)) {
+  while (!SaoReader(input, record, KeptValues::used_groups)) {
     const std::optional<SoundingStamp> stamp = sounding_stamp(record);
     if (!stamp) continue;
     const CalendarDate date = DayOfYearToDate(stamp->year, stamp->day_of_year);

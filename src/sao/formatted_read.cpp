@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/run_error.hpp"
+#include "sao/field_check.hpp"
 #include "sao/field_values.hpp"
 
 namespace saotables {
@@ -44,6 +45,11 @@ void take_text(InputLine& line, int width, std::span<char> item, std::size_t ite
   std::fill(item.begin() + static_cast<std::ptrdiff_t>(taken), item.end(), ' ');
 }
 
+// How many of `count` items are stored in `size` elements.
+int stored_items(std::size_t size, int count) {
+  return size < static_cast<std::size_t>(std::max(count, 0)) ? static_cast<int>(size) : count;
+}
+
 void require_edits(const InputFormat& format, InputEdit first, InputEdit second) {
   if (format.count <= 0) throw std::logic_error("input format without descriptors");
   for (int i = 0; i < format.count; ++i) {
@@ -54,11 +60,34 @@ void require_edits(const InputFormat& format, InputEdit first, InputEdit second)
   }
 }
 
+// Reads the fields of one descriptor on the current line, items from `item` on. Numeric
+// fields from `stored` on are only validated: a run of them that the quick check accepts as a
+// whole is passed over at once, and otherwise each goes through read_field, whose field reader
+// reports the first field in error exactly where it stands.
+template <typename ReadField>
+void read_descriptor(InputLine& line, const InputDescriptor& descriptor, int& item, int count,
+                     int stored, ReadField& read_field) {
+  int r = 0;
+  while (r < descriptor.repeat && item < count && item < stored) {
+    read_field(line, descriptor, item++);
+    ++r;
+  }
+  const int run = std::min(descriptor.repeat - r, count - item);
+  if (run <= 0) return;
+  if (check_fields(line.cursor, line.end, descriptor.edit, descriptor.width, run)) {
+    line.cursor += static_cast<std::ptrdiff_t>(descriptor.width) * run;
+    item += run;
+    return;
+  }
+  for (int i = 0; i < run; ++i) read_field(line, descriptor, item++);
+}
+
 // The read step: starts at column 1 of the next line, takes `count` fields with the format's
 // descriptors (starting the format again on a new line when they are used up) and skips the
-// rest of the line it stops in. read_field(line, descriptor, item) reads one field.
+// rest of the line it stops in. read_field(line, descriptor, item) reads one field; items from
+// `stored` on are dropped.
 template <typename ReadField>
-ReadResult read_step(InputSource& source, const InputFormat& format, int count,
+ReadResult read_step(InputSource& source, const InputFormat& format, int count, int stored,
                      ReadField&& read_field) {
   if (source.end_met) {
     throw make_error(6405, "READ", source.name, source.name);
@@ -71,10 +100,8 @@ ReadResult read_step(InputSource& source, const InputFormat& format, int count,
   int item = 0;
   for (;;) {
     for (int k = 0; k < format.count && item < count; ++k) {
-      const InputDescriptor& descriptor = format.descriptors[static_cast<std::size_t>(k)];
-      for (int r = 0; r < descriptor.repeat && item < count; ++r) {
-        read_field(line, descriptor, item++);
-      }
+      read_descriptor(line, format.descriptors[static_cast<std::size_t>(k)], item, count, stored,
+                      read_field);
     }
     if (item >= count) break;
     finish_line(source, line);
@@ -92,7 +119,7 @@ ReadResult read_step(InputSource& source, const InputFormat& format, int count,
 ReadResult FormattedRead(InputSource& source, const InputFormat& format,
                          std::span<std::int16_t> items, int count) {
   require_edits(format, InputEdit::integer, InputEdit::hex);
-  return read_step(source, format, count,
+  return read_step(source, format, count, stored_items(items.size(), count),
                    [&](InputLine& line, const InputDescriptor& descriptor, int item) {
                      const FieldSpan field = take_field(line, descriptor.width);
                      std::int16_t value = 0;
@@ -109,7 +136,7 @@ ReadResult FormattedRead(InputSource& source, const InputFormat& format,
 ReadResult FormattedRead(InputSource& source, const InputFormat& format, std::span<float> items,
                          int count) {
   require_edits(format, InputEdit::real, InputEdit::real);
-  return read_step(source, format, count,
+  return read_step(source, format, count, stored_items(items.size(), count),
                    [&](InputLine& line, const InputDescriptor& descriptor, int item) {
                      const FieldSpan field = take_field(line, descriptor.width);
                      float value = 0.0F;
@@ -128,7 +155,7 @@ ReadResult FormattedRead(InputSource& source, const InputFormat& format, std::sp
   if (item_length <= 0) throw std::logic_error("text items without length");
   const auto length = static_cast<std::size_t>(item_length);
   const std::size_t stored = text.size() / length;
-  return read_step(source, format, count,
+  return read_step(source, format, count, count,
                    [&](InputLine& line, const InputDescriptor& descriptor, int item) {
                      const auto index = static_cast<std::size_t>(item);
                      take_text(line, descriptor.width,

@@ -27,11 +27,18 @@ struct Row {
   GroupTarget (*target)(SaoRecord&) = nullptr;
 };
 
+// The groups whose values the tables take: constants, time stamp or preface,
+// characteristics, edit flags and descriptive letters; and the system text of group 2.
+bool used_by_tables(int group) {
+  return group <= 4 || group == 41 || group == 55;
+}
+
 LayoutTable make_table(std::initializer_list<Row> rows, int last_group) {
   LayoutTable table;
   table.last_group = last_group;
   for (const Row& row : rows) {
-    table.groups[row.group] = GroupLayout{row.rule, parse_input_format(row.format), row.target};
+    table.groups[row.group] = GroupLayout{row.rule, parse_input_format(row.format), row.target,
+                                          row.target != nullptr && used_by_tables(row.group)};
   }
   return table;
 }

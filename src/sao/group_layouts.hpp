@@ -30,6 +30,7 @@ struct GroupLayout {
   ValueRule rule = ValueRule::no_layout;
   InputFormat format;
   GroupTarget (*target)(SaoRecord&) = nullptr;  // nullptr: read, validate and drop
+  bool used = false;  // the tables take values from the group (or it is text, kept anyway)
 };
 
 struct LayoutTable {

@@ -15,8 +15,10 @@ constexpr int kFirstSao4Version = 2;
 constexpr int kLastSao4Group = 60;
 
 ReadResult read_group(InputSource& input, SaoRecord& record, const GroupLayout& layout,
-                      int count) {
-  const GroupTarget target = layout.target != nullptr ? layout.target(record) : GroupTarget{};
+                      int count, KeptValues kept) {
+  const bool keep =
+      layout.target != nullptr && (layout.used || kept == KeptValues::every_group);
+  const GroupTarget target = keep ? layout.target(record) : GroupTarget{};
   const int values = layout.rule == ValueRule::one_text_line ? 1 : count;
   switch (layout.format.descriptors[0].edit) {
     case InputEdit::integer:
@@ -68,7 +70,7 @@ bool is_sao4_preface(std::string_view line) {
   return true;
 }
 
-bool SaoReader(InputSource& input, SaoRecord& record) {
+bool SaoReader(InputSource& input, SaoRecord& record, KeptValues kept) {
   static const InputFormat index_format = parse_input_format("40I3");
   const long first_index_line = input.line_number + 1;
   if (FormattedRead(input, index_format, std::span(record.index).subspan(1), kIndexEntries) ==
@@ -78,7 +80,7 @@ bool SaoReader(InputSource& input, SaoRecord& record) {
   // Group 1 has the same layout in both kinds of record.
   const GroupLayout& constants = layout_table(SaoLayout::old_layout).groups[1];
   if (record.index[1] > 0 &&
-      read_group(input, record, constants, record.index[1]) == ReadResult::end_of_file) {
+      read_group(input, record, constants, record.index[1], kept) == ReadResult::end_of_file) {
     return true;
   }
   record.layout = decide_layout(input, record);
@@ -90,7 +92,7 @@ bool SaoReader(InputSource& input, SaoRecord& record) {
     if (count <= 0) continue;
     const GroupLayout& layout = table.groups[group];
     if (layout.rule == ValueRule::no_layout) continue;
-    if (read_group(input, record, layout, count) == ReadResult::end_of_file) return true;
+    if (read_group(input, record, layout, count, kept) == ReadResult::end_of_file) return true;
   }
   return false;
 }

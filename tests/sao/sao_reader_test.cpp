@@ -158,21 +158,58 @@ TEST(SaoReader, UnreadableFieldsEndTheRunNamingLineAndColumn) {
          return i == 17 ? std::string("  1..0 ") : real_field(i, 7, 3);
        }),
        6103, "F line 4 column 1"},
+      {"bad value in a trace group the tables do not use",
+       good + index_lines({{7, 80}, {11, 20}}) +
+           group_lines(80, 40,
+                       [](int i) { return i == 47 ? std::string(" 4-") : int_field(i, 3); }) +
+           group_lines(20, 20, [](int i) { return real_field(i, 6, 3); }),
+       6101, "F line 10 column 19"},
+      {"bad exponent in a dropped group",
+       good + index_lines({{37, 13}}) +
+           group_lines(13, 13,
+                       [](int i) { return std::string(i == 13 ? "1.2340E+ " : "1.2340E+1"); }),
+       6103, "F line 9 column 109"},
   };
   for (const ErrorCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    InputSource source = make_memory_source(c.text, "F");
-    auto record = std::make_unique<SaoRecord>();
-    const std::optional<RunError> error = saotables::testing::run_error_of([&] {
-      while (!SaoReader(source, *record)) {
-      }
-    });
-    ASSERT_TRUE(error.has_value()) << "no error";
-    EXPECT_EQ(error->number, c.number);
-    EXPECT_EQ(error->operation, "READ");
-    EXPECT_EQ(error->file, "F");
-    EXPECT_EQ(error->location, c.location);
+    for (const KeptValues kept : {KeptValues::every_group, KeptValues::used_groups}) {
+      SCOPED_TRACE(std::string(c.what) +
+                   (kept == KeptValues::used_groups ? ", used groups only" : ""));
+      InputSource source = make_memory_source(c.text, "F");
+      auto record = std::make_unique<SaoRecord>();
+      const std::optional<RunError> error = saotables::testing::run_error_of([&] {
+        while (!SaoReader(source, *record, kept)) {
+        }
+      });
+      ASSERT_TRUE(error.has_value()) << "no error";
+      EXPECT_EQ(error->number, c.number);
+      EXPECT_EQ(error->operation, "READ");
+      EXPECT_EQ(error->file, "F");
+      EXPECT_EQ(error->location, c.location);
+    }
   }
+}
+
+TEST(SaoReader, KeepingOnlyTheUsedGroupsReadsTheSameRecordBoundaries) {
+  std::string text = index_lines({{1, 5}, {3, 11}, {4, 24}, {7, 41}, {11, 21}, {41, 14}});
+  text += group_lines(5, 16, [](int i) { return real_field(i * 10.5, 7, 3); });
+  text += testing::old_stamp_line(5, 32, 1, 2, 0);
+  text += testing::characteristics_lines(std::vector<double>(24, 2.5));
+  text += group_lines(41, 40, [](int i) { return int_field(-i, 3); });
+  text += group_lines(21, 20, [](int i) { return real_field(-i / 8.0, 6, 3); });
+  text += "44444444444444\r\n";
+  text += small_record(33, 4, 5, 6.5);
+  InputSource source = make_memory_source(text, "F");
+  auto record = std::make_unique<SaoRecord>();
+  ASSERT_FALSE(SaoReader(source, *record, KeptValues::used_groups));
+  EXPECT_FLOAT_EQ(record->constants[5], 52.5F);
+  EXPECT_EQ(record->time_stamp[5], 2);
+  EXPECT_FLOAT_EQ(record->characteristics[24], 2.5F);
+  EXPECT_EQ(record->edit_flags[14], 4);
+  EXPECT_EQ(record->group_7[1], 0);  // read and checked, not kept
+  EXPECT_EQ(record->group_11[21], 0.0F);
+  ASSERT_FALSE(SaoReader(source, *record, KeptValues::used_groups));
+  EXPECT_FLOAT_EQ(record->characteristics[1], 6.5F);
+  EXPECT_TRUE(SaoReader(source, *record, KeptValues::used_groups));
 }
 
 // ---- SAO-4 ----

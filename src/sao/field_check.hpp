@@ -1,0 +1,32 @@
+// A quick check of numeric fields whose values are not kept: it tells whether the field reader
+// (field_values.hpp) would accept the field, without converting it. It recognises the common
+// shapes only and hands everything else to the field reader, which alone reports errors:
+//   - integer (I) fields: blanks and digits, at most 4 significant digits, and one sign that
+//     only blanks and zeros precede;
+//   - real (F and E) fields: blanks, digits and at most one point, one sign that only blanks
+//     and zeros precede, optionally an exponent (E, e, D or d, then an optionally signed
+//     integer, or a sign and an integer) small enough that the value cannot overflow.
+// Blanks are spaces and tabs. A field the check accepts is one the field reader accepts;
+// the reverse does not hold.
+#pragma once
+
+#include "sao/input_format.hpp"
+
+namespace saotables {
+
+enum class FieldCheck : unsigned char {
+  accepted,     // well formed: the field reader would accept it
+  full_reader,  // not one of the common shapes: only the field reader can tell
+};
+
+// One field's characters as the field scan cut them, [first, last). Hexadecimal and text
+// fields are always handed to the full reader.
+FieldCheck check_field(const char* first, const char* last, InputEdit edit);
+
+// Whether the `count` fields of `width` columns that start at `at` are all accepted, read as
+// the field scan reads them: every one must lie wholly before `line_end` and hold no comma
+// and no CR (either would cut a field short). When true, the fields end at at + count * width.
+// Reads no byte at or beyond line_end.
+bool check_fields(const char* at, const char* line_end, InputEdit edit, int width, int count);
+
+}  // namespace saotables
