@@ -6,9 +6,13 @@ missing=()
 command -v cmake >/dev/null 2>&1 || missing+=(cmake)
 command -v g++ >/dev/null 2>&1 || missing+=(g++)
 command -v make >/dev/null 2>&1 || missing+=(make)
-if [ ! -f /usr/include/gtest/gtest.h ] || ! ls /usr/lib/*/libgtest.a /usr/lib/libgtest.a >/dev/null 2>&1; then
+# GoogleTest's library lies in the multiarch folder or in /usr/lib.
+gtest_library=$(ls /usr/lib/*/libgtest.a /usr/lib/libgtest.a 2>/dev/null | head -n 1 || true)
+if [ ! -f /usr/include/gtest/gtest.h ] || [ -z "$gtest_library" ]; then
   missing+=(libgtest-dev)
 fi
+[ -f /usr/include/CLI/CLI.hpp ] || missing+=(libcli11-dev)   # the options' parser
+command -v mandoc >/dev/null 2>&1 || missing+=(mandoc)        # the manual page's check
 [ ${#missing[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
   echo "Installing ${missing[*]} ..."

@@ -25,6 +25,7 @@ std::string_view carriage_control(const Console& console, char control) {
 }
 
 void put(const Console& console, std::string_view bytes) {
+  if (console.silent) return;
   write_all_bytes(console.fd, bytes, console.name);
 }
 

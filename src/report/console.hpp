@@ -16,6 +16,7 @@ struct Console {
   bool interactive = false;    // standard input and this output are both terminals
   bool line_end_owed = false;  // the last record's CR LF is not yet written
   bool answer_on_line = false; // a prompt was written; the answer is read on its line
+  bool silent = false;         // shows nothing (the notices of a quiet run)
 };
 
 // Writes one record in the console form; record[0] is the carriage-control character

@@ -1,21 +1,24 @@
 #include "run/run_program.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
-#include <memory>
 #include <exception>
+#include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <string_view>
 
-#include "report/table_page_writer.hpp"
-#include "run/dialogue.hpp"
 #include "core/month_store.hpp"
 #include "core/removal_on_signal.hpp"
-#include "run/open_files.hpp"
 #include "core/run_error.hpp"
 #include "core/run_options.hpp"
+#include "report/table_page_writer.hpp"
+#include "run/command_line.hpp"
+#include "run/dialogue.hpp"
+#include "run/open_files.hpp"
 #include "run/sounding_loop.hpp"
 #include "sao/input_source.hpp"
 #include "sao/sao_record.hpp"
@@ -25,6 +28,10 @@ namespace saotables {
 namespace {
 
 constexpr std::size_t kAnswerBuffer = 4096;
+// The names of the standard streams in error reports of an options run.
+constexpr std::string_view kStandardInputName = "stdin";
+constexpr std::string_view kStandardOutputName = "stdout";
+constexpr std::string_view kStandardErrorName = "stderr";
 
 constexpr std::array<std::string_view, 3> kScalingMenu{
     "Scaling Type", "      - Enter 1 for Manual scaling ",
@@ -33,32 +40,60 @@ constexpr std::array<std::string_view, 4> kEditingMenu{
     "Data Editing ", "      - Enter 1 for Edited ", "      - Enter 2 for Not-edited",
     "      - Enter 3 for Mixed"};
 
-// What a run has open; closed when the run ends, however it ends.
+// What a run has open; closed when the run ends, however it ends. The standard streams stay
+// open.
 struct RunFiles {
   int input_fd = -1;
+  bool input_owned = true;
   std::optional<OutputFile> output;
+  bool output_owned = true;
   RunFiles() = default;
   RunFiles(const RunFiles&) = delete;
   RunFiles& operator=(const RunFiles&) = delete;
   ~RunFiles() {
-    if (output && !output->replacement && output->fd >= 0) ::close(output->fd);
-    if (input_fd >= 0) ::close(input_fd);
+    if (output && !output->replacement && output->fd >= 0 && output_owned) ::close(output->fd);
+    close_input();
+  }
+  void close_input() {
+    if (input_fd >= 0 && input_owned) ::close(input_fd);
+    input_fd = -1;
   }
 };
 
-void write_all(int fd, std::string_view text) {
+// The month as the inputs fill it and the pages take it: the store, and the record reader's
+// record, which keeps the station's position as the last record gave it.
+struct Month {
+  std::unique_ptr<MonthStore> store = std::make_unique<MonthStore>();
+  std::unique_ptr<SaoRecord> record = std::make_unique<SaoRecord>();
+  Month() { initialise(*store); }
+};
+
+bool write_all(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written <= 0) return;
+    if (written <= 0) return false;
     text.remove_prefix(static_cast<std::size_t>(written));
   }
+  return true;
 }
 
-void run(const std::vector<std::string>& arguments, InputSource& answers, Console& console,
-         RunFiles& files) {
-  auto store = std::make_unique<MonthStore>();
-  initialise(*store);
+void read_input(Month& month, int fd, const std::string& name, Console& notices) {
+  InputSource input = make_file_source(fd, name, false);
+  run_sounding_loop(input, *month.record, *month.store, notices);
+}
 
+// The one end of both ways of running: the fourteen pages of the month.
+void write_pages(Month& month, OutputFile& output, const RunOptions& options) {
+  TablePageWriter(output, *month.store, options, month.record->constants[3],
+                  month.record->constants[4]);
+  commit_output_file(output);
+}
+
+// ---- the dialogue ----
+
+void run_dialogue(const std::vector<std::string>& arguments, InputSource& answers,
+                  Console& console, RunFiles& files) {
+  Month month;
   DialogueStreams dialogue{answers, console, arguments};
   RunOptions options;
   options.input_file_name = ask_text(dialogue, "Enter name of input file.", "A", 40);
@@ -74,42 +109,152 @@ void run(const std::vector<std::string>& arguments, InputSource& answers, Consol
   options.scaling_type = ask_menu(dialogue, kScalingMenu, 1, 2);
   options.editing_type = ask_menu(dialogue, kEditingMenu, 1, 3);
 
-  InputSource input = make_file_source(files.input_fd, input_name, false);
-  auto record = std::make_unique<SaoRecord>();
-  run_sounding_loop(input, *record, *store, console);
-
-  TablePageWriter(*files.output, *store, options, record->constants[3], record->constants[4]);
-  commit_output_file(*files.output);
+  read_input(month, files.input_fd, input_name, console);
+  write_pages(month, *files.output, options);
 }
 
-}  // namespace
+// ---- the options ----
 
-int run_saotables(const std::vector<std::string>& arguments, const ProgramStreams& streams) {
+bool is_standard_stream(const std::string& name) { return name.empty() || name == "-"; }
+
+// The output's file on disk, when it is a regular file that exists: the file the pages will
+// take the place of, or the file they are written into.
+std::optional<struct stat> output_file_status(const OutputFile& output) {
+  struct stat status {};
+  const bool replacing = output.replacement && !output.replacement->path.empty();
+  const bool found = replacing ? ::stat(output.replacement->target.c_str(), &status) == 0
+                               : output.fd >= 0 && ::fstat(output.fd, &status) == 0;
+  if (!found || !S_ISREG(status.st_mode)) return std::nullopt;
+  return status;
+}
+
+// An input that is the output file would be lost to the pages: F6413, as the dialogue refuses
+// an output file that is its input.
+void refuse_input_as_output(const OutputFile& output, int input_fd) {
+  const std::optional<struct stat> output_status = output_file_status(output);
+  struct stat input_status {};
+  if (output_status && ::fstat(input_fd, &input_status) == 0 &&
+      input_status.st_dev == output_status->st_dev && input_status.st_ino == output_status->st_ino) {
+    throw make_error(6413, "OPEN", output.name, output.name);
+  }
+}
+
+void open_input(RunFiles& files, const std::string& name, int standard_input) {
+  files.close_input();
+  if (is_standard_stream(name)) {
+    files.input_fd = standard_input;
+    files.input_owned = false;
+  } else {
+    files.input_fd = open_input_file(name);
+    files.input_owned = true;
+  }
+  if (files.output) refuse_input_as_output(*files.output, files.input_fd);
+}
+
+std::string input_report_name(const std::string& name) {
+  return is_standard_stream(name) ? std::string(kStandardInputName) : name;
+}
+
+// Standard output gets the records as a disk file gets them; what it already holds (a file
+// opened for appending) is kept.
+OutputFile standard_output_file(int fd, Console& pages) {
+  OutputFile output =
+      make_output_file(fd, std::string(kStandardOutputName), OutputDevice::file, &pages);
+  output.old_content_discarded = true;
+  return output;
+}
+
+void run_options(const CommandLine& line, const ProgramStreams& streams, Console& notices,
+                 Console& pages, RunFiles& files) {
+  Month month;
+  const std::vector<std::string> inputs =
+      line.inputs.empty() ? std::vector<std::string>{"-"} : line.inputs;
+  open_input(files, inputs.front(), streams.input);
+  if (is_standard_stream(line.output_name)) {
+    files.output = standard_output_file(streams.output, pages);
+    files.output_owned = false;
+    refuse_input_as_output(*files.output, files.input_fd);
+  } else {
+    files.output = open_output_file(line.output_name, pages, files.input_fd);
+  }
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    if (i > 0) open_input(files, inputs[i], streams.input);
+    read_input(month, files.input_fd, input_report_name(inputs[i]), notices);
+  }
+  write_pages(month, *files.output, line.options);
+}
+
+// ---- the end of every run ----
+
+// Runs the action and ends the run: the consoles' owed line ends, and on an error its report
+// on standard error. Returns the exit status.
+template <typename Action>
+int finish_run(Action&& action, std::span<Console* const> consoles, RunFiles& files,
+               int error_fd) {
+  const auto end_consoles = [&] {
+    for (Console* console : consoles) console_end_run(*console);
+  };
+  try {
+    action();
+    end_consoles();
+    return 0;
+  } catch (const RunError& error) {
+    try {
+      end_consoles();
+      if (files.output) abandon_output_file(*files.output);
+    } catch (const RunError&) {
+      // The run is ending with the first error's report; a second failure adds nothing.
+    }
+    write_all(error_fd, format_report(error));
+  } catch (const std::bad_alloc&) {
+    write_all(error_fd, "\r\nsaotables(memory) : run-time error: out of memory\r\n");
+  } catch (const std::exception& fault) {
+    // A fault of the program itself: reported, never a crash.
+    write_all(error_fd, std::string("\r\nsaotables(internal) : run-time error: ") +
+                            fault.what() + "\r\n");
+  }
+  return 1;
+}
+
+int run_dialogue_mode(const std::vector<std::string>& arguments, const ProgramStreams& streams) {
   Console console;
   console.fd = streams.output;
   console.interactive = ::isatty(streams.input) == 1 && ::isatty(streams.output) == 1;
   InputSource answers = make_file_source(streams.input, "CON", true, kAnswerBuffer);
   RunFiles files;
-  try {
-    run(arguments, answers, console, files);
-    console_end_run(console);
-    return 0;
-  } catch (const RunError& error) {
-    try {
-      console_end_run(console);
-      if (files.output) abandon_output_file(*files.output);
-    } catch (const RunError&) {
-      // The run is ending with the first error's report; a second failure adds nothing.
-    }
-    write_all(streams.error, format_report(error));
-  } catch (const std::bad_alloc&) {
-    write_all(streams.error, "\r\nsaotables(memory) : run-time error: out of memory\r\n");
-  } catch (const std::exception& fault) {
-    // A fault of the program itself: reported, never a crash.
-    write_all(streams.error, std::string("\r\nsaotables(internal) : run-time error: ") +
-                                 fault.what() + "\r\n");
+  const std::array<Console*, 1> consoles{&console};
+  return finish_run([&] { run_dialogue(arguments, answers, console, files); }, consoles, files,
+                    streams.error);
+}
+
+int run_options_mode(const std::vector<std::string>& arguments, const ProgramStreams& streams) {
+  const ParsedCommandLine parsed = parse_command_line(arguments);
+  switch (parsed.action) {
+    case CommandAction::help:
+      return write_all(streams.output, help_text()) ? 0 : 1;
+    case CommandAction::version:
+      return write_all(streams.output, version_text()) ? 0 : 1;
+    case CommandAction::usage_error:
+      write_all(streams.error, usage_error_text(parsed.problem));
+      return 2;
+    case CommandAction::tables:
+      break;
   }
-  return 1;
+  // Notices go to standard error: standard output may carry the tables.
+  Console notices{streams.error, std::string(kStandardErrorName)};
+  notices.silent = parsed.line.quiet;
+  Console pages{streams.output, "CON"};  // the device CON
+  RunFiles files;
+  const std::array<Console*, 2> consoles{&notices, &pages};
+  return finish_run([&] { run_options(parsed.line, streams, notices, pages, files); }, consoles,
+                    files, streams.error);
+}
+
+}  // namespace
+
+int run_saotables(const std::vector<std::string>& arguments, const ProgramStreams& streams) {
+  return has_option(arguments) ? run_options_mode(arguments, streams)
+                               : run_dialogue_mode(arguments, streams);
 }
 
 int run_program(int argc, char** argv) {

@@ -13,8 +13,9 @@ struct ProgramStreams {
   int error = 2;   // the error report
 };
 
-// One whole run: dialogue, sounding loop, pages. Returns the exit status: 0 after the fourteen
-// pages, 1 after an error report.
+// One whole run, the dialogue or (when an argument is an option) the options, then the sounding
+// loop and the pages. Returns the exit status: 0 after the fourteen pages (or --help,
+// --version), 1 after an error report, 2 after a wrong command line.
 int run_saotables(const std::vector<std::string>& arguments, const ProgramStreams& streams);
 
 // run_saotables with the process's arguments and standard streams.

@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -60,6 +61,9 @@ inline ProgramRun run_piped(const std::string& directory, const std::string& ans
     exec_program(directory, arguments);
   }
   ::close(pipe_fds[0]);
+  // A program that ends without reading all of its input closes the pipe: the write fails
+  // instead of ending the test with SIGPIPE.
+  const auto previous = ::signal(SIGPIPE, SIG_IGN);
   std::string_view rest = answers;
   while (!rest.empty()) {
     const ssize_t written = ::write(pipe_fds[1], rest.data(), rest.size());
@@ -67,6 +71,7 @@ inline ProgramRun run_piped(const std::string& directory, const std::string& ans
     rest.remove_prefix(static_cast<std::size_t>(written));
   }
   ::close(pipe_fds[1]);
+  ::signal(SIGPIPE, previous);
   ProgramRun run;
   run.status = wait_status(pid);
   run.output = output.bytes();

@@ -1,0 +1,253 @@
+// The options mode as a script meets it: the built program started with options, its tables
+// compared byte for byte with the worked-out example month (tests/e2e/fixtures/README.md) and
+// with what the dialogue writes, its notices, its usage errors and its run-time errors.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sao/input_source.hpp"
+#include "sao/sao_reader.hpp"
+#include "sao/sao_record.hpp"
+#include "support/run_binary.hpp"
+#include "support/work_dir.hpp"
+
+namespace saotables {
+namespace {
+
+using testing::ProgramRun;
+using testing::run_piped;
+using testing::WorkDir;
+
+const std::filesystem::path kSource = SAOTABLES_SOURCE_DIR;
+const std::filesystem::path kExample = kSource / "examples" / "example-month.sao";
+const std::filesystem::path kExpected =
+    kSource / "tests" / "e2e" / "fixtures" / "example-month" / "expected-tables.txt";
+
+// The names examples/answers.txt gives, as options.
+const std::vector<std::string> kNames{"--station", "Example Station (synthetic)", "--system",
+                                      "Generated soundings", "--scaling", "manual", "--editing",
+                                      "edited"};
+const std::string kNotice = "   Data for mixed months, continuing for the Month of        March\r\n";
+
+std::vector<std::string> with_names(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), kNames.begin(), kNames.end());
+  return arguments;
+}
+
+std::string usage_line(const std::string& problem) {
+  return "saotables: " + problem + " (see saotables --help)\n";
+}
+
+std::string report(const std::string& location, const std::string& error,
+                   const std::string& message) {
+  return "\r\nsaotables(" + location + ") : run-time error " + error + "\r\n- " + message + "\r\n";
+}
+
+struct OptionsTest : ::testing::Test {
+  WorkDir dir;
+  std::string example = WorkDir::read_file(kExample);
+  std::string expected = WorkDir::read_file(kExpected);
+  void SetUp() override {
+    ASSERT_FALSE(example.empty()) << "missing " << kExample;
+    ASSERT_FALSE(expected.empty()) << "missing " << kExpected;
+    dir.write("month.sao", example);
+  }
+};
+
+TEST_F(OptionsTest, TheTablesAreTheSameBytesWhicheverWayTheRunStarts) {
+  // The dialogue, answered as examples/answers.txt answers it.
+  const ProgramRun dialogue = run_piped(
+      dir.str(), "month.sao\ndialogue.txt\nExample Station (synthetic)\nGenerated soundings\n1\n1\n");
+  ASSERT_EQ(dialogue.status, 0) << dialogue.error;
+  EXPECT_EQ(dir.read("dialogue.txt"), expected);
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string standard_input;
+  };
+  const std::vector<Case> cases{
+      {"to a file", with_names({"-o", "options.txt", "month.sao"}), ""},
+      {"to standard output", with_names({"month.sao"}), ""},
+      {"'-o -' is standard output", with_names({"-o", "-", "month.sao"}), ""},
+      {"from standard input as '-'", with_names({"-o", "options.txt", "-"}), example},
+      {"from standard input, no input named", with_names({"--output=options.txt"}), example},
+      {"numbers for the kinds", {"--station=Example Station (synthetic)",
+                                 "--system=Generated soundings", "--scaling=1", "--editing=1",
+                                 "-o", "options.txt", "--", "month.sao"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir.path / "options.txt");
+    const ProgramRun run = run_piped(dir.str(), c.standard_input, c.arguments);
+    EXPECT_EQ(run.status, 0) << run.error;
+    EXPECT_EQ(run.error, kNotice);
+    const bool to_file = dir.exists("options.txt");
+    EXPECT_TRUE((to_file ? dir.read("options.txt") : run.output) == expected)
+        << "the tables differ from the dialogue's";
+    if (to_file) {
+      EXPECT_EQ(run.output, "");
+    }
+  }
+}
+
+TEST_F(OptionsTest, QuietRunsShowNoNotices) {
+  for (const char* quiet : {"-q", "--quiet"}) {
+    const ProgramRun run = run_piped(dir.str(), "", with_names({quiet, "month.sao"}));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.error, "") << quiet;
+    EXPECT_EQ(run.output, expected) << quiet;
+  }
+}
+
+TEST_F(OptionsTest, DeviceNamesWorkAsInTheDialogue) {
+  const ProgramRun nul = run_piped(dir.str(), "", {"-q", "-o", "NUL", "month.sao"});
+  EXPECT_EQ(nul.status, 0);
+  EXPECT_EQ(nul.output, "");
+  EXPECT_FALSE(dir.exists("NUL"));
+
+  // CON shows the pages in the console form; the notice stays on standard error.
+  const ProgramRun con = run_piped(dir.str(), "", {"-o", "con.txt", "month.sao"});
+  EXPECT_EQ(con.status, 0);
+  EXPECT_EQ(con.error, kNotice);
+  EXPECT_NE(con.output.find("      foF2  in units of"), std::string::npos);
+  EXPECT_EQ(con.output.find('\f'), std::string::npos);
+  EXPECT_FALSE(dir.exists("con.txt"));
+}
+
+TEST_F(OptionsTest, AMonthInTwoFilesGivesTheTablesOfTheWhole) {
+  // Split where the reader ends a record, about half-way through the month.
+  InputSource source = make_memory_source(example, "month.sao");
+  auto record = std::make_unique<SaoRecord>();
+  long split_line = 0;
+  while (!SaoReader(source, *record) && split_line < 2000) split_line = source.line_number;
+  ASSERT_GT(split_line, 0);
+  std::size_t split = 0;
+  for (long line = 0; line < split_line; ++line) split = example.find('\n', split) + 1;
+  dir.write("first.sao", example.substr(0, split));
+  dir.write("second.sao", example.substr(split));
+
+  const ProgramRun run =
+      run_piped(dir.str(), "", with_names({"-q", "-o", "t.txt", "first.sao", "second.sao"}));
+  EXPECT_EQ(run.status, 0) << run.error;
+  EXPECT_TRUE(dir.read("t.txt") == expected) << "the tables differ from those of the whole";
+}
+
+TEST_F(OptionsTest, NamesOfAnyLengthAreTaken) {
+  // Far beyond the dialogue's 40 characters: a path of about 600 characters.
+  std::filesystem::path folder = dir.path;
+  for (int level = 0; level < 6; ++level) folder /= std::string(90, static_cast<char>('a' + level));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path input = folder / (std::string(100, 'i') + ".sao");
+  const std::filesystem::path output = folder / (std::string(100, 'o') + ".txt");
+  std::filesystem::copy_file(kExample, input);
+  ASSERT_GT(input.string().size(), 600U);
+
+  const ProgramRun run =
+      run_piped(dir.str(), "", with_names({"-q", "-o", output.string(), input.string()}));
+  EXPECT_EQ(run.status, 0) << run.error;
+  EXPECT_TRUE(WorkDir::read_file(output) == expected);
+
+  const ProgramRun missing = run_piped(dir.str(), "", {"-q", (folder / "none.sao").string()});
+  EXPECT_EQ(missing.status, 1);
+  const std::string name = (folder / "none.sao").string();
+  EXPECT_EQ(missing.error, report(name, "F6416: OPEN(" + name + ")", "file not found"));
+}
+
+TEST_F(OptionsTest, AWrongCommandLineIsOneLineAndExitStatusTwoAndTouchesNothing) {
+  dir.write("old.txt", "old tables\r\n");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string problem;
+  };
+  const std::vector<Case> cases{
+      {{"--frobnicate", "-o", "new.txt", "month.sao"}, "unknown option --frobnicate"},
+      {{"-o", "old.txt", "month.sao", "-z"}, "unknown option -z"},
+      {{"month.sao", "-o"}, "--output: 1 required FILE missing"},
+      {{"-o", "old.txt", "-o", "new.txt", "month.sao"},
+       "--output: At Most 1 required but received 2"},
+      {{"-o", "old.txt", "--station"}, "--station: 1 required NAME missing"},
+      {{"-o", "old.txt", "--system"}, "--system: 1 required NAME missing"},
+      {{"-o", "new.txt", "--scaling", "semi", "month.sao"},
+       "--scaling: 'semi' is none of manual (1), automatic (2)"},
+      {{"-o", "old.txt", "--scaling"}, "--scaling: 1 required KIND missing"},
+      {{"-o", "old.txt", "--editing", "4", "month.sao"},
+       "--editing: '4' is none of edited (1), not-edited (2), mixed (3)"},
+      {{"-o", "new.txt", "--editing"}, "--editing: 1 required KIND missing"},
+      {{"-o", "", "month.sao"}, "--output: the name is empty"},
+      {{"-o", "new.txt", "--station", "A\nB", "month.sao"},
+       "--station: a name with a line end would break the pages"},
+      {{"-o", "old.txt", "month.sao", ""}, "INPUT: the name is empty"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    const ProgramRun run = run_piped(dir.str(), example, c.arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.error, usage_line(c.problem));
+    EXPECT_EQ(run.output, "");
+  }
+  EXPECT_FALSE(dir.exists("new.txt"));
+  EXPECT_EQ(dir.read("old.txt"), "old tables\r\n");
+  EXPECT_EQ(dir.read("month.sao"), example);
+}
+
+TEST_F(OptionsTest, RunTimeErrorsKeepTheirReportsAndExitStatusOne) {
+  dir.write("old.txt", "old tables\r\n");
+  dir.write("bad.sao", "  x\r\n");
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string report;
+  };
+  const std::vector<Case> cases{
+      {"missing input", {"-o", "new.txt", "nothere.sao"},
+       report("nothere.sao", "F6416: OPEN(nothere.sao)", "file not found")},
+      {"output is the input", {"-o", "month.sao", "month.sao"},
+       report("month.sao", "F6413: OPEN(month.sao)", "file already open")},
+      {"output is a later input", {"-q", "-o", "old.txt", "month.sao", "old.txt"},
+       report("old.txt", "F6413: OPEN(old.txt)", "file already open")},
+      {"unreadable field", {"-o", "old.txt", "bad.sao"},
+       report("bad.sao line 1 column 1", "F6101: READ(bad.sao)", "invalid INTEGER")},
+      {"unreadable field on standard input", {"-o", "old.txt", "month.sao", "-"},
+       report("stdin line 1 column 1", "F6101: READ(stdin)", "invalid INTEGER")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProgramRun run = run_piped(dir.str(), "  x\r\n", c.arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.error.ends_with(c.report)) << run.error;
+    EXPECT_EQ(run.output, "");
+  }
+  EXPECT_FALSE(dir.exists("new.txt"));
+  EXPECT_EQ(dir.read("old.txt"), "old tables\r\n");
+  EXPECT_EQ(dir.read("month.sao"), example);
+}
+
+TEST_F(OptionsTest, StandardOutputThatIsTheInputIsRefused) {
+  // saotables month.sao >> month.sao would add the pages to the data.
+  const std::string command = "cd '" + dir.str() + "' && '" + SAOTABLES_BINARY +
+                              "' -q month.sao >> month.sao 2> error.txt";
+  EXPECT_NE(std::system(command.c_str()), 0);
+  EXPECT_EQ(dir.read("error.txt"), report("stdout", "F6413: OPEN(stdout)", "file already open"));
+  EXPECT_EQ(dir.read("month.sao"), example);
+}
+
+TEST_F(OptionsTest, HelpAndVersionGoToStandardOutput) {
+  for (const char* help : {"-h", "--help"}) {
+    const ProgramRun run = run_piped(dir.str(), "", {help});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.error, "");
+    EXPECT_TRUE(run.output.starts_with("Usage: saotables [OPTIONS] [INPUT ...]")) << run.output;
+    EXPECT_NE(run.output.find("  -o, --output FILE"), std::string::npos) << run.output;
+  }
+  const ProgramRun version = run_piped(dir.str(), "", {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.output, std::string("saotables ") + SAOTABLES_VERSION + "\n");
+}
+
+}  // namespace
+}  // namespace saotables

@@ -1,0 +1,145 @@
+// The options mode's command line: which runs are options runs, what each option sets, and the
+// one-line problems of a wrong command line.
+#include "run/command_line.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace saotables {
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+ParsedCommandLine parse(const Arguments& arguments) { return parse_command_line(arguments); }
+
+std::string padded(const std::string& name) { return name + std::string(30 - name.size(), ' '); }
+
+TEST(CommandLine, AnArgumentThatBeginsWithADashMakesAnOptionsRun) {
+  struct Case {
+    Arguments arguments;
+    bool options;
+  };
+  const std::vector<Case> cases{
+      {{}, false},
+      {{"in.sao", "out.txt"}, false},
+      {{"-"}, false},                // a lone dash is a name in the dialogue
+      {{"in.sao", "-"}, false},
+      {{"in-1.sao", "x-"}, false},   // a dash inside a name is no option
+      {{"-q"}, true},
+      {{"in.sao", "--station=X"}, true},
+      {{"--"}, true},
+      {{"-x"}, true},                // unknown, but an option: reported as a usage error
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(has_option(c.arguments), c.options) << ::testing::PrintToString(c.arguments);
+  }
+}
+
+TEST(CommandLine, EveryOptionSetsItsField) {
+  const ParsedCommandLine parsed =
+      parse({"-o", "tables.txt", "--station", "Tromso", "--system=DPS-4D", "--scaling",
+             "automatic", "--editing", "mixed", "-q", "a.sao", "-", "b.sao"});
+  ASSERT_EQ(parsed.action, CommandAction::tables) << parsed.problem;
+  const CommandLine& line = parsed.line;
+  EXPECT_EQ(line.output_name, "tables.txt");
+  EXPECT_EQ(line.options.station_name, padded("Tromso"));
+  EXPECT_EQ(line.options.system_name, padded("DPS-4D"));
+  EXPECT_EQ(line.options.scaling_type, 2);
+  EXPECT_EQ(line.options.editing_type, 3);
+  EXPECT_TRUE(line.quiet);
+  EXPECT_EQ(line.inputs, (Arguments{"a.sao", "-", "b.sao"}));
+}
+
+TEST(CommandLine, DefaultsAreStandardStreamsBlankNamesAndNotices) {
+  const ParsedCommandLine parsed = parse({"--"});
+  ASSERT_EQ(parsed.action, CommandAction::tables) << parsed.problem;
+  EXPECT_EQ(parsed.line.output_name, "");
+  EXPECT_EQ(parsed.line.options.station_name, std::string(30, ' '));
+  EXPECT_EQ(parsed.line.options.system_name, std::string(30, ' '));
+  EXPECT_FALSE(parsed.line.quiet);
+  EXPECT_TRUE(parsed.line.inputs.empty());
+}
+
+TEST(CommandLine, NamesKeepTheirFirstThirtyCharactersAsTheDialogueDoes) {
+  const std::string long_name = "A station name of more than thirty characters";
+  const ParsedCommandLine parsed = parse({"--station", long_name, "--system", ""});
+  ASSERT_EQ(parsed.action, CommandAction::tables) << parsed.problem;
+  EXPECT_EQ(parsed.line.options.station_name, long_name.substr(0, 30));
+  EXPECT_EQ(parsed.line.options.system_name, std::string(30, ' '));
+}
+
+TEST(CommandLine, KindsAreWordsInAnyCaseOrTheirNumbers) {
+  struct Case {
+    const char* scaling;
+    const char* editing;
+    int scaling_type;
+    int editing_type;
+  };
+  const std::vector<Case> cases{
+      {"manual", "edited", 1, 1},       {"1", "1", 1, 1},
+      {"Automatic", "NOT-EDITED", 2, 2}, {"2", "2", 2, 2},
+      {"MANUAL", "Mixed", 1, 3},        {"1", "3", 1, 3},
+  };
+  for (const Case& c : cases) {
+    const ParsedCommandLine parsed = parse({"--scaling", c.scaling, "--editing", c.editing});
+    ASSERT_EQ(parsed.action, CommandAction::tables) << c.scaling << " " << parsed.problem;
+    EXPECT_EQ(parsed.line.options.scaling_type, c.scaling_type) << c.scaling;
+    EXPECT_EQ(parsed.line.options.editing_type, c.editing_type) << c.editing;
+  }
+}
+
+TEST(CommandLine, EverythingAfterTheEndOfOptionsIsAnInput) {
+  const ParsedCommandLine parsed = parse({"-q", "--", "-o", "--station", "-"});
+  ASSERT_EQ(parsed.action, CommandAction::tables) << parsed.problem;
+  EXPECT_EQ(parsed.line.inputs, (Arguments{"-o", "--station", "-"}));
+  EXPECT_EQ(parsed.line.output_name, "");
+}
+
+TEST(CommandLine, HelpAndVersionWinOverEverythingElse) {
+  EXPECT_EQ(parse({"--help"}).action, CommandAction::help);
+  EXPECT_EQ(parse({"-h", "-o", "x"}).action, CommandAction::help);
+  EXPECT_EQ(parse({"--unknown", "--help"}).action, CommandAction::help);
+  EXPECT_EQ(parse({"--version"}).action, CommandAction::version);
+  EXPECT_EQ(version_text(), std::string("saotables ") + SAOTABLES_VERSION + "\n");
+}
+
+TEST(CommandLine, WrongCommandLinesNameTheProblem) {
+  struct Case {
+    Arguments arguments;
+    std::string problem;
+  };
+  const std::vector<Case> cases{
+      {{"--unknown"}, "unknown option --unknown"},
+      {{"in.sao", "-x", "-y"}, "unknown option -x"},
+      {{"-qz"}, "unknown option -z"},
+      {{"--output"}, "--output: 1 required FILE missing"},
+      {{"in.sao", "-o"}, "--output: 1 required FILE missing"},
+      {{"--station"}, "--station: 1 required NAME missing"},
+      {{"-o", "a", "-o", "b"}, "--output: At Most 1 required but received 2"},
+      {{"-o", ""}, "--output: the name is empty"},
+      {{"--", ""}, "INPUT: the name is empty"},
+      {{"--station", "two\nlines"}, "--station: a name with a line end would break the pages"},
+      {{"--system", "cr\r"}, "--system: a name with a line end would break the pages"},
+      {{"--scaling", "3"}, "--scaling: '3' is none of manual (1), automatic (2)"},
+      {{"--scaling", "auto"}, "--scaling: 'auto' is none of manual (1), automatic (2)"},
+      {{"--editing", "not edited"},
+       "--editing: 'not edited' is none of edited (1), not-edited (2), mixed (3)"},
+      {{"--editing", "0"}, "--editing: '0' is none of edited (1), not-edited (2), mixed (3)"},
+      {{"--quiet=maybe"}, ""},  // CLI11's own words; only the kind of result is checked
+  };
+  for (const Case& c : cases) {
+    const ParsedCommandLine parsed = parse(c.arguments);
+    EXPECT_EQ(parsed.action, CommandAction::usage_error) << ::testing::PrintToString(c.arguments);
+    if (!c.problem.empty()) {
+      EXPECT_EQ(parsed.problem, c.problem);
+    }
+    EXPECT_EQ(parsed.problem.find('\n'), std::string::npos);
+  }
+  EXPECT_EQ(usage_error_text("unknown option -x"),
+            "saotables: unknown option -x (see saotables --help)\n");
+}
+
+}  // namespace
+}  // namespace saotables
