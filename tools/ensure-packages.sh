@@ -13,6 +13,7 @@ if [ ! -f /usr/include/gtest/gtest.h ] || [ -z "$gtest_library" ]; then
 fi
 [ -f /usr/include/CLI/CLI.hpp ] || missing+=(libcli11-dev)   # the options' parser
 command -v mandoc >/dev/null 2>&1 || missing+=(mandoc)        # the manual page's check
+[ -f /usr/include/zlib.h ] || missing+=(zlib1g-dev)              # gzip input
 [ ${#missing[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
   echo "Installing ${missing[*]} ..."

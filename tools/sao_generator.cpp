@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -509,6 +510,7 @@ struct Options {
   bool lf_only = false;
   std::uint64_t seed = 20050301;
   std::string output = "-";
+  std::string folder;           // when given: one file per record in this folder
   std::string text = "Generated soundings of a mid-latitude station";
 };
 
@@ -608,6 +610,31 @@ Record MakeRecord(const Options& options, int year, int month, const DayState& d
   return record;
 }
 
+// The file name of a record in a folder, as per-sounding writers name them: a station code
+// and the time stamp YYYYDDDHHMMSS.
+std::string RecordFileName(int year, int month, const SoundingTime& time) {
+  char name[40];
+  std::snprintf(name, sizeof name, "GN000_%04d%03d%02d%02d%02d.SAO", year,
+                DayOfYear(year, month, time.day), time.second / 3600, time.second / 60 % 60,
+                time.second % 60);
+  return name;
+}
+
+// Writes one record where the options say: to the output, or to a file of its own.
+void EmitRecord(const Options& options, Output& out, const Record& record, int year, int month,
+                const SoundingTime& time, const std::array<GroupLayout, kGroups + 1>& layout) {
+  if (options.folder.empty()) {
+    WriteRecord(out, record, layout);
+    return;
+  }
+  const std::string path = options.folder + "/" + RecordFileName(year, month, time);
+  Output file{std::fopen(path.c_str(), "wb"), out.line_end, {}};
+  if (file.file == nullptr) throw std::runtime_error("cannot open " + path);
+  WriteRecord(file, record, layout);
+  Flush(file);
+  if (std::fclose(file.file) != 0) throw std::runtime_error("cannot write " + path);
+}
+
 void WriteMonth(const Options& options, Output& out) {
   const auto layout = OldLayout();
   int last_day = 0;
@@ -617,14 +644,16 @@ void WriteMonth(const Options& options, Output& out) {
       day = MakeDay(options.seed, options.year, options.month, time.day);
       last_day = time.day;
     }
-    WriteRecord(out, MakeRecord(options, options.year, options.month, day, time), layout);
+    EmitRecord(options, out, MakeRecord(options, options.year, options.month, day, time),
+               options.year, options.month, time, layout);
   }
   if (options.next_month_record) {
     const int year = options.month == 12 ? options.year + 1 : options.year;
     const int month = options.month % 12 + 1;
     const SoundingTime first{1, 0};
-    WriteRecord(out, MakeRecord(options, year, month, MakeDay(options.seed, year, month, 1), first),
-                layout);
+    EmitRecord(options, out,
+               MakeRecord(options, year, month, MakeDay(options.seed, year, month, 1), first),
+               year, month, first, layout);
   }
   Flush(out);
 }
@@ -632,7 +661,8 @@ void WriteMonth(const Options& options, Output& out) {
 constexpr std::string_view kUsage =
     "usage: sao_generator [--preset example|bench] [--year 1970-2069] [--month 1-12] "
     "[--lat DEG] [--lon DEG] [--cadence MIN] [--group4 24-45] [--traces] [--next-month] "
-    "[--lf] [--seed N] [-o FILE|-]\n";
+    "[--lf] [--seed N] [-o FILE|-] [--folder DIR]\n"
+    "  --folder DIR  one file per record in DIR (created), named GN000_YYYYDDDHHMMSS.SAO\n";
 
 void ApplyPreset(Options& options, std::string_view preset) {
   if (preset == "example") {
@@ -694,6 +724,8 @@ Options ParseOptions(int argc, char** argv) {
       options.seed = static_cast<std::uint64_t>(NumberArgument(value(), 0, 9.0e15));
     } else if (arg == "-o") {
       options.output = value();
+    } else if (arg == "--folder") {
+      options.folder = value();
     } else {
       throw std::invalid_argument("unknown option " + std::string(arg));
     }
@@ -717,6 +749,14 @@ int Run(int argc, char** argv) {
   }
   Output out;
   out.line_end = options.lf_only ? "\n" : "\r\n";
+  if (!options.folder.empty()) {
+    std::error_code failed;
+    std::filesystem::create_directories(options.folder, failed);
+    if (failed) {
+      std::fprintf(stderr, "sao_generator: cannot make %s\n", options.folder.c_str());
+      return 1;
+    }
+  }
   out.file = options.output == "-" ? stdout : std::fopen(options.output.c_str(), "wb");
   if (out.file == nullptr) {
     std::fprintf(stderr, "sao_generator: cannot open %s\n", options.output.c_str());

@@ -23,6 +23,8 @@ constexpr std::pair<int, std::string_view> kErrorTexts[] = {
     {6500, "file not open for reading or file locked"},
     {6501, "end of file encountered"},
     {6510, "illegal character in hexadecimal input"},
+    {6520, "gzip data damaged"},
+    {6521, "gzip data cut off before their end"},
     // opening files
     {6409, "file name illegal"},
     {6413, "file already open"},

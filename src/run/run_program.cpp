@@ -28,8 +28,8 @@ namespace saotables {
 namespace {
 
 constexpr std::size_t kAnswerBuffer = 4096;
-// The names of the standard streams in error reports of an options run.
-constexpr std::string_view kStandardInputName = "stdin";
+// The names of the standard streams in error reports of an options run (standard input's is
+// input_report_name's).
 constexpr std::string_view kStandardOutputName = "stdout";
 constexpr std::string_view kStandardErrorName = "stderr";
 
@@ -43,8 +43,7 @@ constexpr std::array<std::string_view, 4> kEditingMenu{
 // What a run has open; closed when the run ends, however it ends. The standard streams stay
 // open.
 struct RunFiles {
-  int input_fd = -1;
-  bool input_owned = true;
+  std::optional<MonthInputs> inputs;  // closes the input it has open
   std::optional<OutputFile> output;
   bool output_owned = true;
   RunFiles() = default;
@@ -52,11 +51,6 @@ struct RunFiles {
   RunFiles& operator=(const RunFiles&) = delete;
   ~RunFiles() {
     if (output && !output->replacement && output->fd >= 0 && output_owned) ::close(output->fd);
-    close_input();
-  }
-  void close_input() {
-    if (input_fd >= 0 && input_owned) ::close(input_fd);
-    input_fd = -1;
   }
 };
 
@@ -77,9 +71,9 @@ bool write_all(int fd, std::string_view text) {
   return true;
 }
 
-void read_input(Month& month, int fd, const std::string& name, Console& notices) {
-  InputSource input = make_file_source(fd, name, false);
-  run_sounding_loop(input, *month.record, *month.store, notices);
+// Every input in turn, into the month.
+void read_inputs(Month& month, RunFiles& files, Console& notices) {
+  read_month(*files.inputs, guard_of(*files.output), *month.record, *month.store, notices);
 }
 
 // The one end of both ways of running: the fourteen pages of the month.
@@ -98,62 +92,24 @@ void run_dialogue(const std::vector<std::string>& arguments, InputSource& answer
   RunOptions options;
   options.input_file_name = ask_text(dialogue, "Enter name of input file.", "A", 40);
   const std::string input_name = name_to_open(dialogue, options.input_file_name, 10);
-  files.input_fd = open_input_file(input_name);
+  files.inputs.emplace(open_month_inputs({input_name}, false));
 
   options.output_file_name = ask_text(dialogue, "Enter name of output file.", "A", 40);
   const std::string output_name = name_to_open(dialogue, options.output_file_name, 3);
-  files.output = open_output_file(output_name, console, files.input_fd);
+  files.output = open_output_file(output_name, console, files.inputs->fd);
 
   options.station_name = ask_text(dialogue, "Enter ionosonde station name, A30", "A30", 30);
   options.system_name = ask_text(dialogue, "Enter ionosonde system name, A30", "A30", 30);
   options.scaling_type = ask_menu(dialogue, kScalingMenu, 1, 2);
   options.editing_type = ask_menu(dialogue, kEditingMenu, 1, 3);
 
-  read_input(month, files.input_fd, input_name, console);
+  read_inputs(month, files, console);
   write_pages(month, *files.output, options);
 }
 
 // ---- the options ----
 
 bool is_standard_stream(const std::string& name) { return name.empty() || name == "-"; }
-
-// The output's file on disk, when it is a regular file that exists: the file the pages will
-// take the place of, or the file they are written into.
-std::optional<struct stat> output_file_status(const OutputFile& output) {
-  struct stat status {};
-  const bool replacing = output.replacement && !output.replacement->path.empty();
-  const bool found = replacing ? ::stat(output.replacement->target.c_str(), &status) == 0
-                               : output.fd >= 0 && ::fstat(output.fd, &status) == 0;
-  if (!found || !S_ISREG(status.st_mode)) return std::nullopt;
-  return status;
-}
-
-// An input that is the output file would be lost to the pages: F6413, as the dialogue refuses
-// an output file that is its input.
-void refuse_input_as_output(const OutputFile& output, int input_fd) {
-  const std::optional<struct stat> output_status = output_file_status(output);
-  struct stat input_status {};
-  if (output_status && ::fstat(input_fd, &input_status) == 0 &&
-      input_status.st_dev == output_status->st_dev && input_status.st_ino == output_status->st_ino) {
-    throw make_error(6413, "OPEN", output.name, output.name);
-  }
-}
-
-void open_input(RunFiles& files, const std::string& name, int standard_input) {
-  files.close_input();
-  if (is_standard_stream(name)) {
-    files.input_fd = standard_input;
-    files.input_owned = false;
-  } else {
-    files.input_fd = open_input_file(name);
-    files.input_owned = true;
-  }
-  if (files.output) refuse_input_as_output(*files.output, files.input_fd);
-}
-
-std::string input_report_name(const std::string& name) {
-  return is_standard_stream(name) ? std::string(kStandardInputName) : name;
-}
 
 // Standard output gets the records as a disk file gets them; what it already holds (a file
 // opened for appending) is kept.
@@ -167,20 +123,15 @@ OutputFile standard_output_file(int fd, Console& pages) {
 void run_options(const CommandLine& line, const ProgramStreams& streams, Console& notices,
                  Console& pages, RunFiles& files) {
   Month month;
-  const std::vector<std::string> inputs =
-      line.inputs.empty() ? std::vector<std::string>{"-"} : line.inputs;
-  open_input(files, inputs.front(), streams.input);
+  files.inputs.emplace(open_month_inputs(line.inputs, true));
   if (is_standard_stream(line.output_name)) {
     files.output = standard_output_file(streams.output, pages);
     files.output_owned = false;
-    refuse_input_as_output(*files.output, files.input_fd);
+    refuse_guarded_input(files.inputs->fd, guard_of(*files.output));
   } else {
-    files.output = open_output_file(line.output_name, pages, files.input_fd);
+    files.output = open_output_file(line.output_name, pages, files.inputs->fd);
   }
-  for (std::size_t i = 0; i < inputs.size(); ++i) {
-    if (i > 0) open_input(files, inputs[i], streams.input);
-    read_input(month, files.input_fd, input_report_name(inputs[i]), notices);
-  }
+  read_inputs(month, files, notices);
   write_pages(month, *files.output, line.options);
 }
 

@@ -1,8 +1,9 @@
 // Reads the input record by record and files every sounding of the tabulated month.
 #pragma once
 
-#include "report/console.hpp"
 #include "core/month_store.hpp"
+#include "report/console.hpp"
+#include "run/open_files.hpp"
 #include "sao/input_source.hpp"
 #include "sao/sao_record.hpp"
 
@@ -12,5 +13,12 @@ namespace saotables {
 // sounding with a usable time stamp; soundings of other months give a console notice.
 void run_sounding_loop(InputSource& input, SaoRecord& record, MonthStore& store,
                        Console& console);
+
+// Reads the inputs in turn as one stream of records, each file from its first line to its
+// end: the end of a file ends its records (one cut short there is left out) and the next file
+// starts afresh; the month, the record's carried values and the notices go on from file to
+// file. One input is open at a time, read through one buffer.
+void read_month(MonthInputs& inputs, const GuardedOutput& output, SaoRecord& record,
+                MonthStore& store, Console& console);
 
 }  // namespace saotables

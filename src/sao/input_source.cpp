@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <span>
 #include <utility>
 
 namespace saotables {
@@ -16,6 +17,60 @@ constexpr char kCtrlZ = 26;
 // Where a failure that belongs to no field lies: the source and its current line.
 std::string line_location(const InputSource& source) {
   return source.name + " line " + std::to_string(source.line_number + 1);
+}
+
+// One read(2) of the file into `to`, retried when a signal interrupts it: the number of bytes
+// read, 0 at the end of the file. A failure throws F6500.
+std::size_t read_file(InputSource& source, std::span<char> to) {
+  if (source.file_size > 0 && source.bytes_read >= source.file_size) return 0;
+  for (;;) {
+    const ssize_t got = ::read(source.fd, to.data(), to.size());
+    if (got >= 0) {
+      source.bytes_read += got;
+      return static_cast<std::size_t>(got);
+    }
+    if (errno != EINTR) throw make_error(6500, "READ", source.name, line_location(source));
+  }
+}
+
+// The next bytes of the compressed file, inflated into `to`: their number, 0 at the end.
+std::size_t inflate_file(InputSource& source, std::span<char> to) {
+  for (;;) {
+    std::size_t produced = 0;
+    const GzipStatus status = gzip_inflate(*source.gzip, to, &produced);
+    if (produced > 0) return produced;
+    switch (status) {
+      case GzipStatus::output:
+        break;
+      case GzipStatus::needs_input:
+        gzip_input_added(*source.gzip, read_file(source, gzip_input_room(*source.gzip)));
+        break;
+      case GzipStatus::end:
+        return 0;
+      case GzipStatus::damaged:
+        throw make_error(6520, "READ", source.name, line_location(source));
+      case GzipStatus::cut_off:
+        throw make_error(6521, "READ", source.name, line_location(source));
+    }
+  }
+}
+
+// The first bytes of a file decide how it is read: those of a gzip file go to the gzip stream,
+// which inflates them into `to`; a plain file's stay in `to`. Returns the bytes in `to`.
+std::size_t read_first_bytes(InputSource& source, std::span<char> to) {
+  source.detect_compression = false;
+  to = to.first(std::min(to.size(), kGzipInputBuffer));
+  std::size_t got = 0;
+  for (;;) {
+    const std::size_t more = read_file(source, to.subspan(got));
+    got += more;
+    if (more == 0 || got >= 2) break;  // the magic is two bytes; a pipe may give one at a time
+  }
+  if (!has_gzip_magic(to.data(), got)) return got;
+  if (!source.gzip) source.gzip = make_gzip_stream();
+  start_gzip(*source.gzip, to.first(got));
+  source.compressed = true;
+  return inflate_file(source, to);
 }
 
 // Moves the unread bytes to the front of the buffer and reads more behind them. Returns
@@ -30,21 +85,17 @@ bool read_more(InputSource& source) {
     source.position = 0;
   }
   if (source.filled == source.capacity) return false;
-  for (;;) {
-    const ssize_t got = ::read(source.fd, source.buffer.get() + source.filled,
-                               source.capacity - source.filled);
-    if (got > 0) {
-      source.filled += static_cast<std::size_t>(got);
-      return true;
-    }
-    if (got == 0) {
-      source.no_more_bytes = true;
-      return false;
-    }
-    if (errno != EINTR) {
-      throw make_error(6500, "READ", source.name, line_location(source));
-    }
+  const std::span<char> room(source.buffer.get() + source.filled,
+                             source.capacity - source.filled);
+  const std::size_t got = source.detect_compression ? read_first_bytes(source, room)
+                          : source.compressed       ? inflate_file(source, room)
+                                                    : read_file(source, room);
+  if (got == 0) {
+    source.no_more_bytes = true;
+    return false;
   }
+  source.filled += got;
+  return true;
 }
 
 const char* find_lf(const char* from, std::size_t length) {
@@ -71,9 +122,25 @@ InputSource make_file_source(int fd, std::string name, bool console, std::size_t
   source.fd = fd;
   source.name = std::move(name);
   source.console = console;
+  source.detect_compression = !console;
   source.capacity = std::max(capacity, kSmallestInputBuffer);
   source.buffer = std::make_unique<char[]>(source.capacity);
   return source;
+}
+
+void restart_file_source(InputSource& source, int fd, std::string_view name,
+                         long long file_size) {
+  source.fd = fd;
+  source.file_size = file_size;
+  source.bytes_read = 0;
+  source.name.assign(name);
+  source.position = 0;
+  source.filled = 0;
+  source.no_more_bytes = false;
+  source.end_met = false;
+  source.line_number = 0;
+  source.detect_compression = !source.console;
+  source.compressed = false;
 }
 
 InputSource make_memory_source(std::string_view data, std::string name, bool console) {

@@ -1,7 +1,8 @@
-// A buffered source of text lines: the input file or the console. It reads the bytes in
+// A buffered source of text lines: an input file or the console. It reads the bytes in
 // large blocks into one buffer allocated when the source is made, and hands the field reader
 // characters in place, without copying; it knows the number of the line it is in, for error
-// reports.
+// reports. A file whose first bytes are the gzip magic is decompressed as it is read. One
+// source reads the files of a run one after the other, with the same buffers.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "core/run_error.hpp"
+#include "sao/gzip_stream.hpp"
 
 namespace saotables {
 
@@ -24,6 +26,11 @@ struct InputSource {
   bool no_more_bytes = false;      // the file has delivered its last byte into the buffer
   bool end_met = false;            // a read step has met the end; a further read is an error
   long line_number = 0;            // the line the next read step starts on is line_number + 1
+  long long file_size = 0;         // > 0: the size of the regular file when it was opened
+  long long bytes_read = 0;        // bytes read from the file (compressed ones for gzip)
+  bool detect_compression = false; // the first bytes, when read, decide: plain or gzip
+  bool compressed = false;         // the bytes are inflated by `gzip`
+  GzipStreamPtr gzip;              // made for the first compressed file, kept for the next
 };
 
 constexpr std::size_t kDefaultInputBuffer = std::size_t{1} << 20;
@@ -34,9 +41,16 @@ constexpr std::size_t kSmallestInputBuffer = 1024;
 constexpr std::size_t kConsoleLineLimit = 130;
 
 // A source reading the open file descriptor fd from its current position. The buffer holds
-// at least kSmallestInputBuffer bytes.
+// at least kSmallestInputBuffer bytes. A file (not the console) that begins with the gzip
+// magic is decompressed.
 InputSource make_file_source(int fd, std::string name, bool console,
                              std::size_t capacity = kDefaultInputBuffer);
+
+// Makes the file source read the next file, fd, from its first line; the buffers are kept.
+// A file_size above 0 is the size of a regular file at its opening: once that many bytes
+// are read the file counts as ended without a further read(2).
+void restart_file_source(InputSource& source, int fd, std::string_view name,
+                         long long file_size = 0);
 
 // A source over bytes held in memory (tests and tools).
 InputSource make_memory_source(std::string_view data, std::string name, bool console = false);
@@ -62,8 +76,8 @@ struct InputLine {
 
 // Starts the next line at column 1. Returns false when no byte is left: the end of the input.
 // On the console a line whose content ends in Ctrl-Z is the end of the input too, and a line
-// longer than kConsoleLineLimit throws F6407. A read(2) failure throws F6500. Both name the
-// source and its line.
+// longer than kConsoleLineLimit throws F6407. A read(2) failure throws F6500, damaged gzip
+// data F6520, gzip data cut off F6521. All name the source and its line.
 bool begin_line(InputSource& source, InputLine& line);
 
 // Skips the rest of the line begun by begin_line, its line end included, and counts it.

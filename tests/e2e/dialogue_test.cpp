@@ -128,6 +128,8 @@ TEST_F(DialogueTest, OnATerminalTheAnswerToTheUnitPromptEndsItsLine) {
 TEST_F(DialogueTest, FilesThatCannotBeUsedAreReportedAndNothingIsLost) {
   dir.write("old.txt", "old tables\r\n");
   dir.write("bad.sao", "  x\r\n");
+  std::filesystem::create_directory(dir.path / "notes");
+  dir.write("notes/readme.txt", "no records here\n");
   struct Case {
     const char* what;
     std::string answers;
@@ -140,7 +142,9 @@ TEST_F(DialogueTest, FilesThatCannotBeUsedAreReportedAndNothingIsLost) {
        report("no/such/out.txt", "F6416: OPEN(no/such/out.txt)", "file not found")},
       {"output is the input", "in.sao\nin.sao\n",
        report("in.sao", "F6413: OPEN(in.sao)", "file already open")},
-      {"input is a directory", ".\n", report(".", "F6415: OPEN(.)", "file is a directory")},
+      {"input folder without SAO files", "notes\n",
+       report("notes", "F6416: OPEN(notes)",
+              "file not found: no .sao or .sao.gz file in the folder")},
       {"disk full", "in.sao\n/dev/full\nS\nS\n1\n1\n",
        report("/dev/full", "F6422: WRITE(/dev/full)", "no space left on device")},
       {"input the system refuses to read", "/proc/self/mem\nout3.txt\nS\nS\n1\n1\n",

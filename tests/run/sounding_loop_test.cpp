@@ -1,13 +1,20 @@
 // The sounding loop: which soundings are filed under which day, with which values and letters.
 #include "run/sounding_loop.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <memory>
+#include <optional>
 
 #include "core/month_store.hpp"
+#include "run/open_files.hpp"
 #include "support/captured_fd.hpp"
+#include "support/gzip_bytes.hpp"
+#include "support/run_error_of.hpp"
 #include "support/sao_text.hpp"
+#include "support/work_dir.hpp"
 
 namespace saotables {
 namespace {
@@ -227,6 +234,133 @@ TEST(SoundingLoop, Sao4RecordsGiveTimeValuesAndLetters) {
   EXPECT_EQ(s.letters[5][4][2], '/');  // beyond group 55 and without flag
   EXPECT_EQ(s.values[3][4][3], 9999);  // distance 2999
   EXPECT_FLOAT_EQ(run.record->constants[3], -69.6F);
+}
+
+// ---- a month from many files ----
+
+// A folder "month" of files written by the test, read as one run with read_month.
+struct ManyFiles : ::testing::Test {
+  testing::WorkDir dir;
+  LoopRun run;
+  std::optional<RunError> error;
+  void SetUp() override {
+    std::filesystem::create_directory(dir.path / "month");
+    initialise(*run.store);
+  }
+  std::string path(const std::string& name) const { return (dir.path / name).string(); }
+  void read(const std::vector<std::string>& names, const std::string& output_name = "") {
+    testing::CapturedFd captured;
+    Console console;
+    console.fd = captured.fd();
+    error = testing::run_error_of([&] {
+      MonthInputs inputs = open_month_inputs(names, true);
+      GuardedOutput guard;
+      std::optional<OutputFile> output;
+      if (!output_name.empty()) {
+        output = open_output_file(output_name, console, inputs.fd);
+        guard = guard_of(*output);
+      }
+      read_month(inputs, guard, *run.record, *run.store, console);
+      if (output) abandon_output_file(*output);
+    });
+    console_end_run(console);
+    run.console += captured.bytes();
+  }
+};
+
+TEST_F(ManyFiles, FilesAreReadInTurnAsOneMonth) {
+  // Soundings of 1 to 3 February in three files: the month, the notices and the day counts go
+  // on from file to file; a gzip file is read like the others.
+  dir.write("month/a.sao", records({{.doy = 32, .hh = 1}, {.doy = 31}}));
+  dir.write("month/b.sao.gz", testing::gzip_bytes(old_record({.doy = 32, .hh = 2})));
+  dir.write("c.sao", records({{.doy = 33}, {.yy = 4, .doy = 33}}));
+  read({path("month"), path("c.sao")});
+  ASSERT_FALSE(error) << format_report(*error);
+  EXPECT_EQ(run.store->run_month, 2);
+  EXPECT_EQ(run.store->sounding_count[1], 2);
+  EXPECT_EQ(run.store->sounding_time[1][2], 20000);
+  EXPECT_EQ(run.store->sounding_count[2], 1);
+  EXPECT_EQ(run.console, kMixedFebruary + kMixedFebruary);
+}
+
+TEST_F(ManyFiles, AFullDayCountsItsSoundingsAcrossFiles) {
+  std::string first;
+  for (int i = 0; i < 1439; ++i) first += old_record({.doy = 33, .hh = i / 55 % 23, .mm = i % 55});
+  dir.write("month/1.sao", first);
+  dir.write("month/2.sao", records({{.doy = 33, .hh = 23}, {.doy = 33, .hh = 23, .mm = 1}}));
+  read({path("month")});
+  ASSERT_FALSE(error) << format_report(*error);
+  EXPECT_EQ(run.store->sounding_count[2], 1440);
+  EXPECT_EQ(run.console, "   Warning md(          2)=)       1441\r\n");
+}
+
+TEST_F(ManyFiles, ARecordCutShortAtTheEndOfAFileIsLeftOut) {
+  // a.sao ends inside its second record (index and group 1 only, no line end): concatenated,
+  // the record would take b.sao's lines as its groups.
+  const std::string cut = old_record({.doy = 33, .hh = 7});
+  dir.write("month/a.sao", old_record({.doy = 33, .hh = 5}) +
+                               cut.substr(0, cut.find("\r\n", 250)));
+  dir.write("month/b.sao", old_record({.doy = 33, .hh = 9}));
+  read({path("month")});
+  ASSERT_FALSE(error) << format_report(*error);
+  ASSERT_EQ(run.store->sounding_count[2], 2);
+  EXPECT_EQ(run.store->sounding_time[2][1], 50000);
+  EXPECT_EQ(run.store->sounding_time[2][2], 90000);
+  EXPECT_FLOAT_EQ(run.record->constants[3], 40.5F);  // group 1 of the last record read
+}
+
+TEST_F(ManyFiles, ARecordSpreadOverTwoFilesDoesNotJoin) {
+  // The record's index ends a.sao, the rest of it begins b.sao: b.sao's first line is read as
+  // an index, whose fourth column holds a point.
+  const std::string record = old_record({.doy = 33});
+  const std::size_t index_end = record.find("\r\n", record.find("\r\n") + 2) + 2;
+  dir.write("month/a.sao", old_record({.doy = 33, .hh = 4}) + record.substr(0, index_end));
+  dir.write("month/b.sao", record.substr(index_end));
+  read({path("month")});
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->number, 6101);
+  EXPECT_EQ(error->file, path("month/b.sao"));
+  EXPECT_EQ(error->location, path("month/b.sao") + " line 1 column 4");
+  EXPECT_EQ(run.store->sounding_count[2], 1);  // a.sao's whole record was read
+}
+
+TEST_F(ManyFiles, ErrorsNameTheFileLineAndColumnWhereTheFaultLies) {
+  dir.write("month/1.sao", records({{.doy = 33}, {.doy = 34}}));
+  std::string bad = old_record({.doy = 35});
+  bad.replace(bad.find("  5.300"), 7, "  5.3x0");  // group 4: line 5 of the second record
+  dir.write("month/2.sao.gz", testing::gzip_bytes(old_record({.doy = 35}) + bad));
+  read({path("month")});
+  ASSERT_TRUE(error);
+  EXPECT_EQ(format_report(*error), "\r\nsaotables(" + path("month/2.sao.gz") +
+                                       " line 12 column 1) : run-time error F6103: READ(" +
+                                       path("month/2.sao.gz") + ")\r\n- invalid REAL\r\n");
+}
+
+TEST_F(ManyFiles, StandardInputAmongTheFiles) {
+  dir.write("a.sao", old_record({.doy = 33, .hh = 1}));
+  dir.write("b.sao", old_record({.doy = 33, .hh = 3}));
+  const int saved = ::dup(0);
+  const int fd = ::open(path("b.sao").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ::dup2(fd, 0);
+  ::close(fd);
+  read({path("a.sao"), "-", path("a.sao")});
+  ::dup2(saved, 0);
+  ::close(saved);
+  ASSERT_FALSE(error) << format_report(*error);
+  ASSERT_EQ(run.store->sounding_count[2], 3);
+  EXPECT_EQ(run.store->sounding_time[2][2], 30000);
+}
+
+TEST_F(ManyFiles, TheOutputFileAmongTheInputsIsRefusedBeforeItIsRead) {
+  dir.write("month/a.sao", old_record({.doy = 33}));
+  dir.write("month/z.sao", "old tables\r\n");
+  read({path("month")}, path("month/z.sao"));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->number, 6413);
+  EXPECT_EQ(error->operation, "OPEN");
+  EXPECT_EQ(error->file, path("month/z.sao"));
+  EXPECT_EQ(dir.read("month/z.sao"), "old tables\r\n");
 }
 
 }  // namespace

@@ -1,0 +1,80 @@
+#include "run/input_folder.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <string_view>
+
+#include "core/run_error.hpp"
+#include "core/system_errors.hpp"
+
+namespace saotables {
+
+namespace {
+
+bool ends_in(std::string_view name, std::string_view suffix) {
+  if (name.size() < suffix.size()) return false;
+  const std::string_view end = name.substr(name.size() - suffix.size());
+  return std::equal(end.begin(), end.end(), suffix.begin(), [](char a, char b) {
+    return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+  });
+}
+
+struct FolderCloser {
+  void operator()(DIR* folder) const { ::closedir(folder); }
+};
+
+[[noreturn]] void fail_folder(int number, const std::string& folder) {
+  throw make_error(number, "OPEN", folder, folder);
+}
+
+// Whether the entry is a regular file, or a link to one.
+bool is_regular_file(int folder_fd, const dirent& entry) {
+  if (entry.d_type == DT_REG) return true;
+  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
+  struct stat status {};
+  return ::fstatat(folder_fd, entry.d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
+}
+
+}  // namespace
+
+bool is_sao_file_name(std::string_view name) {
+  return ends_in(name, ".sao") || ends_in(name, ".sao.gz");
+}
+
+std::vector<std::string> sao_files_in_folder(int folder_fd, const std::string& folder) {
+  // The listing gets its own descriptor: closedir closes it, folder_fd stays the caller's.
+  const int listing_fd = ::openat(folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing_fd < 0) fail_folder(open_error_number(errno), folder);
+  const std::unique_ptr<DIR, FolderCloser> listing(::fdopendir(listing_fd));
+  if (!listing) {
+    ::close(listing_fd);
+    fail_folder(open_error_number(errno), folder);
+  }
+  std::vector<std::string> names;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(listing.get());
+    if (entry == nullptr) break;
+    const std::string_view name = entry->d_name;
+    if (!is_sao_file_name(name)) continue;
+    if (is_regular_file(folder_fd, *entry)) names.emplace_back(name);
+  }
+  if (errno != 0) fail_folder(open_error_number(errno), folder);
+  if (names.empty()) {
+    RunError error = make_error(6416, "OPEN", folder, folder);
+    error.message = "file not found: no .sao or .sao.gz file in the folder";
+    throw error;
+  }
+  std::sort(names.begin(), names.end());
+  const std::string prefix = folder.ends_with('/') ? folder : folder + "/";
+  for (std::string& name : names) name.insert(0, prefix);
+  return names;
+}
+
+}  // namespace saotables

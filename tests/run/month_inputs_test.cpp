@@ -1,0 +1,151 @@
+// The inputs of a run: what a folder stands for (its SAO files, in byte order of their names,
+// regular files only, not recursive), standard input, and the errors of names that cannot be
+// used, each naming the file or folder.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/run_error.hpp"
+#include "run/input_folder.hpp"
+#include "run/open_files.hpp"
+#include "support/run_error_of.hpp"
+#include "support/work_dir.hpp"
+
+namespace saotables {
+namespace {
+
+using testing::run_error_of;
+using testing::WorkDir;
+
+void expect_open_error(const std::optional<RunError>& error, int number, const std::string& name,
+                       const std::string& message) {
+  ASSERT_TRUE(error.has_value()) << "no error, expected F" << number;
+  EXPECT_EQ(error->number, number);
+  EXPECT_EQ(error->operation, "OPEN");
+  EXPECT_EQ(error->file, name);
+  EXPECT_EQ(error->location, name);
+  EXPECT_EQ(error->message, message);
+}
+
+const char* const kNoSaoFile = "file not found: no .sao or .sao.gz file in the folder";
+
+TEST(SaoFileName, EndsInSaoOrSaoGzInAnyCase) {
+  for (const char* name : {"a.sao", "A.SAO", "x.Sao", "b.sao.gz", "B.SAO.GZ", "c.sAo.Gz", ".sao",
+                           "TR169_2020095001500.SAO"}) {
+    EXPECT_TRUE(is_sao_file_name(name)) << name;
+  }
+  for (const char* name : {"a.sa", "a.saoo", "a.sao.bak", "a.gz", "a.sao.gzip", "sao", "a_sao",
+                           "a.sao.gz.txt", "a.saogz", ""}) {
+    EXPECT_FALSE(is_sao_file_name(name)) << name;
+  }
+}
+
+struct Folder : ::testing::Test {
+  WorkDir dir;
+  std::string month() const { return (dir.path / "month").string(); }
+  void SetUp() override { std::filesystem::create_directory(dir.path / "month"); }
+  std::vector<std::string> listed(const std::string& folder) const {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_GE(fd, 0);
+    std::vector<std::string> files;
+    const std::optional<RunError> error =
+        run_error_of([&] { files = sao_files_in_folder(fd, folder); });
+    ::close(fd);
+    if (error) ADD_FAILURE() << format_report(*error);
+    return files;
+  }
+};
+
+TEST_F(Folder, SaoFilesInByteOrderOfTheirNames) {
+  for (const char* name : {"b.sao", "A.SAO", "a.sao", "a.Sao.GZ", "10.sao", "9.sao",
+                           "\xc3\xa9t\xc3\xa9.sao", "notes.txt", "x.sao.bak", "x.gz", "sao"}) {
+    dir.write(std::string("month/") + name, "");
+  }
+  const std::string m = month() + "/";
+  const std::vector<std::string> expected{m + "10.sao", m + "9.sao", m + "A.SAO", m + "a.Sao.GZ",
+                                          m + "a.sao", m + "b.sao", m + "\xc3\xa9t\xc3\xa9.sao"};
+  EXPECT_EQ(listed(month()), expected);
+  EXPECT_EQ(listed(month() + "/"), expected) << "one slash between folder and name";
+}
+
+TEST_F(Folder, RegularFilesOnlyAndNotItsSubfolders) {
+  dir.write("month/day1.sao", "");
+  std::filesystem::create_directory(dir.path / "month" / "day2.sao");
+  dir.write("month/day2.sao/inner.sao", "");
+  std::filesystem::create_symlink("day1.sao", dir.path / "month" / "link.sao");
+  std::filesystem::create_symlink("day2.sao", dir.path / "month" / "folder-link.sao");
+  std::filesystem::create_symlink("missing.sao", dir.path / "month" / "dangling.sao");
+  ASSERT_EQ(::mkfifo((dir.path / "month" / "pipe.sao").c_str(), 0600), 0);
+  EXPECT_EQ(listed(month()), (std::vector<std::string>{month() + "/day1.sao",
+                                                        month() + "/link.sao"}));
+}
+
+TEST_F(Folder, WithoutSaoFileIsAnErrorNamingTheFolder) {
+  const std::string folder = month();
+  const auto list = [&] {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::optional<RunError> error =
+        run_error_of([&] { sao_files_in_folder(fd, folder); });
+    ::close(fd);
+    return error;
+  };
+  expect_open_error(list(), 6416, folder, kNoSaoFile);  // empty
+  dir.write("month/readme.txt", "");
+  std::filesystem::create_directory(dir.path / "month" / "sub.sao");
+  dir.write("month/sub.sao/a.sao", "");
+  expect_open_error(list(), 6416, folder, kNoSaoFile);  // only other files and a subfolder
+}
+
+TEST_F(Folder, OpenMonthInputsExpandsFoldersAndOpensTheFirstInput) {
+  dir.write("month/b.sao", "bb");
+  dir.write("month/a.sao", "a");
+  dir.write("single.sao", "single");
+  const std::string single = (dir.path / "single.sao").string();
+  {
+    MonthInputs inputs = open_month_inputs({month(), single, "-", month()}, true);
+    const std::string m = month() + "/";
+    EXPECT_EQ(inputs.files, (std::vector<std::string>{m + "a.sao", m + "b.sao", single, "",
+                                                      m + "a.sao", m + "b.sao"}));
+    char byte = 0;
+    ASSERT_GE(inputs.fd, 3);
+    EXPECT_EQ(::read(inputs.fd, &byte, 1), 1);
+    EXPECT_EQ(byte, 'a');  // the folder's first file is open
+    EXPECT_EQ(inputs.fd_size, 1);
+  }
+  MonthInputs file_first = open_month_inputs({single, month()}, true);
+  EXPECT_EQ(file_first.files.size(), 3U);
+  EXPECT_EQ(file_first.fd_size, 6);
+  for (const std::vector<std::string>& names :
+       {std::vector<std::string>{}, std::vector<std::string>{"-", single}}) {
+    MonthInputs standard = open_month_inputs(names, true);
+    EXPECT_EQ(standard.files[0], "");
+    EXPECT_EQ(input_report_name(standard.files[0]), "stdin");
+    EXPECT_EQ(standard.fd, 0);
+    EXPECT_FALSE(standard.fd_owned);
+  }
+}
+
+TEST_F(Folder, NamesThatCannotBeUsedAreErrorsBeforeAnythingIsRead) {
+  dir.write("month/a.sao", "");
+  std::filesystem::create_directory(dir.path / "empty");
+  const std::string missing = (dir.path / "missing.sao").string();
+  const std::string empty = (dir.path / "empty").string();
+  expect_open_error(run_error_of([&] { open_month_inputs({missing}, true); }), 6416, missing,
+                    "file not found");
+  expect_open_error(run_error_of([&] { open_month_inputs({month(), missing}, true); }), 6416,
+                    missing, "file not found");
+  expect_open_error(run_error_of([&] { open_month_inputs({month(), empty}, true); }), 6416,
+                    empty, kNoSaoFile);
+  // In the dialogue "-" is a file name like any other.
+  expect_open_error(run_error_of([&] { open_month_inputs({"-"}, false); }), 6416, "-",
+                    "file not found");
+}
+
+}  // namespace
+}  // namespace saotables
