@@ -114,7 +114,7 @@ std::unique_ptr<CLI::App> make_app(CommandLine& line) {
   app->set_help_flag("-h,--help", "this usage, then exit 0");
   app->set_version_flag("--version", std::string(version_text()), "name and version, then exit 0");
   app->add_option("INPUT", line.inputs,
-                  "SAO files, read in the order given; '-' or none: standard input")
+                  "SAO files and folders, read in the order given; '-' or none: standard input")
       ->type_name("")
       ->check(kNotEmpty);
   return app;
