@@ -1,5 +1,6 @@
 #include "sao/field_check.hpp"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -102,13 +103,15 @@ constexpr int kMostColumns = 128;
 
 struct ColumnClasses {
   Columns allowed = 0;  // digits, blanks, signs, and points in a real field
+  Columns digits = 0;
   Columns points = 0;
   Columns signs = 0;
   Columns lead = 0;     // blanks and zeros: what may stand before a sign
+  Columns letters = 0;  // E: the exponent letter of a real field
 };
 
 struct ChunkClasses {
-  std::uint32_t allowed, points, signs, lead;
+  std::uint32_t allowed, digits, points, signs, lead, letters;
 };
 
 constexpr int kChunk = 16;
@@ -126,78 +129,162 @@ ChunkClasses classify_chunk(const char* p, bool real) {
       _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('+')), _mm_cmpeq_epi8(v, _mm_set1_epi8('-')));
   __m128i allowed = _mm_or_si128(_mm_or_si128(digit, blank), sign);
   if (real) allowed = _mm_or_si128(allowed, point);
-  return {static_cast<std::uint32_t>(_mm_movemask_epi8(allowed)),
-          static_cast<std::uint32_t>(_mm_movemask_epi8(point)),
-          static_cast<std::uint32_t>(_mm_movemask_epi8(sign)),
-          static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(blank, zero)))};
+  const auto bits = [](__m128i m) { return static_cast<std::uint32_t>(_mm_movemask_epi8(m)); };
+  return {bits(allowed), bits(digit), bits(point), bits(sign), bits(_mm_or_si128(blank, zero)),
+          bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('E')))};
 }
 #else
 ChunkClasses classify_chunk(const char* p, bool real) {
-  ChunkClasses classes{0, 0, 0, 0};
+  ChunkClasses classes{0, 0, 0, 0, 0, 0};
   for (int i = 0; i < kChunk; ++i) {
     const char c = p[i];
     const std::uint32_t bit = std::uint32_t{1} << i;
     const bool digit = is_digit(c);
     const bool blank = is_blank(c);
     if (digit || blank || is_sign(c) || (real && c == '.')) classes.allowed |= bit;
+    if (digit) classes.digits |= bit;
     if (c == '.') classes.points |= bit;
     if (is_sign(c)) classes.signs |= bit;
     if (blank || c == '0') classes.lead |= bit;
+    if (c == 'E') classes.letters |= bit;
   }
   return classes;
 }
 #endif
 
-void add_chunk(ColumnClasses& classes, const ChunkClasses& chunk, int at) {
-  classes.allowed |= Columns{chunk.allowed} << at;
-  classes.points |= Columns{chunk.points} << at;
-  classes.signs |= Columns{chunk.signs} << at;
-  classes.lead |= Columns{chunk.lead} << at;
+// Columns [0, n), 0 < n <= kMostColumns.
+Columns first_columns(int n) { return n == kMostColumns ? ~Columns{0} : (Columns{1} << n) - 1; }
+
+Columns columns_of(const std::uint16_t (&chunks)[kMostColumns / kChunk]) {
+  std::uint64_t halves[2];
+  std::memcpy(halves, chunks, sizeof halves);
+  return Columns{halves[0]} | Columns{halves[1]} << 64;
 }
 
-// The classes of columns [0, n) of `at`, 0 < n <= kMostColumns; columns from n on are clear.
+// The classes of columns [0, n) of `at`, 0 < n <= kMostColumns; columns from n on are allowed
+// and in no class. Reads no byte from `at + n` on.
 ColumnClasses classify_columns(const char* at, int n, bool real) {
-  ColumnClasses classes;
-  if (n < kChunk) {
+  constexpr int kChunks = kMostColumns / kChunk;
+  std::uint16_t allowed[kChunks] = {}, digits[kChunks] = {}, points[kChunks] = {},
+                signs[kChunks] = {}, lead[kChunks] = {}, letters[kChunks] = {};
+  const int whole = n / kChunk;
+  for (int k = 0; k <= whole && k < kChunks; ++k) {
+    const char* chunk = at + k * kChunk;
     char padded[kChunk];
-    std::memset(padded, ' ', sizeof padded);
-    std::memcpy(padded, at, static_cast<std::size_t>(n));
-    add_chunk(classes, classify_chunk(padded, real), 0);
-  } else {
-    // Chunks of 16 columns; the last one ends at column n and may overlap the one before.
-    for (int offset = 0;; offset += kChunk) {
-      const int start = offset + kChunk <= n ? offset : n - kChunk;
-      add_chunk(classes, classify_chunk(at + start, real), start);
-      if (start + kChunk >= n) break;
+    if (k == whole) {  // the last columns, short of a chunk
+      if (n % kChunk == 0) break;
+      std::memset(padded, ' ', sizeof padded);
+      std::memcpy(padded, chunk, static_cast<std::size_t>(n % kChunk));
+      chunk = padded;
     }
+    const ChunkClasses c = classify_chunk(chunk, real);
+    allowed[k] = static_cast<std::uint16_t>(c.allowed);
+    digits[k] = static_cast<std::uint16_t>(c.digits);
+    points[k] = static_cast<std::uint16_t>(c.points);
+    signs[k] = static_cast<std::uint16_t>(c.signs);
+    lead[k] = static_cast<std::uint16_t>(c.lead);
+    letters[k] = static_cast<std::uint16_t>(c.letters);
   }
-  const Columns used = n == kMostColumns ? ~Columns{0} : (Columns{1} << n) - 1;
-  classes.allowed &= used;
-  classes.points &= used;
-  classes.signs &= used;
-  classes.lead &= used;
-  classes.allowed |= ~used;
+  const Columns used = first_columns(n);
+  ColumnClasses classes;
+  classes.allowed = (columns_of(allowed) & used) | ~used;
+  classes.digits = columns_of(digits) & used;
+  classes.points = columns_of(points) & used;
+  classes.signs = columns_of(signs) & used;
+  classes.lead = columns_of(lead) & used;
+  classes.letters = columns_of(letters) & used;
   return classes;
 }
 
+int lowest_column(Columns bits) {
+  const auto low = static_cast<std::uint64_t>(bits);
+  return low != 0 ? std::countr_zero(low)
+                  : 64 + std::countr_zero(static_cast<std::uint64_t>(bits >> 64));
+}
+
 bool at_most_one(Columns bits) { return (bits & (bits - 1)) == 0; }
+
+// The first column of every field of `width`, as far as 128 columns go.
+struct FieldStarts {
+  Columns of_width[kMostColumns + 1] = {};
+  constexpr FieldStarts() {
+    for (int width = 1; width <= kMostColumns; ++width) {
+      for (int at = 0; at < kMostColumns; at += width) of_width[width] |= Columns{1} << at;
+    }
+  }
+};
+constexpr FieldStarts kFieldStarts;
+
+// Columns [first, last) of each of `count` fields of `width`, 0 <= first < last <= width.
+Columns in_every_field(int first, int last, int width, int count) {
+  const Columns starts = kFieldStarts.of_width[width];
+  return ((starts << last) - (starts << first)) & first_columns(width * count);
+}
+Columns in_every_field(int column, int width, int count) {
+  return in_every_field(column, column + 1, width, count);
+}
+
+// Whether no field holds two points.
+bool points_apart(Columns points, int width, int count) {
+  if (points == 0) return true;
+  // Commonly every field has its point in the same column.
+  if (points == in_every_field(lowest_column(points) % width, width, count)) {
+    return true;
+  }
+  const Columns field = (Columns{1} << width) - 1;
+  for (int i = 0; i < count; ++i) {
+    if (!at_most_one(points & (field << (i * width)))) return false;
+  }
+  return true;
+}
+
+// Whether only blanks and zeros stand before each of the signs in its field.
+bool signs_lead(Columns signs, Columns lead, int width) {
+  for (; signs != 0; signs &= signs - 1) {
+    const int at = lowest_column(signs);
+    const Columns before = (Columns{1} << at) - (Columns{1} << (at - at % width));
+    if ((before & ~lead) != 0) return false;
+  }
+  return true;
+}
+
+// Real fields with an exponent, in the shape writers give them: in every field the letter E
+// in one column, at most one point before it, a digit in the last column, and one sign at most
+// in the mantissa and one right after the E. The exponents must be small enough.
+bool exponents_in_shape(const char* at, const ColumnClasses& classes, int width, int count) {
+  const int letter = lowest_column(classes.letters) % width;
+  if (letter > width - 2) return false;
+  if (classes.letters != in_every_field(letter, width, count)) return false;
+  const Columns last = in_every_field(width - 1, width, count);
+  if ((classes.digits & last) != last) return false;
+  if ((classes.points & in_every_field(letter + 1, width, width, count)) != 0) return false;
+  const Columns exponent_signs = in_every_field(letter + 1, width, count);
+  if (!signs_lead(classes.signs & ~exponent_signs, classes.lead, width)) return false;
+  // The value lies below 10^(letter + exponent): `letter` columns hold the whole digits at most.
+  const int places = width - 1 - letter;
+  if (places == 1 || ((classes.signs & exponent_signs) == exponent_signs && places == 2)) {
+    return letter + 9 <= kSafeRealDigits;
+  }
+  for (int i = 0; i < count; ++i) {
+    const char* field = at + static_cast<std::ptrdiff_t>(i) * width;
+    int exponent = 0;
+    if (!exponent_of(field + letter, field + width, exponent)) return false;
+    if (letter + exponent > kSafeRealDigits) return false;
+  }
+  return true;
+}
 
 // The line check of fields narrow enough that their digits alone cannot make them fail.
 bool check_columns(const char* at, InputEdit edit, int width, int count) {
   const bool real = edit == InputEdit::real;
   const ColumnClasses classes = classify_columns(at, width * count, real);
-  if (~classes.allowed != 0) return false;
-  if (classes.signs == 0 && (!real || classes.points == 0)) return true;
-  const Columns field = (Columns{1} << width) - 1;
-  for (int i = 0; i < count; ++i) {
-    const Columns mask = field << (i * width);
-    if (!at_most_one(classes.points & mask)) return false;
-    const Columns sign = classes.signs & mask;
-    if (sign != 0 && (!at_most_one(sign) || ((sign - 1) & mask & ~classes.lead) != 0)) {
-      return false;
-    }
+  const Columns refused = ~classes.allowed;
+  if (refused != 0) {
+    return real && refused == classes.letters && points_apart(classes.points, width, count) &&
+           exponents_in_shape(at, classes, width, count);
   }
-  return true;
+  return (!real || points_apart(classes.points, width, count)) &&
+         signs_lead(classes.signs, classes.lead, width);
 }
 
 }  // namespace
@@ -210,6 +297,40 @@ FieldCheck check_field(const char* first, const char* last, InputEdit edit) {
     case InputEdit::text: break;
   }
   return FieldCheck::full_reader;
+}
+
+FieldCheck quick_real_value(const char* first, const char* last, int decimals, float& value) {
+  constexpr int kExactDigits = 7;  // below 2^24: exact in single precision
+  constexpr int kMostDecimals = 10;
+  static constexpr float kPowers[] = {1e0F, 1e1F, 1e2F, 1e3F, 1e4F, 1e5F,
+                                      1e6F, 1e7F, 1e8F, 1e9F, 1e10F};
+  const char* p = first;
+  while (p < last && is_blank(*p)) ++p;
+  const bool negative = p < last && *p == '-';
+  if (p < last && is_sign(*p)) ++p;
+  std::uint32_t mantissa = 0;
+  int significant = 0;
+  int after_point = -1;  // digits after the point; -1 without a point
+  for (; p < last; ++p) {
+    const char c = *p;
+    if (is_digit(c)) {
+      if ((mantissa != 0 || c != '0') && ++significant > kExactDigits) {
+        return FieldCheck::full_reader;
+      }
+      mantissa = mantissa * 10 + static_cast<std::uint32_t>(c - '0');
+      if (after_point >= 0) ++after_point;
+    } else if (c == '.' && after_point < 0) {
+      after_point = 0;
+    } else if (!is_blank(c)) {
+      return FieldCheck::full_reader;
+    }
+  }
+  const int places = after_point >= 0 ? after_point : decimals;
+  if (places > kMostDecimals || places < 0) return FieldCheck::full_reader;
+  // One correctly rounded division of exact operands, as the field reader does it.
+  const float magnitude = mantissa == 0 ? 0.0F : static_cast<float>(mantissa) / kPowers[places];
+  value = negative ? -magnitude : magnitude;
+  return FieldCheck::accepted;
 }
 
 bool check_fields(const char* at, const char* line_end, InputEdit edit, int width, int count) {

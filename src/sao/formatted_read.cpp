@@ -35,8 +35,12 @@ void take_text(InputLine& line, int width, std::span<char> item, std::size_t ite
   const char* first = line.cursor;
   const char* stop =
       first + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(w), line.end - first);
-  const void* cr = std::memchr(first, '\r', static_cast<std::size_t>(stop - first));
-  if (cr != nullptr) stop = static_cast<const char*>(cr);
+  for (const char* p = first; p < stop; ++p) {
+    if (*p == '\r') {
+      stop = p;
+      break;
+    }
+  }
   const char* from = std::min(first + skip, stop);
   line.cursor = stop;
   if (item.empty()) return;
@@ -50,6 +54,15 @@ int stored_items(std::size_t size, int count) {
   return size < static_cast<std::size_t>(std::max(count, 0)) ? static_cast<int>(size) : count;
 }
 
+// Passes over `columns` columns of text at the cursor, stopping short at a CR or the line end
+// as the text fields there would.
+void skip_text(InputLine& line, std::size_t columns) {
+  const auto left = static_cast<std::size_t>(line.end - line.cursor);
+  const char* stop = line.cursor + std::min(columns, left);
+  const void* cr = std::memchr(line.cursor, '\r', static_cast<std::size_t>(stop - line.cursor));
+  line.cursor = cr != nullptr ? static_cast<const char*>(cr) : stop;
+}
+
 void require_edits(const InputFormat& format, InputEdit first, InputEdit second) {
   if (format.count <= 0) throw std::logic_error("input format without descriptors");
   for (int i = 0; i < format.count; ++i) {
@@ -60,22 +73,16 @@ void require_edits(const InputFormat& format, InputEdit first, InputEdit second)
   }
 }
 
-// Reads the fields of one descriptor on the current line, items from `item` on. Numeric
-// fields from `stored` on are only validated: a run of them that the quick check accepts as a
-// whole is passed over at once, and otherwise each goes through read_field, whose field reader
-// reports the first field in error exactly where it stands.
-template <typename ReadField>
+// Reads the fields of one descriptor on the current line, items from `item` on: the run of
+// them on this line at once when read_run(line, descriptor, item, run) can (it returns
+// whether it did), and otherwise field by field with read_field(line, descriptor, item),
+// whose field reader reports the first field in error exactly where it stands.
+template <typename ReadField, typename ReadRun>
 void read_descriptor(InputLine& line, const InputDescriptor& descriptor, int& item, int count,
-                     int stored, ReadField& read_field) {
-  int r = 0;
-  while (r < descriptor.repeat && item < count && item < stored) {
-    read_field(line, descriptor, item++);
-    ++r;
-  }
-  const int run = std::min(descriptor.repeat - r, count - item);
+                     ReadField& read_field, ReadRun& read_run) {
+  const int run = std::min(descriptor.repeat, count - item);
   if (run <= 0) return;
-  if (check_fields(line.cursor, line.end, descriptor.edit, descriptor.width, run)) {
-    line.cursor += static_cast<std::ptrdiff_t>(descriptor.width) * run;
+  if (read_run(line, descriptor, item, run)) {
     item += run;
     return;
   }
@@ -84,11 +91,10 @@ void read_descriptor(InputLine& line, const InputDescriptor& descriptor, int& it
 
 // The read step: starts at column 1 of the next line, takes `count` fields with the format's
 // descriptors (starting the format again on a new line when they are used up) and skips the
-// rest of the line it stops in. read_field(line, descriptor, item) reads one field; items from
-// `stored` on are dropped.
-template <typename ReadField>
-ReadResult read_step(InputSource& source, const InputFormat& format, int count, int stored,
-                     ReadField&& read_field) {
+// rest of the line it stops in.
+template <typename ReadField, typename ReadRun>
+ReadResult read_step(InputSource& source, const InputFormat& format, int count,
+                     ReadField&& read_field, ReadRun&& read_run) {
   if (source.end_met) {
     throw make_error(6405, "READ", source.name, source.name);
   }
@@ -100,8 +106,8 @@ ReadResult read_step(InputSource& source, const InputFormat& format, int count, 
   int item = 0;
   for (;;) {
     for (int k = 0; k < format.count && item < count; ++k) {
-      read_descriptor(line, format.descriptors[static_cast<std::size_t>(k)], item, count, stored,
-                      read_field);
+      read_descriptor(line, format.descriptors[static_cast<std::size_t>(k)], item, count,
+                      read_field, read_run);
     }
     if (item >= count) break;
     finish_line(source, line);
@@ -114,39 +120,91 @@ ReadResult read_step(InputSource& source, const InputFormat& format, int count, 
   return ReadResult::complete;
 }
 
+// A run of `run` numeric fields at the cursor that the quick check accepts as a whole: the
+// first `kept` of them are converted by store(field start, index in the run), the cursor
+// passes them all. Returns false, touching nothing, when the check does not accept them.
+template <typename Store>
+bool read_checked_run(InputLine& line, const InputDescriptor& descriptor, int run, int kept,
+                      Store&& store) {
+  if (!check_fields(line.cursor, line.end, descriptor.edit, descriptor.width, run)) return false;
+  const auto width = static_cast<std::ptrdiff_t>(descriptor.width);
+  for (int i = 0; i < kept; ++i) store(line.cursor + width * i, i);
+  line.cursor += width * run;
+  return true;
+}
+
+// The value of an integer field the quick check accepted: its digits, blanks dropped, and its
+// sign.
+std::int16_t checked_integer(const char* field, int width) {
+  int value = 0;
+  bool negative = false;
+  for (int i = 0; i < width; ++i) {
+    const char c = field[i];
+    if (c >= '0' && c <= '9') {
+      value = value * 10 + (c - '0');
+    } else if (c == '-') {
+      negative = true;
+    }
+  }
+  return static_cast<std::int16_t>(negative ? -value : value);
+}
+
 }  // namespace
 
 ReadResult FormattedRead(InputSource& source, const InputFormat& format,
                          std::span<std::int16_t> items, int count) {
   require_edits(format, InputEdit::integer, InputEdit::hex);
-  return read_step(source, format, count, stored_items(items.size(), count),
-                   [&](InputLine& line, const InputDescriptor& descriptor, int item) {
-                     const FieldSpan field = take_field(line, descriptor.width);
-                     std::int16_t value = 0;
-                     const int error = descriptor.edit == InputEdit::hex
-                                           ? hex_field_value(field.first, field.last, value)
-                                           : integer_field_value(field.first, field.last, value);
-                     if (error != 0) throw field_error(source, line, field.first, error);
-                     if (static_cast<std::size_t>(item) < items.size()) {
-                       items[static_cast<std::size_t>(item)] = value;
-                     }
-                   });
+  const int stored = stored_items(items.size(), count);
+  return read_step(
+      source, format, count,
+      [&](InputLine& line, const InputDescriptor& descriptor, int item) {
+        const FieldSpan field = take_field(line, descriptor.width);
+        std::int16_t value = 0;
+        const int error = descriptor.edit == InputEdit::hex
+                              ? hex_field_value(field.first, field.last, value)
+                              : integer_field_value(field.first, field.last, value);
+        if (error != 0) throw field_error(source, line, field.first, error);
+        if (item < stored) items[static_cast<std::size_t>(item)] = value;
+      },
+      [&](InputLine& line, const InputDescriptor& descriptor, int item, int run) {
+        return read_checked_run(line, descriptor, run, std::clamp(stored - item, 0, run),
+                                [&](const char* field, int i) {
+                                  items[static_cast<std::size_t>(item + i)] =
+                                      checked_integer(field, descriptor.width);
+                                });
+      });
 }
 
 ReadResult FormattedRead(InputSource& source, const InputFormat& format, std::span<float> items,
                          int count) {
   require_edits(format, InputEdit::real, InputEdit::real);
-  return read_step(source, format, count, stored_items(items.size(), count),
-                   [&](InputLine& line, const InputDescriptor& descriptor, int item) {
-                     const FieldSpan field = take_field(line, descriptor.width);
-                     float value = 0.0F;
-                     const int error =
-                         real_field_value(field.first, field.last, descriptor.decimals, value);
-                     if (error != 0) throw field_error(source, line, field.first, error);
-                     if (static_cast<std::size_t>(item) < items.size()) {
-                       items[static_cast<std::size_t>(item)] = value;
-                     }
-                   });
+  const int stored = stored_items(items.size(), count);
+  return read_step(
+      source, format, count,
+      [&](InputLine& line, const InputDescriptor& descriptor, int item) {
+        const FieldSpan field = take_field(line, descriptor.width);
+        float value = 0.0F;
+        if (quick_real_value(field.first, field.last, descriptor.decimals, value) !=
+            FieldCheck::accepted) {
+          const int error = real_field_value(field.first, field.last, descriptor.decimals, value);
+          if (error != 0) throw field_error(source, line, field.first, error);
+        }
+        if (item < stored) items[static_cast<std::size_t>(item)] = value;
+      },
+      [&](InputLine& line, const InputDescriptor& descriptor, int item, int run) {
+        return read_checked_run(
+            line, descriptor, run, std::clamp(stored - item, 0, run),
+            [&](const char* field, int i) {
+              const char* last = field + descriptor.width;
+              float value = 0.0F;
+              if (quick_real_value(field, last, descriptor.decimals, value) !=
+                  FieldCheck::accepted) {
+                const int error = real_field_value(field, last, descriptor.decimals, value);
+                if (error != 0) throw field_error(source, line, field, error);
+              }
+              items[static_cast<std::size_t>(item + i)] = value;
+            });
+      });
 }
 
 ReadResult FormattedRead(InputSource& source, const InputFormat& format, std::span<char> text,
@@ -155,14 +213,22 @@ ReadResult FormattedRead(InputSource& source, const InputFormat& format, std::sp
   if (item_length <= 0) throw std::logic_error("text items without length");
   const auto length = static_cast<std::size_t>(item_length);
   const std::size_t stored = text.size() / length;
-  return read_step(source, format, count, count,
-                   [&](InputLine& line, const InputDescriptor& descriptor, int item) {
-                     const auto index = static_cast<std::size_t>(item);
-                     take_text(line, descriptor.width,
-                               index < stored ? text.subspan(index * length, length)
-                                              : std::span<char>(),
-                               length);
-                   });
+  return read_step(
+      source, format, count,
+      [&](InputLine& line, const InputDescriptor& descriptor, int item) {
+        const auto index = static_cast<std::size_t>(item);
+        take_text(line, descriptor.width,
+                  index < stored ? text.subspan(index * length, length) : std::span<char>(),
+                  length);
+      },
+      [&](InputLine& line, const InputDescriptor& descriptor, int item, int run) {
+        if (static_cast<std::size_t>(item) < stored) return false;
+        // Dropped text: the cursor stops at the run's end, a CR or the line end.
+        const std::size_t width =
+            descriptor.width == 0 ? length : static_cast<std::size_t>(descriptor.width);
+        skip_text(line, width * static_cast<std::size_t>(run));
+        return true;
+      });
 }
 
 }  // namespace saotables

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,15 +29,16 @@ struct Kind {
   InputEdit edit;
   int width;
   int decimals;
+  int exponent_digits = 0;
 };
 const std::vector<Kind>& kinds() {
   static const std::vector<Kind> all{
       {"120I1", InputEdit::integer, 1, 0},     {"60I2", InputEdit::integer, 2, 0},
       {"40I3", InputEdit::integer, 3, 0},      {"20I6", InputEdit::integer, 6, 0},
       {"20F6.3", InputEdit::real, 6, 3},       {"16F7.3", InputEdit::real, 7, 3},
-      {"15F8.3", InputEdit::real, 8, 3},       {"15E8.3E1", InputEdit::real, 8, 3},
-      {"13E9.4E1", InputEdit::real, 9, 4},     {"10E11.6E1", InputEdit::real, 11, 6},
-      {"6E20.12E2", InputEdit::real, 20, 12},  {"3F40.2", InputEdit::real, 40, 2},
+      {"15F8.3", InputEdit::real, 8, 3},       {"15E8.3E1", InputEdit::real, 8, 3, 1},
+      {"13E9.4E1", InputEdit::real, 9, 4, 1},     {"10E11.6E1", InputEdit::real, 11, 6, 1},
+      {"6E20.12E2", InputEdit::real, 20, 12, 2},  {"3F40.2", InputEdit::real, 40, 2},
   };
   return all;
 }
@@ -100,36 +102,53 @@ TEST(FieldCheck, AcceptsTheCommonShapesAndHandsTheRestToTheFullReader) {
   EXPECT_FALSE(accepted("abc", InputEdit::text));
 }
 
-// A random field of the kind: a well-formed one, a well-formed one with a byte or two
-// changed, or bytes from the characters that matter to the reader.
-std::string random_field(const Kind& kind, std::mt19937& random) {
-  static const std::string alphabet = " \t0123456789.+-EeDd#,\rAz";
+std::size_t below(std::mt19937& random, std::size_t n) {
+  return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+}
+
+// A well-formed field as writers give them: right-justified digits, fixed-point reals, and
+// exponent forms 0.ddddE+e (or -.ddddE-e where the width is short of the zero).
+std::string written_field(const Kind& kind, std::mt19937& random) {
   const auto width = static_cast<std::size_t>(kind.width);
-  auto below = [&](std::size_t n) {
-    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
-  };
-  std::string field;
-  const std::size_t style = below(4);
-  if (style == 3) {
-    for (std::size_t i = 0; i < width; ++i) field += alphabet[below(alphabet.size())];
-    return field;
-  }
   char text[96];
   const double value = std::uniform_real_distribution<double>(-1e4, 1e4)(random) /
-                       static_cast<double>(std::size_t{1} << below(20));
+                       static_cast<double>(std::size_t{1} << below(random, 20));
   if (kind.edit == InputEdit::integer) {
     const auto limit = static_cast<long>(std::pow(10, kind.width - 1) * 3 + 1);
     std::snprintf(text, sizeof text, "%*ld", kind.width, static_cast<long>(value) % limit);
-  } else if (kind.decimals + 6 <= kind.width && below(2) == 0) {
-    const double scale = std::pow(10.0, static_cast<double>(below(80)) - 40.0);
+  } else if (kind.exponent_digits > 0 && below(random, 3) != 0) {
+    std::string shape = below(random, 2) == 0 ? "-0." : "0.";
+    for (int i = 0; i < kind.decimals; ++i) shape += static_cast<char>('0' + below(random, 10));
+    shape += below(random, 2) == 0 ? "E-" : "E+";
+    for (int i = 0; i < kind.exponent_digits; ++i) {
+      shape += static_cast<char>('0' + below(random, 10));
+    }
+    if (shape.size() > width && shape[0] == '-') shape.erase(1, 1);
+    std::snprintf(text, sizeof text, "%*s", kind.width, shape.c_str());
+  } else if (kind.decimals + 6 <= kind.width && below(random, 2) == 0) {
+    const double scale = std::pow(10.0, static_cast<double>(below(random, 80)) - 40.0);
     std::snprintf(text, sizeof text, "%*.*E", kind.width, kind.decimals, value * scale);
   } else {
     std::snprintf(text, sizeof text, "%*.*f", kind.width, kind.decimals, value);
   }
-  field = text;
+  std::string field = text;
   field.resize(width, ' ');
+  return field;
+}
+
+// A random field of the kind: a written one, a written one with a byte or two changed, or
+// bytes from the characters that matter to the reader.
+std::string random_field(const Kind& kind, std::mt19937& random) {
+  static const std::string alphabet = " \t0123456789.+-EeDd#,\rAz";
+  const std::size_t style = below(random, 4);
+  if (style == 3) {
+    std::string field;
+    for (int i = 0; i < kind.width; ++i) field += alphabet[below(random, alphabet.size())];
+    return field;
+  }
+  std::string field = written_field(kind, random);
   for (std::size_t changes = style; changes > 0; --changes) {
-    field[below(width)] = alphabet[below(alphabet.size())];
+    field[below(random, field.size())] = alphabet[below(random, alphabet.size())];
   }
   return field;
 }
@@ -187,16 +206,23 @@ TEST(FieldCheck, DroppedValuesAreReadExactlyAsStoredOnes) {
     for (int n = 0; n < 400; ++n) {
       const int count = 1 + below(per_line * 3);
       std::string text;
+      // Written fields throughout, with one random field among them or many.
+      const bool written = below(2) == 0;
+      const int odd_one = 1 + below(count);
       for (int i = 1; i <= count; ++i) {
         std::string field = random_field(kind, random);
-        if (below(3) != 0) {  // mostly fields without faults, so that faults stand alone
+        if (written && i != odd_one) field = written_field(kind, random);
+        if (!written && below(3) != 0) {  // mostly fields without faults
           while (full_reader_error(field, kind) != 0 || field.find_first_of(",\r") != field.npos) {
             field = random_field(kind, random);
           }
         }
         text += field;
         if (i % per_line == 0 || i == count) {
-          if (below(8) == 0) text.resize(text.size() - static_cast<std::size_t>(below(4)));
+          if (below(8) == 0) {  // a line short of its last columns
+            const auto cut = std::min(text.size(), static_cast<std::size_t>(below(4)));
+            text.resize(text.size() - cut);
+          }
           text += below(2) == 0 ? "\r\n" : "\n";
         }
       }
@@ -227,9 +253,43 @@ TEST(FieldCheck, WholeRunsOfFieldsOnALine) {
   const std::string integers(120, '7');
   EXPECT_TRUE(check_fields(integers.data(), integers.data() + 120, InputEdit::integer, 3, 40));
   EXPECT_TRUE(check_fields(integers.data(), integers.data() + 2, InputEdit::integer, 2, 1));
-  const std::string exponents = "0.787000E+0-.889000E+20.294000E+2";
-  EXPECT_TRUE(check_fields(exponents.data(), exponents.data() + exponents.size(), InputEdit::real,
-                           11, 3));
+}
+
+TEST(FieldCheck, WholeRunsOfExponentFields) {
+  struct Case {
+    std::string line;  // three fields of 11 columns
+    bool quick;
+  };
+  const std::vector<Case> cases{
+      {"0.787000E+0-.889000E+20.294000E+2", true},
+      {"0.787000E+0-.889000E+20.294000E-9", true},
+      {"0.787000E+0-.889000E+20.294000E 2", true},
+      {"0.787000E+0-.889000E+20.294000E+ ", false},  // no exponent digit
+      {"0.787000E+0-.889000E+20.294000E+.", false},
+      {"0.787000E+0-.889000E+20.2940E0E+2", false},  // two letters
+      {"0.787000E+0-.889000E+2.0.29400E+2", false},  // two points
+      {"0.787000E+0-.889000E+20.29400-E+2", false},  // a sign inside the mantissa
+      {"0.787000E+0-.889000E+20.294000D+2", true},   // D: field by field
+      {"0.787000E+0-.889000E+2 0.29400E+2", true},   // the letter elsewhere: field by field
+      {"0.787000E+0-.889000E+20.29400E+-2", false},
+      {"0.787000E+0-.889000E+2 0.2940E+3 ", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ASSERT_EQ(c.line.size(), 33U);
+    const char* at = c.line.data();
+    EXPECT_EQ(check_fields(at, at + c.line.size(), InputEdit::real, 11, 3), c.quick);
+    bool readable = true;
+    for (int i = 0; i < 3; ++i) {
+      float value = 0.0F;
+      readable = readable && real_field_value(at + 11 * i, at + 11 * (i + 1), 6, value) == 0;
+    }
+    EXPECT_EQ(readable, c.quick);
+  }
+  const std::string wide = "  0.645999500000E+04 -0.271194865309E+37  0.837021189226E+22";
+  EXPECT_TRUE(check_fields(wide.data(), wide.data() + wide.size(), InputEdit::real, 20, 3));
+  const std::string huge = "  0.645999500000E+04 -0.271194865309E+39  0.837021189226E+09";
+  EXPECT_FALSE(check_fields(huge.data(), huge.data() + huge.size(), InputEdit::real, 20, 3));
 }
 
 }  // namespace
