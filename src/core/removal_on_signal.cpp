@@ -51,6 +51,7 @@ struct SignalsBlocked {
 }  // namespace
 
 void remove_files_on_signal() {
+  ::signal(SIGXFSZ, SIG_IGN);
   for (int signal_number : kSignals) {
     struct sigaction current {};
     if (::sigaction(signal_number, nullptr, &current) != 0) continue;

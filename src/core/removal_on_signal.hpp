@@ -6,8 +6,9 @@
 namespace saotables {
 
 // Installs the handler for SIGINT, SIGTERM and SIGHUP, except for a signal the process was
-// started with ignored. Called once, by the program's entry point; without it registering
-// does no harm and removes nothing.
+// started with ignored, and ignores SIGXFSZ: a write beyond the file-size limit (ulimit -f)
+// then fails, is reported and removes the new file, instead of killing the run. Called once,
+// by the program's entry point; without it registering does no harm and removes nothing.
 void remove_files_on_signal();
 
 // Registers a file to remove; returns its slot for unregister_removal, or -1 when the name is

@@ -36,6 +36,7 @@ int write_error_number(int error_number) {
   switch (error_number) {
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:  // the file-size limit: as full as a quota
       return 6422;
     case EBADF:
     case EACCES:

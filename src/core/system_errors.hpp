@@ -8,7 +8,8 @@ namespace saotables {
 // files), F6422 (no space left), F6420 for any other failure.
 int open_error_number(int error_number);
 
-// The number of a failed write: F6422 when the device is full, F6421 when writing is not
+// The number of a failed write: F6422 when the device, the quota or the file-size limit is
+// full, F6421 when writing is not
 // allowed, F6423 for any other failure.
 int write_error_number(int error_number);
 

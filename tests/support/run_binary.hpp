@@ -4,13 +4,16 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/captured_fd.hpp"
@@ -23,6 +26,7 @@ struct ProgramRun {
   int status = -1;     // exit status
   std::string output;  // standard output
   std::string error;   // standard error
+  long peak_memory_kib = 0;  // the largest resident size it reached
 };
 
 [[noreturn]] inline void exec_program(const std::string& directory,
@@ -38,45 +42,76 @@ struct ProgramRun {
   _exit(127);
 }
 
-inline int wait_status(pid_t pid) {
+// How the program ended: its exit status, or 128 + the signal that ended it.
+inline int wait_status(pid_t pid, long* peak_memory_kib = nullptr) {
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  struct rusage usage {};
+  ::wait4(pid, &status, 0, &usage);
+  if (peak_memory_kib != nullptr) *peak_memory_kib = usage.ru_maxrss;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A program started with its answers coming through a pipe, written bit by bit by the test.
+struct StartedProgram {
+  pid_t pid = -1;
+  int answers = -1;  // the pipe's writing end
+  CapturedFd output;
+  CapturedFd error;
+};
+
+// Starts the program in `directory`; `in_child` runs in the child just before (limits,
+// environment, signal dispositions).
+inline void start_piped(StartedProgram& program, const std::string& directory,
+                        const std::vector<std::string>& arguments = {},
+                        const std::function<void()>& in_child = {}) {
+  int pipe_fds[2];
+  if (::pipe(pipe_fds) != 0) return;
+  program.pid = ::fork();
+  if (program.pid == 0) {
+    ::dup2(pipe_fds[0], 0);
+    ::dup2(program.output.fd(), 1);
+    ::dup2(program.error.fd(), 2);
+    ::close(pipe_fds[0]);
+    ::close(pipe_fds[1]);
+    if (in_child) in_child();
+    exec_program(directory, arguments);
+  }
+  ::close(pipe_fds[0]);
+  program.answers = pipe_fds[1];
+}
+
+inline void send_answers(const StartedProgram& program, std::string_view answers) {
+  // A program that ends without reading all of its input closes the pipe: the write fails
+  // instead of ending the test with SIGPIPE.
+  const auto previous = ::signal(SIGPIPE, SIG_IGN);
+  while (!answers.empty()) {
+    const ssize_t written = ::write(program.answers, answers.data(), answers.size());
+    if (written <= 0) break;
+    answers.remove_prefix(static_cast<std::size_t>(written));
+  }
+  ::signal(SIGPIPE, previous);
+}
+
+// Ends the answers, waits for the program and collects what it wrote.
+inline ProgramRun finish_program(StartedProgram& program) {
+  if (program.answers >= 0) ::close(program.answers);
+  program.answers = -1;
+  ProgramRun run;
+  run.status = wait_status(program.pid, &run.peak_memory_kib);
+  run.output = program.output.bytes();
+  run.error = program.error.bytes();
+  return run;
 }
 
 // The answers go through a pipe; the program runs in `directory`.
 inline ProgramRun run_piped(const std::string& directory, const std::string& answers,
-                            const std::vector<std::string>& arguments = {}) {
-  CapturedFd output;
-  CapturedFd error;
-  int pipe_fds[2];
-  if (::pipe(pipe_fds) != 0) return {};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(pipe_fds[0], 0);
-    ::dup2(output.fd(), 1);
-    ::dup2(error.fd(), 2);
-    ::close(pipe_fds[0]);
-    ::close(pipe_fds[1]);
-    exec_program(directory, arguments);
-  }
-  ::close(pipe_fds[0]);
-  // A program that ends without reading all of its input closes the pipe: the write fails
-  // instead of ending the test with SIGPIPE.
-  const auto previous = ::signal(SIGPIPE, SIG_IGN);
-  std::string_view rest = answers;
-  while (!rest.empty()) {
-    const ssize_t written = ::write(pipe_fds[1], rest.data(), rest.size());
-    if (written <= 0) break;
-    rest.remove_prefix(static_cast<std::size_t>(written));
-  }
-  ::close(pipe_fds[1]);
-  ::signal(SIGPIPE, previous);
-  ProgramRun run;
-  run.status = wait_status(pid);
-  run.output = output.bytes();
-  run.error = error.bytes();
-  return run;
+                            const std::vector<std::string>& arguments = {},
+                            const std::function<void()>& in_child = {}) {
+  StartedProgram program;
+  start_piped(program, directory, arguments, in_child);
+  if (program.pid < 0) return {};
+  send_answers(program, answers);
+  return finish_program(program);
 }
 
 // The program's standard input and output are a terminal (echo and output translation off, so

@@ -1,0 +1,334 @@
+// The built program meeting the ways a disk, a pipe and the system fail: each fault ends in the
+// tables or in the right report with exit status 1, never in a reported success after a failed
+// write, and the old tables stay whole. System calls are made to fail by a preloaded library
+// (shim/io_fault_shim.cpp), by limits set for the program, or by a real small file system.
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/run_binary.hpp"
+#include "support/work_dir.hpp"
+
+namespace saotables {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProgramRun;
+using testing::run_piped;
+using testing::WorkDir;
+
+const fs::path kSmallMonth = fs::path(SAOTABLES_SOURCE_DIR) / "tests/e2e/fixtures/small-month";
+const std::string kOld = "old tables\r\n";
+const std::string kAnswers = "input.sao\ntables.txt\nSmall Station\nTest Sounder\n1\n1\n";
+
+using Environment = std::map<std::string, std::string>;
+
+std::string report(const std::string& file, const std::string& error,
+                   const std::string& message) {
+  return "\r\nsaotables(" + file + ") : run-time error " + error + "\r\n- " + message + "\r\n";
+}
+
+// The child's part of a run under the preloaded faults.
+std::function<void()> with_faults(const Environment& faults) {
+  return [faults] {
+    ::setenv("LD_PRELOAD", SAOTABLES_FAULT_SHIM, 1);
+    // A sanitized build wants its runtime first among the libraries; the shim comes before it.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string options = std::string(asan == nullptr ? "" : asan) +
+                                (asan == nullptr ? "" : ":") + "verify_asan_link_order=0";
+    ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+    for (const auto& [name, value] : faults) ::setenv(name.c_str(), value.c_str(), 1);
+  };
+}
+
+int count_pages(const std::string& tables) {
+  return static_cast<int>(std::count(tables.begin(), tables.end(), '\f'));
+}
+
+struct IoFaultTest : ::testing::Test {
+  WorkDir dir;
+  std::string expected_tables;
+  void SetUp() override {
+    fs::copy_file(kSmallMonth / "input.sao", dir.path / "input.sao");
+    dir.write("tables.txt", kOld);
+    expected_tables = WorkDir::read_file(kSmallMonth / "expected-tables.txt");
+  }
+  ProgramRun run(const std::function<void()>& in_child) const {
+    return run_piped(dir.str(), kAnswers, {}, in_child);
+  }
+  // The old tables whole, and nothing else left behind.
+  void expect_old_tables_kept() const {
+    EXPECT_EQ(dir.read("tables.txt"), kOld);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"input.sao", "tables.txt"}));
+  }
+};
+
+TEST_F(IoFaultTest, InterruptedAndShortCallsGiveTheSameTables) {
+  const std::string console = WorkDir::read_file(kSmallMonth / "expected-console.txt");
+  const std::vector<Environment> cases{
+      {{"SAOTABLES_FAULT_EINTR", "1"}},
+      {{"SAOTABLES_FAULT_SHORT", "7"}},
+      {{"SAOTABLES_FAULT_EINTR", "1"}, {"SAOTABLES_FAULT_SHORT", "1"}},
+  };
+  for (const Environment& faults : cases) {
+    SCOPED_TRACE(faults.begin()->first + (faults.size() > 1 ? " and more" : ""));
+    dir.write("tables.txt", kOld);
+    const ProgramRun result = run(with_faults(faults));
+    EXPECT_EQ(result.status, 0) << result.error;
+    EXPECT_EQ(result.output, console);
+    EXPECT_EQ(dir.read("tables.txt"), expected_tables);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"input.sao", "tables.txt"}));
+  }
+}
+
+TEST_F(IoFaultTest, ReadErrorInTheMiddleOfTheInputIsReported) {
+  const ProgramRun result = run(with_faults({{"SAOTABLES_FAULT_READ_EIO", "20000"}}));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.error.rfind("\r\nsaotables(input.sao line ", 0), 0u) << result.error;
+  EXPECT_NE(result.error.find(") : run-time error F6500: READ(input.sao)\r\n"
+                              "- file not open for reading or file locked\r\n"),
+            std::string::npos)
+      << result.error;
+  expect_old_tables_kept();
+}
+
+TEST_F(IoFaultTest, FailedWriteOrFlushIsNeverASuccess) {
+  const std::string write_error =
+      report("tables.txt", "F6423: WRITE(tables.txt)", "write error");
+  const std::vector<Environment> cases{
+      {{"SAOTABLES_FAULT_WRITE_EIO", "30000"}},             // in the middle of the pages
+      {{"SAOTABLES_FAULT_WRITE_EIO", "0"}},                 // at the first byte
+      {{"SAOTABLES_FAULT_FSYNC_EIO", "1"}},                 // every byte written, not kept
+      {{"SAOTABLES_FAULT_WRITE_EIO", "30000"}, {"SAOTABLES_FAULT_SHORT", "100"}},
+  };
+  for (const Environment& faults : cases) {
+    SCOPED_TRACE(faults.begin()->first + "=" + faults.begin()->second);
+    const ProgramRun result = run(with_faults(faults));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.error, write_error);
+    expect_old_tables_kept();
+  }
+}
+
+TEST_F(IoFaultTest, FileSizeLimitInTheMiddleOfThePagesIsADiskFull) {
+  const ProgramRun result = run([] {
+    const struct rlimit limit {30000, 30000};  // the tables need some 67 000 bytes
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.error,
+            report("tables.txt", "F6422: WRITE(tables.txt)", "no space left on device"));
+  expect_old_tables_kept();
+}
+
+// A real file system too small for the tables, where the machine lets the test make one: a
+// tmpfs in a mount namespace of this test process's own (each test runs in its own process).
+TEST_F(IoFaultTest, SmallFileSystemFillsInTheMiddleOfThePages) {
+  const fs::path small = dir.path / "small";
+  fs::create_directory(small);
+  if (::unshare(CLONE_NEWNS) != 0 ||
+      ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=32k") != 0) {
+    GTEST_SKIP() << "no small file system can be mounted here (needs root and namespaces)";
+  }
+  dir.write("small/tables.txt", kOld);
+  const ProgramRun result = run_piped(
+      dir.str(), "input.sao\nsmall/tables.txt\nSmall Station\nTest Sounder\n1\n1\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.error, report("small/tables.txt", "F6422: WRITE(small/tables.txt)",
+                                 "no space left on device"));
+  EXPECT_EQ(dir.read("small/tables.txt"), kOld);
+  EXPECT_EQ(dir.names("small"), std::vector<std::string>{"tables.txt"});
+  ::umount(small.c_str());
+}
+
+TEST_F(IoFaultTest, SignalWhileWritingThePages) {
+  // SIGKILL cannot be caught: the new file stays behind, the old tables are whole.
+  const ProgramRun killed = run(with_faults({{"SAOTABLES_FAULT_SIGNAL_AT", "30000:9"}}));
+  EXPECT_EQ(killed.status, 128 + SIGKILL);
+  EXPECT_EQ(dir.read("tables.txt"), kOld);
+  const std::vector<std::string> left = dir.names();
+  ASSERT_EQ(left.size(), 3u);
+  EXPECT_EQ(left[0].rfind(".tables.txt.", 0), 0u);
+  fs::remove(dir.path / left[0]);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    const ProgramRun ended = run(
+        with_faults({{"SAOTABLES_FAULT_SIGNAL_AT", "30000:" + std::to_string(signal_number)}}));
+    EXPECT_EQ(ended.status, 128 + signal_number);
+    expect_old_tables_kept();
+  }
+}
+
+TEST_F(IoFaultTest, CtrlCDuringTheDialogueRemovesTheNewFile) {
+  for (const char* output : {"tables.txt", "new.txt"}) {
+    SCOPED_TRACE(output);
+    testing::StartedProgram program;
+    testing::start_piped(program, dir.str());
+    testing::send_answers(program, std::string("input.sao\n") + output + "\n");
+    // The new file is made when the output is opened; the program then waits for the station.
+    for (int waited = 0; dir.names().size() < 3 && waited < 1000; ++waited) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(dir.names().size(), 3u);
+    ::kill(program.pid, SIGINT);
+    const ProgramRun result = testing::finish_program(program);
+    EXPECT_EQ(result.status, 128 + SIGINT);
+    expect_old_tables_kept();
+  }
+}
+
+// Writes `bytes` into the FIFO from another thread, as a program at its other end would.
+struct FifoWriter {
+  std::thread thread;
+  FifoWriter(const fs::path& fifo, std::function<void(int)> write_all) {
+    thread = std::thread([fifo, write_all] {
+      const int fd = ::open(fifo.c_str(), O_WRONLY);
+      if (fd < 0) return;
+      write_all(fd);
+      ::close(fd);
+    });
+  }
+  FifoWriter(const FifoWriter&) = delete;
+  FifoWriter& operator=(const FifoWriter&) = delete;
+  ~FifoWriter() { thread.join(); }
+};
+
+void write_fully(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written <= 0) return;  // the reader has gone (SIGPIPE is ignored by these tests)
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+struct StreamTest : IoFaultTest {
+  void SetUp() override {
+    IoFaultTest::SetUp();
+    ::signal(SIGPIPE, SIG_IGN);
+  }
+};
+
+TEST_F(StreamTest, FifoAsInputAndAsOutput) {
+  ASSERT_EQ(::mkfifo((dir.path / "input.fifo").c_str(), 0600), 0);
+  const std::string input = dir.read("input.sao");
+  {
+    FifoWriter writer(dir.path / "input.fifo", [&](int fd) { write_fully(fd, input); });
+    const ProgramRun result = run_piped(
+        dir.str(), "input.fifo\ntables.txt\nSmall Station\nTest Sounder\n1\n1\n");
+    EXPECT_EQ(result.status, 0) << result.error;
+  }
+  EXPECT_EQ(dir.read("tables.txt"), expected_tables);
+
+  ASSERT_EQ(::mkfifo((dir.path / "tables.fifo").c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] {
+    const int fd = ::open((dir.path / "tables.fifo").c_str(), O_RDONLY);
+    char block[4096];
+    ssize_t got = 0;
+    while ((got = ::read(fd, block, sizeof block)) > 0) received.append(block, got);
+    ::close(fd);
+  });
+  const ProgramRun result = run_piped(
+      dir.str(), "input.sao\ntables.fifo\nSmall Station\nTest Sounder\n1\n1\n");
+  // Should the program have ended before the reader opened the FIFO, a writer opened here
+  // lets the reader go (with nothing received) instead of waiting for ever.
+  const int release = ::open((dir.path / "tables.fifo").c_str(), O_WRONLY | O_NONBLOCK);
+  if (release >= 0) ::close(release);
+  reader.join();
+  EXPECT_EQ(result.status, 0) << result.error;
+  EXPECT_EQ(received, expected_tables);
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"input.fifo", "input.sao", "tables.fifo",
+                                                   "tables.txt"}));
+}
+
+TEST_F(StreamTest, OneLineOfAGigabyteStreamsInFixedMemory) {
+  ASSERT_EQ(::mkfifo((dir.path / "huge.fifo").c_str(), 0600), 0);
+  FifoWriter writer(dir.path / "huge.fifo", [](int fd) {
+    const std::string block(std::size_t{1} << 20, ' ');  // blanks: an index of zeros, then more
+    for (int i = 0; i < 1024; ++i) write_fully(fd, block);
+    write_fully(fd, "\n");
+  });
+  const ProgramRun result = run_piped(
+      dir.str(), "huge.fifo\ntables.txt\nSmall Station\nTest Sounder\n1\n1\n");
+  EXPECT_EQ(result.status, 0) << result.error;
+  EXPECT_EQ(count_pages(dir.read("tables.txt")), 14);  // an empty month
+#if !defined(__SANITIZE_ADDRESS__)
+  EXPECT_LT(result.peak_memory_kib, 8 * 1024);
+#endif
+}
+
+TEST_F(StreamTest, InputGrowingWhileReadEndsInTablesOrAReport) {
+  const std::string input = dir.read("input.sao");
+  dir.write("input.sao", input.substr(0, input.size() / 3));
+  std::thread grower([&] {
+    const int fd = ::open((dir.path / "input.sao").c_str(), O_WRONLY | O_APPEND);
+    for (std::size_t at = input.size() / 3; at < input.size(); at += 997) {
+      write_fully(fd, std::string_view(input).substr(at, 997));  // cuts records anywhere
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ::close(fd);
+  });
+  const ProgramRun result = run_piped(dir.str(), kAnswers);
+  grower.join();
+  if (result.status == 0) {
+    EXPECT_EQ(count_pages(dir.read("tables.txt")), 14);
+  } else {
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.error.rfind("\r\nsaotables(input.sao", 0), 0u) << result.error;
+    EXPECT_EQ(dir.read("tables.txt"), kOld);
+  }
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"input.sao", "tables.txt"}));
+}
+
+TEST_F(StreamTest, BinaryGarbageAndNulBytesEndInTablesOrAReport) {
+  std::string garbage(1 << 16, '\0');
+  std::uint32_t state = 12345;
+  for (char& c : garbage) {
+    state = state * 1664525u + 1013904223u;
+    c = static_cast<char>(state >> 24);
+  }
+  const std::string record = dir.read("input.sao").substr(0, 2000);
+  std::string nul_in_field = record;
+  nul_in_field[5] = '\0';
+  const std::vector<std::pair<const char*, std::string>> cases{
+      {"random bytes", garbage},
+      {"NUL bytes", std::string(4096, '\0')},
+      {"NUL lines", std::string(100, '\0') + "\n" + std::string(100, '\0') + "\n"},
+      {"a NUL in an index field", nul_in_field},
+      {"bytes 0xFF", std::string(3000, '\xff')},
+      {"carriage returns only", std::string(5000, '\r')},
+  };
+  for (const auto& [what, bytes] : cases) {
+    SCOPED_TRACE(what);
+    dir.write("input.sao", bytes);
+    const ProgramRun result = run_piped(dir.str(), kAnswers);
+    if (result.status == 0) {
+      EXPECT_EQ(count_pages(dir.read("tables.txt")), 14);
+    } else {
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.error.rfind("\r\nsaotables(input.sao", 0), 0u) << result.error;
+      EXPECT_NE(result.error.find(": READ(input.sao)\r\n- "), std::string::npos) << result.error;
+      EXPECT_EQ(dir.read("tables.txt"), kOld);
+    }
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"input.sao", "tables.txt"}));
+    dir.write("tables.txt", kOld);
+  }
+}
+
+}  // namespace
+}  // namespace saotables

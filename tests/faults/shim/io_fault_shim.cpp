@@ -1,0 +1,129 @@
+// A preloaded library (LD_PRELOAD) that makes the system calls of the program's I/O fail the
+// ways a disk, a pipe or a signal can, so that the fault tests can watch the built program
+// meet them. Each fault is switched on by an environment variable; files are the descriptors
+// from 3 on (the input and output files; 0, 1 and 2 are the answers and the console).
+//
+//   SAOTABLES_FAULT_EINTR=1        every other read and write fails with EINTR first (all fds)
+//   SAOTABLES_FAULT_SHORT=N        read and write move at most N bytes a call (all fds)
+//   SAOTABLES_FAULT_READ_EIO=N     reads of files fail with EIO once N bytes are read
+//   SAOTABLES_FAULT_WRITE_EIO=N    writes to files fail with EIO once N bytes are written
+//   SAOTABLES_FAULT_FSYNC_EIO=1    fsync fails with EIO
+//   SAOTABLES_FAULT_SIGNAL_AT=N:S  signal S is raised once N bytes are written to files
+#include <dlfcn.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+using ReadFunction = ssize_t (*)(int, void*, size_t);
+using WriteFunction = ssize_t (*)(int, const void*, size_t);
+using FsyncFunction = int (*)(int);
+
+long setting(const char* name, long absent) {
+  const char* text = std::getenv(name);
+  return text == nullptr ? absent : std::strtol(text, nullptr, 10);
+}
+
+struct Faults {
+  bool eintr = setting("SAOTABLES_FAULT_EINTR", 0) != 0;
+  long short_count = setting("SAOTABLES_FAULT_SHORT", 0);
+  long read_eio_at = setting("SAOTABLES_FAULT_READ_EIO", -1);
+  long write_eio_at = setting("SAOTABLES_FAULT_WRITE_EIO", -1);
+  bool fsync_eio = setting("SAOTABLES_FAULT_FSYNC_EIO", 0) != 0;
+  long signal_at = setting("SAOTABLES_FAULT_SIGNAL_AT", -1);
+  int signal_number = 0;
+  long file_bytes_read = 0;
+  long file_bytes_written = 0;
+  long calls = 0;
+  Faults() {
+    if (const char* text = std::getenv("SAOTABLES_FAULT_SIGNAL_AT")) {
+      if (const char* colon = std::strchr(text, ':')) signal_number = std::atoi(colon + 1);
+    }
+  }
+};
+
+Faults& faults() {
+  static Faults settings;
+  return settings;
+}
+
+template <typename Function>
+Function next(const char* name) {
+  return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+bool interrupted(Faults& settings) { return settings.eintr && (++settings.calls % 2 == 1); }
+
+size_t shortened(const Faults& settings, size_t count) {
+  if (settings.short_count > 0 && count > static_cast<size_t>(settings.short_count)) {
+    return static_cast<size_t>(settings.short_count);
+  }
+  return count;
+}
+
+// What is left before `limit` bytes (no limit: -1) once `done` are done.
+size_t within(long limit, long done, size_t count) {
+  if (limit < 0) return count;
+  const long left = limit - done;
+  return left < static_cast<long>(count) ? static_cast<size_t>(left) : count;
+}
+
+}  // namespace
+
+extern "C" ssize_t read(int fd, void* buffer, size_t count) {
+  static const ReadFunction real_read = next<ReadFunction>("read");
+  Faults& settings = faults();
+  if (interrupted(settings)) {
+    errno = EINTR;
+    return -1;
+  }
+  count = shortened(settings, count);
+  if (fd >= 3 && count > 0) {
+    count = within(settings.read_eio_at, settings.file_bytes_read, count);
+    if (count == 0) {
+      errno = EIO;
+      return -1;
+    }
+  }
+  const ssize_t got = real_read(fd, buffer, count);
+  if (fd >= 3 && got > 0) settings.file_bytes_read += got;
+  return got;
+}
+
+extern "C" ssize_t write(int fd, const void* buffer, size_t count) {
+  static const WriteFunction real_write = next<WriteFunction>("write");
+  Faults& settings = faults();
+  if (interrupted(settings)) {
+    errno = EINTR;
+    return -1;
+  }
+  count = shortened(settings, count);
+  if (fd >= 3 && count > 0) {
+    if (settings.signal_at >= 0 && settings.file_bytes_written >= settings.signal_at) {
+      ::raise(settings.signal_number);
+    }
+    count = within(settings.signal_at, settings.file_bytes_written, count);
+    count = within(settings.write_eio_at, settings.file_bytes_written, count);
+    if (count == 0) {
+      errno = EIO;
+      return -1;
+    }
+  }
+  const ssize_t written = real_write(fd, buffer, count);
+  if (fd >= 3 && written > 0) settings.file_bytes_written += written;
+  return written;
+}
+
+extern "C" int fsync(int fd) {
+  static const FsyncFunction real_fsync = next<FsyncFunction>("fsync");
+  if (faults().fsync_eio) {
+    errno = EIO;
+    return -1;
+  }
+  return real_fsync(fd);
+}
