@@ -12,6 +12,7 @@
 
 #include "support/ordinary_user.hpp"
 #include "support/run_binary.hpp"
+#include "support/small_month.hpp"
 #include "support/work_dir.hpp"
 
 namespace saotables {
@@ -22,12 +23,9 @@ using testing::ProgramRun;
 using testing::run_piped;
 using testing::WorkDir;
 
-const fs::path kSmallMonth = fs::path(SAOTABLES_SOURCE_DIR) / "tests/e2e/fixtures/small-month";
-const std::string kOld = "old tables\r\n";
+using testing::kSmallMonth;
+const std::string& kOld = testing::kOldTables;
 
-std::string answers_for(const std::string& input, const std::string& output) {
-  return input + "\n" + output + "\nSmall Station\nTest Sounder\n1\n1\n";
-}
 
 
 struct OutputReplacementTest : ::testing::Test {
@@ -38,7 +36,7 @@ struct OutputReplacementTest : ::testing::Test {
     expected = WorkDir::read_file(kSmallMonth / "expected-tables.txt");
   }
   ProgramRun run(const std::string& output) const {
-    return run_piped(dir.str(), answers_for("input.sao", output));
+    return run_piped(dir.str(), testing::small_month_answers("input.sao", output));
   }
 };
 
@@ -79,7 +77,7 @@ TEST_F(OutputReplacementTest, FailedRunLeavesNoNewFileAndTheOldTablesAsTheyWere)
   dir.write("tables.txt", kOld);
   for (const char* output : {"tables.txt", "new.txt"}) {
     SCOPED_TRACE(output);
-    const ProgramRun result = run_piped(dir.str(), answers_for("bad.sao", output));
+    const ProgramRun result = run_piped(dir.str(), testing::small_month_answers("bad.sao", output));
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.error.find("F6101"), std::string::npos) << result.error;
   }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "support/run_binary.hpp"
+#include "support/small_month.hpp"
 #include "support/work_dir.hpp"
 
 namespace saotables {
@@ -31,9 +32,9 @@ using testing::ProgramRun;
 using testing::run_piped;
 using testing::WorkDir;
 
-const fs::path kSmallMonth = fs::path(SAOTABLES_SOURCE_DIR) / "tests/e2e/fixtures/small-month";
-const std::string kOld = "old tables\r\n";
-const std::string kAnswers = "input.sao\ntables.txt\nSmall Station\nTest Sounder\n1\n1\n";
+using testing::kSmallMonth;
+const std::string& kOld = testing::kOldTables;
+const std::string kAnswers = testing::small_month_answers("input.sao", "tables.txt");
 
 using Environment = std::map<std::string, std::string>;
 
@@ -147,7 +148,7 @@ TEST_F(IoFaultTest, SmallFileSystemFillsInTheMiddleOfThePages) {
   }
   dir.write("small/tables.txt", kOld);
   const ProgramRun result = run_piped(
-      dir.str(), "input.sao\nsmall/tables.txt\nSmall Station\nTest Sounder\n1\n1\n");
+      dir.str(), testing::small_month_answers("input.sao", "small/tables.txt"));
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.error, report("small/tables.txt", "F6422: WRITE(small/tables.txt)",
                                  "no space left on device"));
@@ -229,7 +230,7 @@ TEST_F(StreamTest, FifoAsInputAndAsOutput) {
   {
     FifoWriter writer(dir.path / "input.fifo", [&](int fd) { write_fully(fd, input); });
     const ProgramRun result = run_piped(
-        dir.str(), "input.fifo\ntables.txt\nSmall Station\nTest Sounder\n1\n1\n");
+        dir.str(), testing::small_month_answers("input.fifo", "tables.txt"));
     EXPECT_EQ(result.status, 0) << result.error;
   }
   EXPECT_EQ(dir.read("tables.txt"), expected_tables);
@@ -244,7 +245,7 @@ TEST_F(StreamTest, FifoAsInputAndAsOutput) {
     ::close(fd);
   });
   const ProgramRun result = run_piped(
-      dir.str(), "input.sao\ntables.fifo\nSmall Station\nTest Sounder\n1\n1\n");
+      dir.str(), testing::small_month_answers("input.sao", "tables.fifo"));
   // Should the program have ended before the reader opened the FIFO, a writer opened here
   // lets the reader go (with nothing received) instead of waiting for ever.
   const int release = ::open((dir.path / "tables.fifo").c_str(), O_WRONLY | O_NONBLOCK);
@@ -256,6 +257,15 @@ TEST_F(StreamTest, FifoAsInputAndAsOutput) {
                                                    "tables.txt"}));
 }
 
+TEST_F(StreamTest, StandardInputAsInput) {
+  const ProgramRun result =
+      run_piped(dir.str(), dir.read("input.sao"),
+                {"-o", "tables.txt", "--station", "Small Station", "--system", "Test Sounder",
+                 "--scaling", "1", "--editing", "1", "-"});
+  EXPECT_EQ(result.status, 0) << result.error;
+  EXPECT_EQ(dir.read("tables.txt"), expected_tables);
+}
+
 TEST_F(StreamTest, OneLineOfAGigabyteStreamsInFixedMemory) {
   ASSERT_EQ(::mkfifo((dir.path / "huge.fifo").c_str(), 0600), 0);
   FifoWriter writer(dir.path / "huge.fifo", [](int fd) {
@@ -264,7 +274,7 @@ TEST_F(StreamTest, OneLineOfAGigabyteStreamsInFixedMemory) {
     write_fully(fd, "\n");
   });
   const ProgramRun result = run_piped(
-      dir.str(), "huge.fifo\ntables.txt\nSmall Station\nTest Sounder\n1\n1\n");
+      dir.str(), testing::small_month_answers("huge.fifo", "tables.txt"));
   EXPECT_EQ(result.status, 0) << result.error;
   EXPECT_EQ(count_pages(dir.read("tables.txt")), 14);  // an empty month
 #if !defined(__SANITIZE_ADDRESS__)

@@ -73,50 +73,48 @@ size_t within(long limit, long done, size_t count) {
   return left < static_cast<long>(count) ? static_cast<size_t>(left) : count;
 }
 
+// The earlier of two limits (-1: none).
+long earliest(long a, long b) { return a < 0 ? b : (b < 0 ? a : (a < b ? a : b)); }
+
+// The course of a read or a write: EINTR first, then the shortened count, then EIO once the
+// files have moved `limit` bytes; `real` moves the bytes, `done` counts those of files.
+template <typename Transfer>
+ssize_t transfer(Faults& settings, int fd, size_t count, long limit, long& done, Transfer real) {
+  if (interrupted(settings)) {
+    errno = EINTR;
+    return -1;
+  }
+  count = shortened(settings, count);
+  if (fd >= 3 && count > 0) {
+    count = within(limit, done, count);
+    if (count == 0) {
+      errno = EIO;
+      return -1;
+    }
+  }
+  const ssize_t moved = real(count);
+  if (fd >= 3 && moved > 0) done += moved;
+  return moved;
+}
+
 }  // namespace
 
 extern "C" ssize_t read(int fd, void* buffer, size_t count) {
   static const ReadFunction real_read = next<ReadFunction>("read");
   Faults& settings = faults();
-  if (interrupted(settings)) {
-    errno = EINTR;
-    return -1;
-  }
-  count = shortened(settings, count);
-  if (fd >= 3 && count > 0) {
-    count = within(settings.read_eio_at, settings.file_bytes_read, count);
-    if (count == 0) {
-      errno = EIO;
-      return -1;
-    }
-  }
-  const ssize_t got = real_read(fd, buffer, count);
-  if (fd >= 3 && got > 0) settings.file_bytes_read += got;
-  return got;
+  return transfer(settings, fd, count, settings.read_eio_at, settings.file_bytes_read,
+                  [&](size_t allowed) { return real_read(fd, buffer, allowed); });
 }
 
 extern "C" ssize_t write(int fd, const void* buffer, size_t count) {
   static const WriteFunction real_write = next<WriteFunction>("write");
   Faults& settings = faults();
-  if (interrupted(settings)) {
-    errno = EINTR;
-    return -1;
+  if (fd >= 3 && settings.signal_at >= 0 && settings.file_bytes_written >= settings.signal_at) {
+    ::raise(settings.signal_number);
   }
-  count = shortened(settings, count);
-  if (fd >= 3 && count > 0) {
-    if (settings.signal_at >= 0 && settings.file_bytes_written >= settings.signal_at) {
-      ::raise(settings.signal_number);
-    }
-    count = within(settings.signal_at, settings.file_bytes_written, count);
-    count = within(settings.write_eio_at, settings.file_bytes_written, count);
-    if (count == 0) {
-      errno = EIO;
-      return -1;
-    }
-  }
-  const ssize_t written = real_write(fd, buffer, count);
-  if (fd >= 3 && written > 0) settings.file_bytes_written += written;
-  return written;
+  return transfer(settings, fd, count, earliest(settings.signal_at, settings.write_eio_at),
+                  settings.file_bytes_written,
+                  [&](size_t allowed) { return real_write(fd, buffer, allowed); });
 }
 
 extern "C" int fsync(int fd) {
