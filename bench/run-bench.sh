@@ -3,6 +3,10 @@
 # cadence, full trace groups, about 120 MB) into /tmp, and runs the program on it with piped
 # answers: wall time, MB/s and peak memory. When the real files are at hand beside the project
 # (../shared/realdata), does the same with the Tromsø file repeated to about the same size.
+# Then many files and compressed input: a 5-minute month as 8928 per-sounding files in one
+# folder against the same records as one file and `cat folder/* > /dev/null`, and the bench
+# month gzip-compressed against `zcat FILE > /dev/null` (fastest of three runs each, peak memory
+# of one).
 # Usage: bench/run-bench.sh <build-dir>
 set -euo pipefail
 
@@ -110,7 +114,65 @@ start=$(now)
 echo "generated in $(elapsed "$start" "$(now)") s"
 measure "generated month: 1-minute cadence, full trace groups" bench.sao
 bench_bytes=$(stat -c %s "$work/bench.sao")
-rm -f "$work/bench.sao"
+
+# best_wall <command ...>: the fastest wall time of three runs, in seconds.
+best_wall() {
+  local best="" start end t
+  for _ in 1 2 3; do
+    start=$(now)
+    "$@" > /dev/null 2>&1 || { echo "failed: $*" >&2; return 1; }
+    end=$(now)
+    t=$(elapsed "$start" "$end")
+    best=$(awk -v a="$best" -v b="$t" 'BEGIN { print (a == "" || b < a) ? b : a }')
+  done
+  echo "$best"
+}
+
+# peak_rss <command ...>: the peak resident memory of one run, in MB (empty without GNU time).
+peak_rss() {
+  [ -n "$time_tool" ] || return 0
+  "$time_tool" -f '%M' -o "$work/rss.txt" "$@" > /dev/null 2>&1 || true
+  awk '{ printf "%.1f", $1 / 1024 }' "$work/rss.txt"
+}
+
+# timed <variable> <label> <command ...>: one line of figures; the seconds go to the variable.
+timed() {
+  local variable=$1 label=$2
+  shift 2
+  local seconds rss
+  seconds=$(best_wall "$@")
+  rss=$(peak_rss "$@")
+  printf '%-42s %8.3f s%s\n' "$label" "$seconds" "${rss:+   peak RSS $rss MB}"
+  printf -v "$variable" '%s' "$seconds"
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+
+echo
+echo "== many files: a 31-day month at 5-minute cadence, one file per sounding"
+"$generator" --preset bench --cadence 5 --folder "$work/folder" > /dev/null
+files=$(find "$work/folder" -type f | wc -l)
+cat "$work/folder"/* > "$work/folder.sao"
+awk -v n="$files" -v b="$(stat -c %s "$work/folder.sao")" \
+  'BEGIN { printf "input: %d files, %d bytes (%.1f MB) in all\n", n, b, b / 1e6 }'
+tables=(-q --station "Benchmark station" --system "Benchmark system" -o "$work/many.tables")
+timed cat_seconds "cat folder/* > /dev/null" sh -c 'cat "$1"/* > /dev/null' sh "$work/folder"
+timed one_seconds "program, the same records as one file" "$program" "${tables[@]}" "$work/folder.sao"
+timed folder_seconds "program, the folder" "$program" "${tables[@]}" "$work/folder"
+echo "folder / one file: $(ratio "$folder_seconds" "$one_seconds") (goal: at most 1.5)," \
+  "folder / cat: $(ratio "$folder_seconds" "$cat_seconds")"
+rm -rf "$work/folder" "$work/folder.sao" "$work/many.tables"
+
+echo
+echo "== compressed input: the bench month gzip-compressed (gzip -6)"
+gzip -6 -c "$work/bench.sao" > "$work/bench.sao.gz"
+awk -v b="$(stat -c %s "$work/bench.sao.gz")" -v t="$bench_bytes" \
+  'BEGIN { printf "input: %d bytes (%.1f MB), %.1f MB of text\n", b, b / 1e6, t / 1e6 }'
+timed zcat_seconds "zcat FILE > /dev/null" sh -c 'zcat "$1" > /dev/null' sh "$work/bench.sao.gz"
+timed plain_seconds "program, the plain file" "$program" "${tables[@]}" "$work/bench.sao"
+timed gzip_seconds "program, the gzip file" "$program" "${tables[@]}" "$work/bench.sao.gz"
+echo "gzip / zcat: $(ratio "$gzip_seconds" "$zcat_seconds"), gzip / plain: $(ratio "$gzip_seconds" "$plain_seconds")"
+rm -f "$work/bench.sao" "$work/bench.sao.gz" "$work/many.tables"
 
 real_file=$root/../shared/realdata/tromso-2020-04-04_08-15min.sao
 if [ -f "$real_file" ]; then

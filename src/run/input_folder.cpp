@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -47,7 +48,8 @@ bool is_sao_file_name(std::string_view name) {
   return ends_in(name, ".sao") || ends_in(name, ".sao.gz");
 }
 
-std::vector<std::string> sao_files_in_folder(int folder_fd, const std::string& folder) {
+void list_sao_files(int folder_fd, const std::string& folder, std::string& names,
+                    std::vector<std::uint32_t>& offsets) {
   // The listing gets its own descriptor: closedir closes it, folder_fd stays the caller's.
   const int listing_fd = ::openat(folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listing_fd < 0) fail_folder(open_error_number(errno), folder);
@@ -56,25 +58,27 @@ std::vector<std::string> sao_files_in_folder(int folder_fd, const std::string& f
     ::close(listing_fd);
     fail_folder(open_error_number(errno), folder);
   }
-  std::vector<std::string> names;
+  const std::size_t first = offsets.size();
   for (;;) {
     errno = 0;
     const dirent* entry = ::readdir(listing.get());
     if (entry == nullptr) break;
     const std::string_view name = entry->d_name;
-    if (!is_sao_file_name(name)) continue;
-    if (is_regular_file(folder_fd, *entry)) names.emplace_back(name);
+    if (!is_sao_file_name(name) || !is_regular_file(folder_fd, *entry)) continue;
+    offsets.push_back(static_cast<std::uint32_t>(names.size()));
+    names.append(name);
+    names.push_back('\0');
   }
   if (errno != 0) fail_folder(open_error_number(errno), folder);
-  if (names.empty()) {
+  if (offsets.size() == first) {
     RunError error = make_error(6416, "OPEN", folder, folder);
     error.message = "file not found: no .sao or .sao.gz file in the folder";
     throw error;
   }
-  std::sort(names.begin(), names.end());
-  const std::string prefix = folder.ends_with('/') ? folder : folder + "/";
-  for (std::string& name : names) name.insert(0, prefix);
-  return names;
+  // strcmp compares as unsigned bytes: the byte order of the names.
+  const char* base = names.data();
+  std::sort(offsets.begin() + static_cast<std::ptrdiff_t>(first), offsets.end(),
+            [base](std::uint32_t a, std::uint32_t b) { return std::strcmp(base + a, base + b) < 0; });
 }
 
 }  // namespace saotables

@@ -18,6 +18,7 @@
 #include "report/table_page_writer.hpp"
 #include "run/command_line.hpp"
 #include "run/dialogue.hpp"
+#include "run/month_inputs.hpp"
 #include "run/open_files.hpp"
 #include "run/sounding_loop.hpp"
 #include "sao/input_source.hpp"
@@ -29,7 +30,7 @@ namespace {
 
 constexpr std::size_t kAnswerBuffer = 4096;
 // The names of the standard streams in error reports of an options run (standard input's is
-// input_report_name's).
+// input_path's).
 constexpr std::string_view kStandardOutputName = "stdout";
 constexpr std::string_view kStandardErrorName = "stderr";
 

@@ -71,14 +71,13 @@ void run_sounding_loop(InputSource& input, SaoRecord& record, MonthStore& store,
 
 void read_month(MonthInputs& inputs, const GuardedOutput& output, SaoRecord& record,
                 MonthStore& store, Console& console) {
-  if (inputs.files.empty()) return;
-  InputSource source =
-      make_file_source(inputs.fd, std::string(input_report_name(inputs.files[0])), false);
+  if (input_count(inputs) == 0) return;
+  InputSource source = make_file_source(inputs.fd, input_path(inputs, 0), false);
   source.file_size = inputs.fd_size;
-  for (std::size_t i = 0; i < inputs.files.size(); ++i) {
+  for (std::size_t i = 0; i < input_count(inputs); ++i) {
     if (i > 0) {
       open_input_at(inputs, i, output);
-      restart_file_source(source, inputs.fd, input_report_name(inputs.files[i]), inputs.fd_size);
+      restart_file_source(source, inputs.fd, input_path(inputs, i), inputs.fd_size);
     }
     run_sounding_loop(source, record, store, console);
   }

@@ -3,7 +3,7 @@
 
 #include "core/month_store.hpp"
 #include "report/console.hpp"
-#include "run/open_files.hpp"
+#include "run/month_inputs.hpp"
 #include "sao/input_source.hpp"
 #include "sao/sao_record.hpp"
 

@@ -13,7 +13,7 @@
 
 #include "core/run_error.hpp"
 #include "run/input_folder.hpp"
-#include "run/open_files.hpp"
+#include "run/month_inputs.hpp"
 #include "support/run_error_of.hpp"
 #include "support/work_dir.hpp"
 
@@ -50,13 +50,16 @@ struct Folder : ::testing::Test {
   WorkDir dir;
   std::string month() const { return (dir.path / "month").string(); }
   void SetUp() override { std::filesystem::create_directory(dir.path / "month"); }
+  // The paths of the inputs the names stand for.
+  static std::vector<std::string> paths(const MonthInputs& inputs) {
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < input_count(inputs); ++i) files.push_back(input_path(inputs, i));
+    return files;
+  }
   std::vector<std::string> listed(const std::string& folder) const {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    EXPECT_GE(fd, 0);
     std::vector<std::string> files;
     const std::optional<RunError> error =
-        run_error_of([&] { files = sao_files_in_folder(fd, folder); });
-    ::close(fd);
+        run_error_of([&] { files = paths(open_month_inputs({folder}, true)); });
     if (error) ADD_FAILURE() << format_report(*error);
     return files;
   }
@@ -88,13 +91,7 @@ TEST_F(Folder, RegularFilesOnlyAndNotItsSubfolders) {
 
 TEST_F(Folder, WithoutSaoFileIsAnErrorNamingTheFolder) {
   const std::string folder = month();
-  const auto list = [&] {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const std::optional<RunError> error =
-        run_error_of([&] { sao_files_in_folder(fd, folder); });
-    ::close(fd);
-    return error;
-  };
+  const auto list = [&] { return run_error_of([&] { open_month_inputs({folder}, true); }); };
   expect_open_error(list(), 6416, folder, kNoSaoFile);  // empty
   dir.write("month/readme.txt", "");
   std::filesystem::create_directory(dir.path / "month" / "sub.sao");
@@ -110,8 +107,8 @@ TEST_F(Folder, OpenMonthInputsExpandsFoldersAndOpensTheFirstInput) {
   {
     MonthInputs inputs = open_month_inputs({month(), single, "-", month()}, true);
     const std::string m = month() + "/";
-    EXPECT_EQ(inputs.files, (std::vector<std::string>{m + "a.sao", m + "b.sao", single, "",
-                                                      m + "a.sao", m + "b.sao"}));
+    EXPECT_EQ(paths(inputs), (std::vector<std::string>{m + "a.sao", m + "b.sao", single, "stdin",
+                                                        m + "a.sao", m + "b.sao"}));
     char byte = 0;
     ASSERT_GE(inputs.fd, 3);
     EXPECT_EQ(::read(inputs.fd, &byte, 1), 1);
@@ -119,13 +116,12 @@ TEST_F(Folder, OpenMonthInputsExpandsFoldersAndOpensTheFirstInput) {
     EXPECT_EQ(inputs.fd_size, 1);
   }
   MonthInputs file_first = open_month_inputs({single, month()}, true);
-  EXPECT_EQ(file_first.files.size(), 3U);
+  EXPECT_EQ(input_count(file_first), 3U);
   EXPECT_EQ(file_first.fd_size, 6);
   for (const std::vector<std::string>& names :
        {std::vector<std::string>{}, std::vector<std::string>{"-", single}}) {
     MonthInputs standard = open_month_inputs(names, true);
-    EXPECT_EQ(standard.files[0], "");
-    EXPECT_EQ(input_report_name(standard.files[0]), "stdin");
+    EXPECT_EQ(input_path(standard, 0), "stdin");
     EXPECT_EQ(standard.fd, 0);
     EXPECT_FALSE(standard.fd_owned);
   }

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/month_store.hpp"
+#include "run/month_inputs.hpp"
 #include "run/open_files.hpp"
 #include "support/captured_fd.hpp"
 #include "support/gzip_bytes.hpp"

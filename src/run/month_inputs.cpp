@@ -1,0 +1,193 @@
+#include "run/month_inputs.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "core/run_error.hpp"
+#include "core/system_errors.hpp"
+#include "run/input_folder.hpp"
+#include "run/open_files.hpp"
+
+namespace saotables {
+
+namespace {
+
+constexpr std::string_view kStandardInputName = "stdin";
+
+[[noreturn]] void fail_open(int number, const std::string& name) {
+  throw make_error(number, "OPEN", name, name);
+}
+
+void close_input(MonthInputs& inputs) {
+  if (inputs.fd_owned && inputs.fd >= 0) ::close(inputs.fd);
+  inputs.fd = -1;
+  inputs.fd_owned = false;
+  inputs.fd_size = 0;
+}
+
+void close_folder(MonthInputs& inputs) {
+  if (inputs.folder_fd >= 0) ::close(inputs.folder_fd);
+  inputs.folder_fd = -1;
+  inputs.open_folder = MonthInputs::kNamedFile;
+}
+
+void add_entry(MonthInputs& inputs, std::uint32_t folder, std::string_view name) {
+  inputs.entries.push_back({folder, static_cast<std::uint32_t>(inputs.names.size())});
+  inputs.names.append(name);
+  inputs.names.push_back('\0');
+}
+
+// The folder open as fd, listed into the inputs.
+void add_folder(MonthInputs& inputs, int fd, const std::string& name) {
+  const auto folder = static_cast<std::uint32_t>(inputs.folders.size());
+  inputs.folders.push_back(name.ends_with('/') ? name.substr(0, name.size() - 1) : name);
+  std::vector<std::uint32_t> offsets;
+  try {
+    list_sao_files(fd, name, inputs.names, offsets);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
+  inputs.entries.reserve(inputs.entries.size() + offsets.size());
+  for (const std::uint32_t offset : offsets) inputs.entries.push_back({folder, offset});
+}
+
+// The input `name`: a folder is listed, a file added; the first input stays open when
+// `keep_open` (any other is only looked up).
+void add_named_input(MonthInputs& inputs, const std::string& name, bool keep_open) {
+  if (name.find('\0') != std::string::npos) fail_open(6409, name);
+  struct stat status {};
+  int fd = -1;
+  if (keep_open) {
+    fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fail_open(open_error_number(errno), name);
+    if (::fstat(fd, &status) != 0) {
+      const int number = open_error_number(errno);
+      ::close(fd);
+      fail_open(number, name);
+    }
+  } else if (::stat(name.c_str(), &status) != 0) {
+    fail_open(open_error_number(errno), name);
+  }
+  if (!S_ISDIR(status.st_mode)) {
+    add_entry(inputs, MonthInputs::kNamedFile, name);
+    if (keep_open) {
+      inputs.fd = fd;
+      inputs.fd_owned = true;
+      inputs.fd_size = regular_file_size(status);
+    }
+    return;
+  }
+  if (fd < 0) fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) fail_open(open_error_number(errno), name);
+  add_folder(inputs, fd, name);
+}
+
+bool is_guarded(const struct stat& status, const GuardedOutput& output) {
+  return output.known && status.st_dev == output.device && status.st_ino == output.inode;
+}
+
+const char* entry_name(const MonthInputs& inputs, std::size_t index) {
+  return inputs.names.c_str() + inputs.entries[index].name;
+}
+
+}  // namespace
+
+MonthInputs::MonthInputs(MonthInputs&& other) noexcept
+    : folders(std::move(other.folders)),
+      names(std::move(other.names)),
+      entries(std::move(other.entries)),
+      fd(std::exchange(other.fd, -1)),
+      fd_owned(std::exchange(other.fd_owned, false)),
+      fd_size(other.fd_size),
+      folder_fd(std::exchange(other.folder_fd, -1)),
+      open_folder(other.open_folder) {}
+
+MonthInputs::~MonthInputs() {
+  close_input(*this);
+  close_folder(*this);
+}
+
+MonthInputs open_month_inputs(const std::vector<std::string>& names,
+                              bool dash_is_standard_input) {
+  MonthInputs inputs;
+  for (const std::string& name : names) {
+    if (dash_is_standard_input && name == "-") {
+      add_entry(inputs, MonthInputs::kStandardInput, "");
+    } else {
+      add_named_input(inputs, name, inputs.entries.empty());
+    }
+  }
+  if (names.empty()) add_entry(inputs, MonthInputs::kStandardInput, "");
+  if (inputs.fd < 0) open_input_at(inputs, 0, GuardedOutput{});
+  return inputs;
+}
+
+std::size_t input_count(const MonthInputs& inputs) { return inputs.entries.size(); }
+
+std::string input_path(const MonthInputs& inputs, std::size_t index) {
+  const MonthInputs::Entry& entry = inputs.entries[index];
+  if (entry.folder == MonthInputs::kStandardInput) return std::string(kStandardInputName);
+  if (entry.folder == MonthInputs::kNamedFile) return entry_name(inputs, index);
+  return inputs.folders[entry.folder] + "/" + entry_name(inputs, index);
+}
+
+GuardedOutput guard_of(const OutputFile& output) {
+  GuardedOutput guard;
+  guard.name = output.name;
+  // The output's regular file on disk when it exists: the file the pages will take the place
+  // of (not the new file a replacement writes them to first), or the file they are written into.
+  struct stat status {};
+  const bool replacing = output.replacement && !output.replacement->path.empty();
+  const bool found = replacing ? ::stat(output.replacement->target.c_str(), &status) == 0
+                               : output.device == OutputDevice::file && output.fd >= 0 &&
+                                     ::fstat(output.fd, &status) == 0;
+  if (found && S_ISREG(status.st_mode)) {
+    guard.known = true;
+    guard.device = status.st_dev;
+    guard.inode = status.st_ino;
+  }
+  return guard;
+}
+
+void refuse_guarded_input(int input_fd, const GuardedOutput& output) {
+  struct stat status {};
+  if (::fstat(input_fd, &status) == 0 && is_guarded(status, output)) {
+    fail_open(6413, output.name);
+  }
+}
+
+void open_input_at(MonthInputs& inputs, std::size_t index, const GuardedOutput& output) {
+  close_input(inputs);
+  const MonthInputs::Entry& entry = inputs.entries[index];
+  struct stat status {};
+  if (entry.folder == MonthInputs::kStandardInput) {
+    inputs.fd = 0;
+    if (::fstat(0, &status) != 0) status = {};
+  } else if (entry.folder == MonthInputs::kNamedFile) {
+    close_folder(inputs);
+    inputs.fd = open_input_file(entry_name(inputs, index), &status);
+    inputs.fd_owned = true;
+  } else {
+    if (inputs.open_folder != entry.folder) {
+      close_folder(inputs);
+      const std::string& folder = inputs.folders[entry.folder];
+      inputs.folder_fd =
+          ::open(folder.empty() ? "/" : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (inputs.folder_fd < 0) fail_open(open_error_number(errno), folder);
+      inputs.open_folder = entry.folder;
+    }
+    inputs.fd = open_input_file_at(inputs.folder_fd, entry_name(inputs, index),
+                                   input_path(inputs, index), &status);
+    inputs.fd_owned = true;
+  }
+  inputs.fd_size = regular_file_size(status);
+  if (is_guarded(status, output)) fail_open(6413, output.name);
+}
+
+}  // namespace saotables

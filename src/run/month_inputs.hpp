@@ -1,0 +1,74 @@
+// The inputs of a run: the files the names given stand for, in reading order, opened one at a
+// time. A folder stands for its SAO files (run/input_folder.hpp); they are kept as the folder
+// and their bare names, packed in one string, so that thousands of them take little memory,
+// and opened relative to the open folder.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/output_file.hpp"
+
+namespace saotables {
+
+struct MonthInputs {
+  // Input i: folders[entries[i].folder] + "/" + the name at entries[i].name in `names`; a
+  // named file's whole path is its name (folder kNamedFile); standard input has kStandardInput.
+  static constexpr std::uint32_t kNamedFile = UINT32_MAX - 1;
+  static constexpr std::uint32_t kStandardInput = UINT32_MAX;
+  struct Entry {
+    std::uint32_t folder = kNamedFile;
+    std::uint32_t name = 0;
+  };
+  std::vector<std::string> folders;  // as given, without a last "/" ("" for the root)
+  std::string names;  // each name ended by a NUL byte
+  std::vector<Entry> entries;
+
+  int fd = -1;                // the open input: input 0 until the reading moves on
+  bool fd_owned = false;      // closed when the next is opened or at the end (not stdin)
+  long long fd_size = 0;      // regular_file_size of the open input
+  int folder_fd = -1;         // the open folder of the input being read, when it has one
+  std::uint32_t open_folder = kNamedFile;  // its index in folders
+
+  MonthInputs() = default;
+  MonthInputs(const MonthInputs&) = delete;
+  MonthInputs& operator=(const MonthInputs&) = delete;
+  MonthInputs(MonthInputs&& other) noexcept;
+  MonthInputs& operator=(MonthInputs&&) = delete;
+  ~MonthInputs();
+};
+
+// The inputs the names stand for: a file itself, a folder its SAO files, "-" standard input
+// when dash_is_standard_input; no name at all is standard input. The first input is opened
+// here, so that its open error comes now, and every other name is looked up (a missing one is
+// F6416) and folders are listed (one without SAO files is F6416 naming it); the files are
+// opened when they are read.
+MonthInputs open_month_inputs(const std::vector<std::string>& names, bool dash_is_standard_input);
+
+std::size_t input_count(const MonthInputs& inputs);
+
+// The path of input `index` as error reports name it; "stdin" for standard input.
+std::string input_path(const MonthInputs& inputs, std::size_t index);
+
+// The output file as the inputs must not be it; nothing is guarded for a device.
+struct GuardedOutput {
+  std::string name;
+  bool known = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+GuardedOutput guard_of(const OutputFile& output);
+
+// F6413 naming the output when input_fd is the output's file.
+void refuse_guarded_input(int input_fd, const GuardedOutput& output);
+
+// Closes the open input and opens input `index` in its place. Besides the open errors, a
+// directory is F6415 and the output file F6413 (naming the output).
+void open_input_at(MonthInputs& inputs, std::size_t index, const GuardedOutput& output);
+
+}  // namespace saotables
