@@ -19,14 +19,15 @@ namespace {
 
 constexpr std::size_t kNameLength = 30;  // station and system names, as the dialogue takes them
 constexpr std::size_t kHelpColumn = 24;  // where the descriptions of --help start
+constexpr std::size_t kHelpWidth = 80;   // and where they end
 
 constexpr std::string_view kSynopsis =
     "Usage: saotables [OPTIONS] [INPUT ...]   the tables, without questions\n"
-    "       saotables [NAME ...]              the dialogue: asks for files, names and kinds\n"
-    "Writes the monthly tables of fourteen ionospheric characteristics of a station from\n"
-    "its SAO records.\n";
+    "       saotables [NAME ...]              the dialogue: asks for the rest\n"
+    "Writes the monthly tables of fourteen ionospheric characteristics of a station\n"
+    "from its SAO records.\n";
 constexpr std::string_view kExitStatus =
-    "Exit status: 0 tables written, 1 run-time error (reported), 2 wrong command line.\n";
+    "Exit status: 0 tables written, 1 run-time error (reported), 2 wrong options.\n";
 
 struct KindWord {
   std::string_view word;
@@ -40,9 +41,8 @@ constexpr std::array<KindWord, 3> kEditingKinds{
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool same_word(std::string_view typed, std::string_view word) {
-  return typed.size() == word.size() &&
-         std::equal(typed.begin(), typed.end(), word.begin(),
-                    [](char a, char b) { return lower(a) == b; });
+  return typed.size() == word.size() && std::equal(typed.begin(), typed.end(), word.begin(),
+                                                   [](char a, char b) { return lower(a) == b; });
 }
 
 // Takes a word (in any case) or its number, and leaves the number for the option's integer.
@@ -89,19 +89,18 @@ void fit_name(std::string& name) { name.resize(kNameLength, ' '); }
 // The options of the options mode, each bound to its field of `line`.
 std::unique_ptr<CLI::App> make_app(CommandLine& line) {
   auto app = std::make_unique<CLI::App>("", "saotables");
-  app->allow_extras();  // parse_command_line reports the first unknown option
+  app->allow_extras();   // parse_command_line reports the first unknown option
   app->set_help_flag();  // declared again below, after the options, for the order of --help
   RunOptions& options = line.options;
   app->add_option("-o,--output", line.output_name,
-                  "the tables (default: standard output; CON, NUL, ... name devices)")
+                  "the tables (default: standard output; CON, NUL: devices)")
       ->type_name("FILE")
       ->check(kNotEmpty);
   app->add_option("--station", options.station_name,
-                  "station name on every page (first 30 characters; default blank)")
+                  "station name on every page (first 30 characters)")
       ->type_name("NAME")
       ->check(kOneLine);
-  app->add_option("--system", options.system_name,
-                  "ionosonde system name (first 30 characters; default blank)")
+  app->add_option("--system", options.system_name, "ionosonde system name (first 30 characters)")
       ->type_name("NAME")
       ->check(kOneLine);
   app->add_option("--scaling", options.scaling_type, "manual | automatic (or 1 | 2)")
@@ -113,8 +112,7 @@ std::unique_ptr<CLI::App> make_app(CommandLine& line) {
   app->add_flag("-q,--quiet", line.quiet, "no notices (mixed months, crowded days)");
   app->set_help_flag("-h,--help", "this usage, then exit 0");
   app->set_version_flag("--version", std::string(version_text()), "name and version, then exit 0");
-  app->add_option("INPUT", line.inputs,
-                  "SAO files and folders, read in the order given; '-' or none: standard input")
+  app->add_option("INPUT", line.inputs, "SAO files and folders, in turn; '-' or none: stdin")
       ->type_name("")
       ->check(kNotEmpty);
   return app;
@@ -132,10 +130,19 @@ std::string option_label(const CLI::Option& option) {
   return label;
 }
 
-void add_help_line(std::string& text, const std::string& label, const std::string& description) {
+// One option of --help: its label, and from kHelpColumn on its description, wrapped at the
+// blanks to lines of kHelpWidth.
+void add_help_line(std::string& text, const std::string& label, std::string_view description) {
   std::string line = "  " + label;
   line.resize(std::max(line.size() + 1, kHelpColumn), ' ');
-  text += line + description + "\n";
+  while (line.size() + description.size() > kHelpWidth) {
+    const std::size_t blank = description.rfind(' ', kHelpWidth - line.size());
+    if (blank == std::string_view::npos || blank == 0) break;
+    text += line + std::string(description.substr(0, blank)) + "\n";
+    description.remove_prefix(blank + 1);
+    line.assign(kHelpColumn, ' ');
+  }
+  text += line + std::string(description) + "\n";
 }
 
 }  // namespace
@@ -189,11 +196,12 @@ std::string help_text() {
   std::string text(kSynopsis);
   text += "\nOptions:\n";
   const std::vector<const CLI::Option*> options = std::as_const(*app).get_options();
-  for (const CLI::Option* option : options) {
-    if (!option->get_positional()) add_help_line(text, option_label(*option), option->get_description());
-  }
-  for (const CLI::Option* option : options) {
-    if (option->get_positional()) add_help_line(text, option_label(*option), option->get_description());
+  for (const bool positional : {false, true}) {  // the options, then the inputs
+    for (const CLI::Option* option : options) {
+      if (option->get_positional() == positional) {
+        add_help_line(text, option_label(*option), option->get_description());
+      }
+    }
   }
   add_help_line(text, "--", "ends the options: every argument after it is an INPUT");
   text += "\n";

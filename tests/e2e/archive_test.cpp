@@ -33,9 +33,9 @@ std::string readme_command() {
 }
 
 struct ArchiveMonth {
-  std::string folder;                    // in archive/
-  std::vector<std::string> generator;    // the generator's options (regenerate.sh has the same)
-  std::filesystem::path expected;        // the month's tables
+  std::string folder;                  // in archive/
+  std::vector<std::string> generator;  // the generator's options (regenerate.sh has the same)
+  std::filesystem::path expected;      // the month's tables
 };
 
 TEST(Archive, TheReadmeCommandTabulatesEveryMonthFolder) {
@@ -51,8 +51,8 @@ TEST(Archive, TheReadmeCommandTabulatesEveryMonthFolder) {
         "18.5"},
        kFixtures / "archive" / "1998-12-tables.txt"},
       {"2010-06",
-       {"--preset", "example", "--year", "2010", "--month", "6", "--lat", "69.6", "--lon",
-        "19.2", "--seed", "7"},
+       {"--preset", "example", "--year", "2010", "--month", "6", "--lat", "69.6", "--lon", "19.2",
+        "--seed", "7"},
        kFixtures / "archive" / "2010-06-tables.txt"},
   };
   WorkDir dir;
@@ -65,8 +65,8 @@ TEST(Archive, TheReadmeCommandTabulatesEveryMonthFolder) {
   }
 
   const testing::CommandRun run =
-      run_command("cd " + shell_word(dir.str()) + " && PATH=" +
-                  shell_word(kProgramFolder.string()) + ":\"$PATH\" && " + command);
+      run_command("cd " + shell_word(dir.str()) +
+                  " && PATH=" + shell_word(kProgramFolder.string()) + ":\"$PATH\" && " + command);
   EXPECT_EQ(run.status, 0) << command;
   EXPECT_EQ(run.output, "");
   for (const ArchiveMonth& month : months) {

@@ -1,5 +1,6 @@
 // The manual page doc/saotables.1: it renders without a warning, it names the options --help
-// names, and `cmake --install` puts it beside the program.
+// names (and the README shows them as --help does), and `cmake --install` puts it beside the
+// program.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,7 +19,8 @@ using testing::run_command;
 using testing::shell_word;
 using testing::WorkDir;
 
-const std::filesystem::path kManual = std::filesystem::path(SAOTABLES_SOURCE_DIR) / "doc" / "saotables.1";
+const std::filesystem::path kManual =
+    std::filesystem::path(SAOTABLES_SOURCE_DIR) / "doc" / "saotables.1";
 
 std::vector<std::string> words(const std::string& line) {
   std::istringstream stream(line);
@@ -56,7 +58,8 @@ std::vector<std::string> manual_options(const std::string& manual) {
         label += ",";
       } else if (i + 1 < parts.size() && (parts[i] == "Fl" || parts[i] == "Ar")) {
         std::string word = parts[++i];
-        for (std::size_t at; (at = word.find("\\-")) != std::string::npos;) word.replace(at, 2, "-");
+        for (std::size_t at; (at = word.find("\\-")) != std::string::npos;)
+          word.replace(at, 2, "-");
         if (!label.empty()) label += " ";
         label += parts[i - 1] == "Fl" ? "-" + word : word;
       }
@@ -83,6 +86,31 @@ TEST(Manual, NamesTheOptionsThatHelpNames) {
   ASSERT_GE(from_help.size(), 9U) << help.output;
   EXPECT_EQ(from_help.front(), "-o, --output FILE");
   EXPECT_EQ(manual_options(WorkDir::read_file(kManual)), from_help);
+}
+
+// The option lines of --help: from the line "Options:" to the next empty line.
+std::string help_option_lines(const std::string& help) {
+  const std::size_t start = help.find("Options:\n");
+  if (start == std::string::npos) return "";
+  const std::size_t end = help.find("\n\n", start);
+  return help.substr(start + 9, end == std::string::npos ? end : end + 1 - start - 9);
+}
+
+TEST(Manual, TheReadmeShowsTheOptionsAsHelpShowsThem) {
+  WorkDir dir;
+  const testing::ProgramRun help = testing::run_piped(dir.str(), "", {"--help"});
+  ASSERT_EQ(help.status, 0);
+  const std::string readme =
+      WorkDir::read_file(std::filesystem::path(SAOTABLES_SOURCE_DIR) / "README.md");
+  const std::size_t section = readme.find("\n### With options\n");
+  ASSERT_NE(section, std::string::npos) << "no section With options in the README";
+  // The block: the synopsis line, then the option lines.
+  const std::size_t start = readme.find("```\n", section);
+  const std::size_t options = readme.find('\n', start + 4);
+  const std::size_t end = readme.find("\n```", start + 4);
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_EQ(readme.substr(start + 4, options - start - 4), "saotables [OPTIONS] [INPUT ...]");
+  EXPECT_EQ(readme.substr(options + 1, end - options), help_option_lines(help.output));
 }
 
 TEST(Install, PutsTheProgramAndItsManualUnderThePrefix) {

@@ -28,10 +28,12 @@ const std::filesystem::path kExpected =
     kSource / "tests" / "e2e" / "fixtures" / "example-month" / "expected-tables.txt";
 
 // The names examples/answers.txt gives, as options.
-const std::vector<std::string> kNames{"--station", "Example Station (synthetic)", "--system",
-                                      "Generated soundings", "--scaling", "manual", "--editing",
-                                      "edited"};
-const std::string kNotice = "   Data for mixed months, continuing for the Month of        March\r\n";
+const std::vector<std::string> kNames{"--station", "Example Station (synthetic)",
+                                      "--system",  "Generated soundings",
+                                      "--scaling", "manual",
+                                      "--editing", "edited"};
+const std::string kNotice =
+    "   Data for mixed months, continuing for the Month of        March\r\n";
 
 std::vector<std::string> with_names(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), kNames.begin(), kNames.end());
@@ -61,7 +63,8 @@ struct OptionsTest : ::testing::Test {
 TEST_F(OptionsTest, TheTablesAreTheSameBytesWhicheverWayTheRunStarts) {
   // The dialogue, answered as examples/answers.txt answers it.
   const ProgramRun dialogue = run_piped(
-      dir.str(), "month.sao\ndialogue.txt\nExample Station (synthetic)\nGenerated soundings\n1\n1\n");
+      dir.str(),
+      "month.sao\ndialogue.txt\nExample Station (synthetic)\nGenerated soundings\n1\n1\n");
   ASSERT_EQ(dialogue.status, 0) << dialogue.error;
   EXPECT_EQ(dir.read("dialogue.txt"), expected);
 
@@ -76,9 +79,10 @@ TEST_F(OptionsTest, TheTablesAreTheSameBytesWhicheverWayTheRunStarts) {
       {"'-o -' is standard output", with_names({"-o", "-", "month.sao"}), ""},
       {"from standard input as '-'", with_names({"-o", "options.txt", "-"}), example},
       {"from standard input, no input named", with_names({"--output=options.txt"}), example},
-      {"numbers for the kinds", {"--station=Example Station (synthetic)",
-                                 "--system=Generated soundings", "--scaling=1", "--editing=1",
-                                 "-o", "options.txt", "--", "month.sao"}, ""},
+      {"numbers for the kinds",
+       {"--station=Example Station (synthetic)", "--system=Generated soundings", "--scaling=1",
+        "--editing=1", "-o", "options.txt", "--", "month.sao"},
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -204,15 +208,20 @@ TEST_F(OptionsTest, RunTimeErrorsKeepTheirReportsAndExitStatusOne) {
     std::string report;
   };
   const std::vector<Case> cases{
-      {"missing input", {"-o", "new.txt", "nothere.sao"},
+      {"missing input",
+       {"-o", "new.txt", "nothere.sao"},
        report("nothere.sao", "F6416: OPEN(nothere.sao)", "file not found")},
-      {"output is the input", {"-o", "month.sao", "month.sao"},
+      {"output is the input",
+       {"-o", "month.sao", "month.sao"},
        report("month.sao", "F6413: OPEN(month.sao)", "file already open")},
-      {"output is a later input", {"-q", "-o", "old.txt", "month.sao", "old.txt"},
+      {"output is a later input",
+       {"-q", "-o", "old.txt", "month.sao", "old.txt"},
        report("old.txt", "F6413: OPEN(old.txt)", "file already open")},
-      {"unreadable field", {"-o", "old.txt", "bad.sao"},
+      {"unreadable field",
+       {"-o", "old.txt", "bad.sao"},
        report("bad.sao line 1 column 1", "F6101: READ(bad.sao)", "invalid INTEGER")},
-      {"unreadable field on standard input", {"-o", "old.txt", "month.sao", "-"},
+      {"unreadable field on standard input",
+       {"-o", "old.txt", "month.sao", "-"},
        report("stdin line 1 column 1", "F6101: READ(stdin)", "invalid INTEGER")},
   };
   for (const Case& c : cases) {
@@ -229,11 +238,23 @@ TEST_F(OptionsTest, RunTimeErrorsKeepTheirReportsAndExitStatusOne) {
 
 TEST_F(OptionsTest, StandardOutputThatIsTheInputIsRefused) {
   // saotables month.sao >> month.sao would add the pages to the data.
-  const std::string command = "cd '" + dir.str() + "' && '" + SAOTABLES_BINARY +
-                              "' -q month.sao >> month.sao 2> error.txt";
+  const std::string command =
+      "cd '" + dir.str() + "' && '" + SAOTABLES_BINARY + "' -q month.sao >> month.sao 2> error.txt";
   EXPECT_NE(std::system(command.c_str()), 0);
   EXPECT_EQ(dir.read("error.txt"), report("stdout", "F6413: OPEN(stdout)", "file already open"));
   EXPECT_EQ(dir.read("month.sao"), example);
+}
+
+TEST_F(OptionsTest, WithoutAnOptionTheRunIsTheDialogueAsBefore) {
+  // A lone "-" is no option: here it is the output's name, taken for the blank answer.
+  const ProgramRun run = run_piped(dir.str(), "\n\nS\nS\n1\n1\n", {"month.sao", "-"});
+  EXPECT_EQ(run.status, 0) << run.error;
+  EXPECT_TRUE(run.output.starts_with("Enter name of input file.\r\nEnter name of output file.\r\n"))
+      << run.output;
+  EXPECT_NE(run.output.find(kNotice),
+            std::string::npos);  // the dialogue's notices: standard output
+  EXPECT_EQ(run.error, "");
+  EXPECT_TRUE(dir.exists("-"));
 }
 
 TEST_F(OptionsTest, HelpAndVersionGoToStandardOutput) {

@@ -24,13 +24,13 @@ TEST(CommandLine, AnArgumentThatBeginsWithADashMakesAnOptionsRun) {
   const std::vector<Case> cases{
       {{}, false},
       {{"in.sao", "out.txt"}, false},
-      {{"-"}, false},                // a lone dash is a name in the dialogue
+      {{"-"}, false},  // a lone dash is a name in the dialogue
       {{"in.sao", "-"}, false},
-      {{"in-1.sao", "x-"}, false},   // a dash inside a name is no option
+      {{"in-1.sao", "x-"}, false},  // a dash inside a name is no option
       {{"-q"}, true},
       {{"in.sao", "--station=X"}, true},
       {{"--"}, true},
-      {{"-x"}, true},                // unknown, but an option: reported as a usage error
+      {{"-x"}, true},  // unknown, but an option: reported as a usage error
   };
   for (const Case& c : cases) {
     EXPECT_EQ(has_option(c.arguments), c.options) << ::testing::PrintToString(c.arguments);
@@ -39,8 +39,8 @@ TEST(CommandLine, AnArgumentThatBeginsWithADashMakesAnOptionsRun) {
 
 TEST(CommandLine, EveryOptionSetsItsField) {
   const ParsedCommandLine parsed =
-      parse({"-o", "tables.txt", "--station", "Tromso", "--system=DPS-4D", "--scaling",
-             "automatic", "--editing", "mixed", "-q", "a.sao", "-", "b.sao"});
+      parse({"-o", "tables.txt", "--station", "Tromso", "--system=DPS-4D", "--scaling", "automatic",
+             "--editing", "mixed", "-q", "a.sao", "-", "b.sao"});
   ASSERT_EQ(parsed.action, CommandAction::tables) << parsed.problem;
   const CommandLine& line = parsed.line;
   EXPECT_EQ(line.output_name, "tables.txt");
@@ -78,9 +78,8 @@ TEST(CommandLine, KindsAreWordsInAnyCaseOrTheirNumbers) {
     int editing_type;
   };
   const std::vector<Case> cases{
-      {"manual", "edited", 1, 1},       {"1", "1", 1, 1},
-      {"Automatic", "NOT-EDITED", 2, 2}, {"2", "2", 2, 2},
-      {"MANUAL", "Mixed", 1, 3},        {"1", "3", 1, 3},
+      {"manual", "edited", 1, 1}, {"1", "1", 1, 1},          {"Automatic", "NOT-EDITED", 2, 2},
+      {"2", "2", 2, 2},           {"MANUAL", "Mixed", 1, 3}, {"1", "3", 1, 3},
   };
   for (const Case& c : cases) {
     const ParsedCommandLine parsed = parse({"--scaling", c.scaling, "--editing", c.editing});
@@ -103,6 +102,15 @@ TEST(CommandLine, HelpAndVersionWinOverEverythingElse) {
   EXPECT_EQ(parse({"--unknown", "--help"}).action, CommandAction::help);
   EXPECT_EQ(parse({"--version"}).action, CommandAction::version);
   EXPECT_EQ(version_text(), std::string("saotables ") + SAOTABLES_VERSION + "\n");
+}
+
+TEST(CommandLine, HelpFitsEightyColumns) {
+  const std::string help = help_text();
+  std::size_t start = 0;
+  for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
+    EXPECT_LE(end - start, 80U) << help.substr(start, end - start);
+  }
+  EXPECT_EQ(start, help.size()) << "the last line has no line end";
 }
 
 TEST(CommandLine, WrongCommandLinesNameTheProblem) {
