@@ -162,6 +162,11 @@ void refuse_guarded_input(int input_fd, const GuardedOutput& output) {
   }
 }
 
+void refresh_input_size(MonthInputs& inputs) {
+  struct stat status {};
+  inputs.fd_size = ::fstat(inputs.fd, &status) == 0 ? regular_file_size(status) : 0;
+}
+
 void open_input_at(MonthInputs& inputs, std::size_t index, const GuardedOutput& output) {
   close_input(inputs);
   const MonthInputs::Entry& entry = inputs.entries[index];

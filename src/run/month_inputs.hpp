@@ -67,6 +67,9 @@ GuardedOutput guard_of(const OutputFile& output);
 // F6413 naming the output when input_fd is the output's file.
 void refuse_guarded_input(int input_fd, const GuardedOutput& output);
 
+// Takes the open input's size anew (input 0 may have been opened long before it is read).
+void refresh_input_size(MonthInputs& inputs);
+
 // Closes the open input and opens input `index` in its place. Besides the open errors, a
 // directory is F6415 and the output file F6413 (naming the output).
 void open_input_at(MonthInputs& inputs, std::size_t index, const GuardedOutput& output);

@@ -73,6 +73,7 @@ void read_month(MonthInputs& inputs, const GuardedOutput& output, SaoRecord& rec
                 MonthStore& store, Console& console) {
   if (input_count(inputs) == 0) return;
   InputSource source = make_file_source(inputs.fd, input_path(inputs, 0), false);
+  refresh_input_size(inputs);
   source.file_size = inputs.fd_size;
   for (std::size_t i = 0; i < input_count(inputs); ++i) {
     if (i > 0) {
