@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Throughput of the whole program on a large month: generates the bench month (1-minute
 # cadence, full trace groups, about 120 MB) into /tmp, and runs the program on it with piped
-# answers: wall time, MB/s and peak memory. When the real files are at hand beside the project
+# answers: wall time against `wc -l` on the same cached file (medians of alternating runs, on
+# all cpus, on two and on one), the ratio, MB/s and peak memory. SAOTABLES_BENCH_RUNS sets the
+# number of runs (7). When the real files are at hand beside the project
 # (../shared/realdata), does the same with the Tromsø file repeated to about the same size.
 # Then many files and compressed input: a 5-minute month as 8928 per-sounding files in one
 # folder against the same records as one file and `cat folder/* > /dev/null`, and the bench
@@ -43,11 +45,39 @@ fi
 now() { date +%s.%N; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
 
+runs=${SAOTABLES_BENCH_RUNS:-7}
+cores=$(nproc 2>/dev/null || echo 1)
+
+# The median of the numbers given.
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+
+# seconds <command...>: wall time of one run, from the shell's own clock (no process spawned
+# to read it), standard input from answers, output to the console files of $work.
+seconds() {
+  local start=$EPOCHREALTIME end
+  "$@" < answers > console.txt 2> errors.txt || status=$?
+  end=$EPOCHREALTIME
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f", b - a }'
+}
+
+# time_row <label> <cpu list or "">: wc -l and the program, alternately, $runs times each,
+# pinned to the cpus when a list is given; prints medians, the ratio and MB/s.
+time_row() {
+  local label=$1 cpus=$2 i wc_times=() program_times=() pin=()
+  [ -n "$cpus" ] && pin=(taskset -c "$cpus")
+  for i in $(seq "$runs"); do
+    wc_times+=("$(seconds "${pin[@]}" wc -l "$name")")
+    program_times+=("$(seconds "${pin[@]}" "$program")")
+  done
+  awk -v label="$label" -v w="$(median "${wc_times[@]}")" -v p="$(median "${program_times[@]}")" \
+    -v b="$bytes" 'BEGIN { printf "%-16s %9.4f s %9.4f s %7.1fx %8.0f\n", label, w, p, p / w, b / 1e6 / p }'
+}
+
 # measure <label> <file name in $work>
 measure() {
   local label=$1 name=$2
   local file=$work/$name
-  local bytes lines start end wc_seconds seconds status
+  local bytes lines status
   bytes=$(stat -c %s "$file")
   lines=$(wc -l < "$file")
   echo
@@ -55,31 +85,22 @@ measure() {
   awk -v b="$bytes" -v l="$lines" \
     'BEGIN { printf "input: %d bytes (%.1f MB), %d lines\n", b, b / 1e6, l }'
 
-  start=$(now)
-  wc -l < "$file" > /dev/null
-  end=$(now)
-  wc_seconds=$(elapsed "$start" "$end")
-  awk -v s="$wc_seconds" -v b="$bytes" \
-    'BEGIN { printf "wc -l: %.3f s (%.0f MB/s)\n", s, (s > 0 ? b / 1e6 / s : 0) }'
-
   # The answers, as an operator would type them; names relative to $work, where the run is.
   printf '%s\n' "$name" "$name.tables" "Benchmark station" "Benchmark system" 1 1 > "$work/answers"
+  cd "$work"
+  cat "$name" > /dev/null  # into the page cache
   status=0
-  start=$(now)
+  echo "medians of $runs alternating runs:"
+  printf '%-16s %11s %11s %8s %8s\n' "cpus" "wc -l" "program" "ratio" "MB/s"
+  time_row "all ($cores)" ""
+  [ "$cores" -ge 2 ] && time_row "two (0,1)" "0,1"
+  time_row "one (0)" "0"
   if [ -n "$time_tool" ]; then
-    (cd "$work" && "$time_tool" -v -o "$work/time.txt" "$program" < answers \
-      > console.txt 2> errors.txt) || status=$?
-  else
-    (cd "$work" && "$program" < answers > console.txt 2> errors.txt) || status=$?
-  fi
-  end=$(now)
-  seconds=$(elapsed "$start" "$end")
-  awk -v s="$seconds" -v b="$bytes" \
-    'BEGIN { printf "program: %.3f s wall, %.1f MB/s\n", s, (s > 0 ? b / 1e6 / s : 0) }'
-  if [ -n "$time_tool" ]; then
+    "$time_tool" -v -o "$work/time.txt" "$program" < answers > console.txt 2> errors.txt || status=$?
     awk -F': ' '/Maximum resident set size/ { printf "peak memory (RSS): %.1f MB\n", $2 / 1024 }' \
       "$work/time.txt"
   fi
+  cd - > /dev/null
   echo "exit status: $status"
   if [ -f "$work/$name.tables" ]; then
     echo "tables: $(stat -c %s "$work/$name.tables") bytes, $(wc -l < "$work/$name.tables") lines"
