@@ -1,5 +1,6 @@
 #include "core/removal_on_signal.hpp"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -48,6 +49,20 @@ struct SignalsBlocked {
   ~SignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
 };
 
+// register_removal with the signals already blocked.
+int register_blocked(const char* path) {
+  const std::size_t length = std::strlen(path);
+  if (length >= sizeof removal_slots[0].path) return -1;
+  for (int slot = 0; slot < static_cast<int>(std::size(removal_slots)); ++slot) {
+    if (removal_slots[slot].used == 0) {
+      std::memcpy(removal_slots[slot].path, path, length + 1);
+      removal_slots[slot].used = 1;
+      return slot;
+    }
+  }
+  return -1;
+}
+
 }  // namespace
 
 void remove_files_on_signal() {
@@ -65,17 +80,15 @@ void remove_files_on_signal() {
 }
 
 int register_removal(const char* path) {
-  const std::size_t length = std::strlen(path);
-  if (length >= sizeof removal_slots[0].path) return -1;
   SignalsBlocked blocked;
-  for (int slot = 0; slot < static_cast<int>(std::size(removal_slots)); ++slot) {
-    if (removal_slots[slot].used == 0) {
-      std::memcpy(removal_slots[slot].path, path, length + 1);
-      removal_slots[slot].used = 1;
-      return slot;
-    }
-  }
-  return -1;
+  return register_blocked(path);
+}
+
+int create_removed_on_signal(const char* path, int flags, unsigned mode, int* slot) {
+  SignalsBlocked blocked;
+  const int fd = ::open(path, flags | O_CREAT | O_EXCL, static_cast<mode_t>(mode));
+  *slot = fd >= 0 ? register_blocked(path) : -1;
+  return fd;
 }
 
 void unregister_removal(int slot) {

@@ -15,6 +15,11 @@ void remove_files_on_signal();
 // too long or every slot is taken (that file then stays after a signal).
 int register_removal(const char* path);
 
+// Creates a new file (open(2) with O_CREAT | O_EXCL added to `flags`) and registers it, with
+// the signals held off in between, so that no signal leaves it behind. Returns the descriptor,
+// or -1 with errno set; *slot is the registration (-1 as for register_removal).
+int create_removed_on_signal(const char* path, int flags, unsigned mode, int* slot);
+
 // Forgets the slot (-1 is ignored).
 void unregister_removal(int slot);
 

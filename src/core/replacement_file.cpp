@@ -82,13 +82,14 @@ std::string unique_suffix() {
   return suffix;
 }
 
-// Creates ".<base>.<six letters>" in the folder of `target`, with `mode` (before the umask).
-int create_beside(const std::string& target, mode_t mode, std::string& path) {
+// Creates ".<base>.<six letters>" in the folder of `target`, with `mode` (before the umask),
+// registered for removal on a signal.
+int create_beside(const std::string& target, mode_t mode, std::string& path, int* slot) {
   const std::string folder = folder_of(target);
   const std::string base = target.substr(folder.size()).substr(0, kBaseKept);
   for (int attempt = 0; attempt < 100; ++attempt) {
     path = folder + "." + base + "." + unique_suffix();
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    const int fd = create_removed_on_signal(path.c_str(), O_WRONLY | O_CLOEXEC, mode, slot);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;  // errno is EEXIST
@@ -144,12 +145,11 @@ ReplacementFile begin_replacement(const std::string& target) {
   if (exists && ::faccessat(AT_FDCWD, file.target.c_str(), W_OK, AT_EACCESS) != 0) {
     fail(open_error_number(errno), "OPEN", target);  // not replaced behind the owner's back
   }
-  file.fd = create_beside(file.target, exists ? 0600 : 0666, file.path);
+  file.fd = create_beside(file.target, exists ? 0600 : 0666, file.path, &file.removal_slot);
   if (file.fd < 0) {
     file.path.clear();
     fail(open_error_number(errno), "OPEN", target);
   }
-  file.removal_slot = register_removal(file.path.c_str());
   if (exists) {
     // The old file's permission bits, and its group where this process may give it.
     ::fchmod(file.fd, status.st_mode & 07777);
