@@ -68,20 +68,42 @@ CLI::Validator kind_of(const std::array<KindWord, N>& kinds) {
 
 constexpr std::string_view kEmptyName = "the name is empty";
 
-const CLI::Validator kNotEmpty(
-    [](const std::string& value) -> std::string {
-      return value.empty() ? std::string(kEmptyName) : std::string();
-    },
-    "");
+CLI::Validator not_empty() {
+  return CLI::Validator(
+      [](const std::string& value) -> std::string {
+        return value.empty() ? std::string(kEmptyName) : std::string();
+      },
+      "");
+}
 
 // A name printed on every page stays on its line.
-const CLI::Validator kOneLine(
-    [](const std::string& value) -> std::string {
-      return value.find_first_of("\r\n") == std::string::npos
-                 ? std::string()
-                 : std::string("a name with a line end would break the pages");
-    },
-    "");
+CLI::Validator one_line() {
+  return CLI::Validator(
+      [](const std::string& value) -> std::string {
+        return value.find_first_of("\r\n") == std::string::npos
+                   ? std::string()
+                   : std::string("a name with a line end would break the pages");
+      },
+      "");
+}
+
+// The problem as one line of plain text: a control character typed in an argument is shown
+// as \xHH.
+std::string shown_on_one_line(std::string_view problem) {
+  std::string text;
+  for (const char c : problem) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      constexpr std::string_view kDigits = "0123456789ABCDEF";
+      text += "\\x";
+      text += kDigits[byte >> 4];
+      text += kDigits[byte & 0x0f];
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
 
 // The first kNameLength characters, blank-filled on the right, as the dialogue reads them.
 void fit_name(std::string& name) { name.resize(kNameLength, ' '); }
@@ -95,14 +117,14 @@ std::unique_ptr<CLI::App> make_app(CommandLine& line) {
   app->add_option("-o,--output", line.output_name,
                   "the tables (default: standard output; CON, NUL: devices)")
       ->type_name("FILE")
-      ->check(kNotEmpty);
+      ->check(not_empty());
   app->add_option("--station", options.station_name,
                   "station name on every page (first 30 characters)")
       ->type_name("NAME")
-      ->check(kOneLine);
+      ->check(one_line());
   app->add_option("--system", options.system_name, "ionosonde system name (first 30 characters)")
       ->type_name("NAME")
-      ->check(kOneLine);
+      ->check(one_line());
   app->add_option("--scaling", options.scaling_type, "manual | automatic (or 1 | 2)")
       ->type_name("KIND")
       ->transform(kind_of(kScalingKinds));
@@ -114,15 +136,15 @@ std::unique_ptr<CLI::App> make_app(CommandLine& line) {
   app->set_version_flag("--version", std::string(version_text()), "name and version, then exit 0");
   app->add_option("INPUT", line.inputs, "SAO files and folders, in turn; '-' or none: stdin")
       ->type_name("")
-      ->check(kNotEmpty);
+      ->check(not_empty());
   return app;
 }
 
 // "-o, --output FILE": the names and value of one option as --help shows them.
 std::string option_label(const CLI::Option& option) {
-  std::string label;
   if (option.get_positional()) return option.get_name();
-  label = option.get_snames().empty() ? "    " : "-" + option.get_snames().front() + ", ";
+  std::string label =
+      option.get_snames().empty() ? "    " : "-" + option.get_snames().front() + ", ";
   label += "--" + option.get_lnames().front();
   if (option.get_type_size() != 0 && !option.get_type_name().empty()) {
     label += " " + option.get_type_name();
@@ -155,9 +177,9 @@ bool has_option(std::span<const std::string> arguments) {
 
 ParsedCommandLine parse_command_line(std::span<const std::string> arguments) {
   ParsedCommandLine parsed;
-  const auto usage_error = [&parsed](std::string problem) {
+  const auto usage_error = [&parsed](const std::string& problem) {
     parsed.action = CommandAction::usage_error;
-    parsed.problem = std::move(problem);
+    parsed.problem = shown_on_one_line(problem);
     return parsed;
   };
   // What follows the first "--" is inputs whatever it looks like; CLI11 sees what precedes it

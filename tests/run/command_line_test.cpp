@@ -135,6 +135,8 @@ TEST(CommandLine, WrongCommandLinesNameTheProblem) {
       {{"--editing", "not edited"},
        "--editing: 'not edited' is none of edited (1), not-edited (2), mixed (3)"},
       {{"--editing", "0"}, "--editing: '0' is none of edited (1), not-edited (2), mixed (3)"},
+      {{"--scaling", "x\ny"}, "--scaling: 'x\\x0Ay' is none of manual (1), automatic (2)"},
+      {{"--\r"}, "unknown option --\\x0D"},
       {{"--quiet=maybe"}, ""},  // CLI11's own words; only the kind of result is checked
   };
   for (const Case& c : cases) {
