@@ -3,8 +3,12 @@
 // conversions noted beside each check).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "support/gzip_bytes.hpp"
 #include "support/run_binary.hpp"
 #include "support/work_dir.hpp"
 
@@ -152,6 +156,36 @@ TEST_F(RealData, OneRecordOfEachPrefaceKind) {
       EXPECT_EQ(t.statistic(c.k, 1, c.hour), "  1  ");
     }
   }
+}
+
+// The folder of real files read as a folder, and the Tromsø file gzip-compressed, give the
+// tables of the same bytes as one plain file (a temporary one, made by the test).
+TEST_F(RealData, TheFolderAndACompressedFileReadAsTheirBytesInOneFile) {
+  WorkDir dir;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(realdata())) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".sao") names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  ASSERT_GE(names.size(), 2U);
+  std::string joined;
+  for (const std::string& name : names) joined += WorkDir::read_file(realdata() / name);
+  dir.write("joined.sao", joined);
+  const std::string tromso = WorkDir::read_file(realdata() / "tromso-2020-04-04_08-15min.sao");
+  dir.write("tromso.sao", tromso);
+  dir.write("tromso.sao.gz", testing::gzip_bytes(tromso));
+
+  const auto run = [&](const std::string& input, const std::string& output) {
+    const ProgramRun result = run_piped(dir.str(), "", {"-o", output, input});
+    EXPECT_EQ(result.status, 0) << result.error;
+    return dir.read(output);
+  };
+  const std::string from_folder = run(realdata().string(), "folder.txt");
+  EXPECT_EQ(pages_of(from_folder).size(), 14U);
+  EXPECT_TRUE(from_folder == run("joined.sao", "joined.txt")) << "folder and joined file differ";
+  EXPECT_TRUE(run("tromso.sao.gz", "gz.txt") == run("tromso.sao", "plain.txt"))
+      << "gzip and plain file differ";
 }
 
 }  // namespace
