@@ -5,10 +5,10 @@
 # all cpus, on two and on one), the ratio, MB/s and peak memory. SAOTABLES_BENCH_RUNS sets the
 # number of runs (7). When the real files are at hand beside the project
 # (../shared/realdata), does the same with the Tromsø file repeated to about the same size.
-# Then many files and compressed input: a 5-minute month as 8928 per-sounding files in one
-# folder against the same records as one file and `cat folder/* > /dev/null`, and the bench
-# month gzip-compressed against `zcat FILE > /dev/null` (fastest of three runs each, peak memory
-# of one).
+# Then many files and compressed input, run with options: a 5-minute month as 8928
+# per-sounding files in one folder against the same records as one file and
+# `cat folder/* > /dev/null`, and the bench month gzip-compressed against the plain file and
+# `zcat FILE > /dev/null` (medians of alternating runs, on all cpus and on two, peak memory).
 # Usage: bench/run-bench.sh <build-dir>
 set -euo pipefail
 
@@ -136,64 +136,81 @@ echo "generated in $(elapsed "$start" "$(now)") s"
 measure "generated month: 1-minute cadence, full trace groups" bench.sao
 bench_bytes=$(stat -c %s "$work/bench.sao")
 
-# best_wall <command ...>: the fastest wall time of three runs, in seconds.
-best_wall() {
-  local best="" start end t
-  for _ in 1 2 3; do
-    start=$(now)
-    "$@" > /dev/null 2>&1 || { echo "failed: $*" >&2; return 1; }
-    end=$(now)
-    t=$(elapsed "$start" "$end")
-    best=$(awk -v a="$best" -v b="$t" 'BEGIN { print (a == "" || b < a) ? b : a }')
-  done
-  echo "$best"
+# ---- many files and compressed input ----
+
+# wall <command...>: wall time of one run, output discarded; a failed run stops the bench.
+wall() {
+  local start=$EPOCHREALTIME
+  "$@" > /dev/null 2>&1 || { echo "run-bench: failed: $*" >&2; exit 1; }
+  awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.6f", b - a }'
 }
 
-# peak_rss <command ...>: the peak resident memory of one run, in MB (empty without GNU time).
-peak_rss() {
+# compare_row <label> <cpu list or ""> <reference> <one> <other>: the three functions run
+# alternately, $runs times each (pinned to the cpus when a list is given); prints their
+# medians and the ratios other/one and other/reference.
+compare_row() {
+  local label=$1 cpus=$2 reference=$3 one=$4 other=$5 i r=() o=() t=()
+  pin=()
+  [ -n "$cpus" ] && pin=(taskset -c "$cpus")
+  for i in $(seq "$runs"); do
+    r+=("$(wall "$reference")")
+    o+=("$(wall "$one")")
+    t+=("$(wall "$other")")
+  done
+  awk -v label="$label" -v r="$(median "${r[@]}")" -v o="$(median "${o[@]}")" \
+    -v t="$(median "${t[@]}")" \
+    'BEGIN { printf "%-16s %9.4f s %9.4f s %9.4f s %7.2fx %7.2fx\n", label, r, o, t, t / o, t / r }'
+}
+
+# compare <reference label> <one label> <other label> <reference> <one> <other>
+compare() {
+  echo "medians of $runs alternating runs; ratios: $3 / $2, $3 / $1"
+  printf '%-16s %11s %11s %11s %8s %8s\n' "cpus" "$1" "$2" "$3" "ratio" "ratio"
+  compare_row "all ($cores)" "" "$4" "$5" "$6"
+  [ "$cores" -ge 2 ] && compare_row "two (0,1)" "0,1" "$4" "$5" "$6"
+  pin=()
+}
+
+# peak_memory <label> <command...>: the peak resident memory of one run.
+peak_memory() {
+  local label=$1
+  shift
   [ -n "$time_tool" ] || return 0
   "$time_tool" -f '%M' -o "$work/rss.txt" "$@" > /dev/null 2>&1 || true
-  awk '{ printf "%.1f", $1 / 1024 }' "$work/rss.txt"
+  awk -v label="$label" 'END { printf "peak memory (RSS), %s: %.1f MB\n", label, $1 / 1024 }' \
+    "$work/rss.txt"
 }
 
-# timed <variable> <label> <command ...>: one line of figures; the seconds go to the variable.
-timed() {
-  local variable=$1 label=$2
-  shift 2
-  local seconds rss
-  seconds=$(best_wall "$@")
-  rss=$(peak_rss "$@")
-  printf '%-42s %8.3f s%s\n' "$label" "$seconds" "${rss:+   peak RSS $rss MB}"
-  printf -v "$variable" '%s' "$seconds"
-}
-
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+pin=()
+tables=(-q --station "Benchmark station" --system "Benchmark system" -o "$work/other.tables")
 
 echo
 echo "== many files: a 31-day month at 5-minute cadence, one file per sounding"
 "$generator" --preset bench --cadence 5 --folder "$work/folder" > /dev/null
-files=$(find "$work/folder" -type f | wc -l)
 cat "$work/folder"/* > "$work/folder.sao"
-awk -v n="$files" -v b="$(stat -c %s "$work/folder.sao")" \
+awk -v n="$(find "$work/folder" -type f | wc -l)" -v b="$(stat -c %s "$work/folder.sao")" \
   'BEGIN { printf "input: %d files, %d bytes (%.1f MB) in all\n", n, b, b / 1e6 }'
-tables=(-q --station "Benchmark station" --system "Benchmark system" -o "$work/many.tables")
-timed cat_seconds "cat folder/* > /dev/null" sh -c 'cat "$1"/* > /dev/null' sh "$work/folder"
-timed one_seconds "program, the same records as one file" "$program" "${tables[@]}" "$work/folder.sao"
-timed folder_seconds "program, the folder" "$program" "${tables[@]}" "$work/folder"
-echo "folder / one file: $(ratio "$folder_seconds" "$one_seconds") (goal: at most 1.5)," \
-  "folder / cat: $(ratio "$folder_seconds" "$cat_seconds")"
-rm -rf "$work/folder" "$work/folder.sao" "$work/many.tables"
+cat_folder() { "${pin[@]}" sh -c 'cat "$1"/* > /dev/null' sh "$work/folder"; }
+one_file() { "${pin[@]}" "$program" "${tables[@]}" "$work/folder.sao"; }
+folder() { "${pin[@]}" "$program" "${tables[@]}" "$work/folder"; }
+compare "cat" "one file" "folder" cat_folder one_file folder
+peak_memory "one file" "$program" "${tables[@]}" "$work/folder.sao"
+peak_memory "folder" "$program" "${tables[@]}" "$work/folder"
+echo "(goal: folder/one file at most 1.5)"
+rm -rf "$work/folder" "$work/folder.sao"
 
 echo
 echo "== compressed input: the bench month gzip-compressed (gzip -6)"
 gzip -6 -c "$work/bench.sao" > "$work/bench.sao.gz"
 awk -v b="$(stat -c %s "$work/bench.sao.gz")" -v t="$bench_bytes" \
   'BEGIN { printf "input: %d bytes (%.1f MB), %.1f MB of text\n", b, b / 1e6, t / 1e6 }'
-timed zcat_seconds "zcat FILE > /dev/null" sh -c 'zcat "$1" > /dev/null' sh "$work/bench.sao.gz"
-timed plain_seconds "program, the plain file" "$program" "${tables[@]}" "$work/bench.sao"
-timed gzip_seconds "program, the gzip file" "$program" "${tables[@]}" "$work/bench.sao.gz"
-echo "gzip / zcat: $(ratio "$gzip_seconds" "$zcat_seconds"), gzip / plain: $(ratio "$gzip_seconds" "$plain_seconds")"
-rm -f "$work/bench.sao" "$work/bench.sao.gz" "$work/many.tables"
+zcat_file() { "${pin[@]}" sh -c 'zcat "$1" > /dev/null' sh "$work/bench.sao.gz"; }
+plain_file() { "${pin[@]}" "$program" "${tables[@]}" "$work/bench.sao"; }
+gzip_file() { "${pin[@]}" "$program" "${tables[@]}" "$work/bench.sao.gz"; }
+compare "zcat" "plain" "gzip" zcat_file plain_file gzip_file
+peak_memory "plain file" "$program" "${tables[@]}" "$work/bench.sao"
+peak_memory "gzip file" "$program" "${tables[@]}" "$work/bench.sao.gz"
+rm -f "$work/bench.sao" "$work/bench.sao.gz" "$work/other.tables"
 
 real_file=$root/../shared/realdata/tromso-2020-04-04_08-15min.sao
 if [ -f "$real_file" ]; then
