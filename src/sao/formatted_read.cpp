@@ -133,6 +133,39 @@ bool read_checked_run(InputLine& line, const InputDescriptor& descriptor, int ru
   return true;
 }
 
+// The last real field of at most 8 columns converted in a read, with its value: fields repeat
+// (9999.000 stands for every absent value), and the same characters give the same value.
+class RecentReal {
+ public:
+  bool holds(const char* field, const InputDescriptor& descriptor, float& value) const {
+    if (!set_ || descriptor.width != width_ || descriptor.decimals != decimals_) return false;
+    if (bytes_of(field, width_) != bytes_) return false;
+    value = value_;
+    return true;
+  }
+  void keep(const char* field, const InputDescriptor& descriptor, float value) {
+    if (descriptor.width > kWidest) return;
+    set_ = true;
+    width_ = descriptor.width;
+    decimals_ = descriptor.decimals;
+    bytes_ = bytes_of(field, width_);
+    value_ = value;
+  }
+
+ private:
+  static constexpr int kWidest = 8;
+  static std::uint64_t bytes_of(const char* field, int width) {
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, field, static_cast<std::size_t>(width));
+    return bytes;
+  }
+  bool set_ = false;
+  int width_ = 0;
+  int decimals_ = 0;
+  std::uint64_t bytes_ = 0;
+  float value_ = 0.0F;
+};
+
 // The value of an integer field the quick check accepted: its digits, blanks dropped, and its
 // sign.
 std::int16_t checked_integer(const char* field, int width) {
@@ -179,6 +212,7 @@ ReadResult FormattedRead(InputSource& source, const InputFormat& format, std::sp
                          int count) {
   require_edits(format, InputEdit::real, InputEdit::real);
   const int stored = stored_items(items.size(), count);
+  RecentReal recent;
   return read_step(
       source, format, count,
       [&](InputLine& line, const InputDescriptor& descriptor, int item) {
@@ -195,14 +229,15 @@ ReadResult FormattedRead(InputSource& source, const InputFormat& format, std::sp
         return read_checked_run(
             line, descriptor, run, std::clamp(stored - item, 0, run),
             [&](const char* field, int i) {
+              float& value = items[static_cast<std::size_t>(item + i)];
+              if (recent.holds(field, descriptor, value)) return;
               const char* last = field + descriptor.width;
-              float value = 0.0F;
               if (quick_real_value(field, last, descriptor.decimals, value) !=
                   FieldCheck::accepted) {
                 const int error = real_field_value(field, last, descriptor.decimals, value);
                 if (error != 0) throw field_error(source, line, field, error);
               }
-              items[static_cast<std::size_t>(item + i)] = value;
+              recent.keep(field, descriptor, value);
             });
       });
 }
@@ -222,11 +257,24 @@ ReadResult FormattedRead(InputSource& source, const InputFormat& format, std::sp
                   length);
       },
       [&](InputLine& line, const InputDescriptor& descriptor, int item, int run) {
-        if (static_cast<std::size_t>(item) < stored) return false;
-        // Dropped text: the cursor stops at the run's end, a CR or the line end.
         const std::size_t width =
             descriptor.width == 0 ? length : static_cast<std::size_t>(descriptor.width);
-        skip_text(line, width * static_cast<std::size_t>(run));
+        const auto first = static_cast<std::size_t>(item);
+        const std::size_t columns = width * static_cast<std::size_t>(run);
+        if (first >= stored) {  // dropped text
+          skip_text(line, columns);
+          return true;
+        }
+        if (width != length || first + static_cast<std::size_t>(run) > stored) return false;
+        // Items as wide as their fields: the run's characters as they stand, blank-filled
+        // from a CR or the line end on.
+        const char* from = line.cursor;
+        skip_text(line, columns);
+        const auto taken = static_cast<std::size_t>(line.cursor - from);
+        const auto into = text.begin() + static_cast<std::ptrdiff_t>(first * length);
+        std::copy(from, line.cursor, into);
+        std::fill(into + static_cast<std::ptrdiff_t>(taken),
+                  into + static_cast<std::ptrdiff_t>(columns), ' ');
         return true;
       });
 }
