@@ -2,10 +2,13 @@
 BUILD     ?= build
 ASAN_BUILD ?= build-sanitize
 RELEASE_BUILD ?= build-release
+FUZZ_BUILD ?= build-fuzz
+SECONDS   ?= 30
+FUZZ_JOBS ?= 1
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: example test sanitize release bench deps build clean
+.PHONY: example test sanitize release bench fuzz deps build clean
 
 deps:
 	@bash tools/ensure-packages.sh
@@ -37,5 +40,13 @@ sanitize: deps
 bench: build
 	@bash bench/run-bench.sh $(BUILD)
 
+# Each fuzz target for SECONDS seconds (FUZZ_JOBS processes at once), built with clang.
+fuzz:
+	@bash tools/ensure-packages.sh fuzz
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DSAOTABLES_FUZZ=ON -DSAOTABLES_TESTS=OFF -DSAOTABLES_WERROR=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@bash fuzz/run-fuzz.sh $(FUZZ_BUILD) $(SECONDS) $(FUZZ_JOBS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(FUZZ_BUILD)

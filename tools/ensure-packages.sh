@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Makes sure the build tools are present: installs what is missing with apt-get when run as
-# root, otherwise names the packages to install and stops.
+# Makes sure the build tools are present (with the argument `fuzz`, those of the fuzz targets
+# too): installs what is missing with apt-get when run as root, otherwise names the packages
+# to install and stops.
 set -euo pipefail
 missing=()
 command -v cmake >/dev/null 2>&1 || missing+=(cmake)
@@ -14,6 +15,11 @@ fi
 [ -f /usr/include/CLI/CLI.hpp ] || missing+=(libcli11-dev)   # the options' parser
 command -v mandoc >/dev/null 2>&1 || missing+=(mandoc)        # the manual page's check
 [ -f /usr/include/zlib.h ] || missing+=(zlib1g-dev)              # gzip input
+if [ "${1:-}" = fuzz ]; then  # make fuzz: clang and its libFuzzer and sanitizer runtimes
+  command -v clang++-14 >/dev/null 2>&1 || missing+=(clang-14)
+  ls /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
+    missing+=(libclang-rt-14-dev)
+fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
   echo "Installing ${missing[*]} ..."

@@ -1,0 +1,61 @@
+// Fuzz target 5, second half: gzip input as the input source reads it, line by line, and the
+// records in it.
+#include <zlib.h>
+
+#include <memory>
+#include <string>
+
+#include "core/run_error.hpp"
+#include "fuzz_targets.hpp"
+#include "sao/input_source.hpp"
+#include "sao/sao_reader.hpp"
+#include "sao/sao_record.hpp"
+#include "scratch_files.hpp"
+
+namespace saotables::fuzz {
+
+namespace {
+
+// The bytes as one gzip member, as gzip would write them.
+std::string gzip_compressed(std::string_view bytes) {
+  z_stream stream{};
+  if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8,
+                   Z_DEFAULT_STRATEGY) != Z_OK) {
+    return {};
+  }
+  std::string packed(deflateBound(&stream, bytes.size()) + 32, '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  stream.avail_in = static_cast<uInt>(bytes.size());
+  stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+  stream.avail_out = static_cast<uInt>(packed.size());
+  deflate(&stream, Z_FINISH);
+  packed.resize(stream.total_out);
+  deflateEnd(&stream);
+  return packed;
+}
+
+}  // namespace
+
+int gzip_input(const std::uint8_t* data, std::size_t size) {
+  std::string bytes(as_text(data, size));
+  if (!bytes.empty() && bytes[0] == 'P') bytes = gzip_compressed(bytes.substr(1));
+  const MemoryFile file(bytes);
+  const bool records = size % 2 == 0;  // lines only, or records
+  InputSource source = make_file_source(file.fd, "FUZZ.GZ", false, kSmallestInputBuffer);
+  auto record = std::make_unique<SaoRecord>();
+  try {
+    if (records) {
+      for (std::size_t count = 0; count <= size * 1032 + 1; ++count) {
+        if (SaoReader(source, *record)) break;
+      }
+    } else {
+      InputLine line;
+      while (begin_line(source, line)) finish_line(source, line);
+    }
+  } catch (const RunError&) {
+    // damaged or cut-off data, reported
+  }
+  return 0;
+}
+
+}  // namespace saotables::fuzz
