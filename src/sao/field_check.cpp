@@ -274,9 +274,58 @@ bool exponents_in_shape(const char* at, const ColumnClasses& classes, int width,
   return true;
 }
 
+// The commonest lines first: whether columns [0, n) of `at` hold only digits, blanks and, in a
+// real field, points (whose columns are then set in `points`). Reads no byte from `at + n` on.
+#if defined(__SSE2__)
+bool plain_columns(const char* at, int n, bool real, Columns& points) {
+  constexpr int kChunks = kMostColumns / kChunk;
+  std::uint16_t point_bits[kChunks] = {};
+  __m128i all = _mm_set1_epi8(-1);
+  for (int k = 0; k * kChunk < n; ++k) {
+    const char* chunk = at + k * kChunk;
+    char padded[kChunk];
+    if (n - k * kChunk < kChunk) {  // the last columns, short of a chunk
+      std::memset(padded, ' ', sizeof padded);
+      std::memcpy(padded, chunk, static_cast<std::size_t>(n - k * kChunk));
+      chunk = padded;
+    }
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk));
+    const __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+    const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset);
+    const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                                       _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
+    const __m128i point = _mm_cmpeq_epi8(v, _mm_set1_epi8('.'));
+    __m128i allowed = _mm_or_si128(digit, blank);
+    if (real) allowed = _mm_or_si128(allowed, point);
+    all = _mm_and_si128(all, allowed);
+    point_bits[k] = static_cast<std::uint16_t>(_mm_movemask_epi8(point));
+  }
+  if (_mm_movemask_epi8(all) != 0xFFFF) return false;
+  points = real ? columns_of(point_bits) : 0;
+  return true;
+}
+#else
+bool plain_columns(const char* at, int n, bool real, Columns& points) {
+  points = 0;
+  for (int i = 0; i < n; ++i) {
+    const char c = at[i];
+    if (real && c == '.') {
+      points |= Columns{1} << i;
+    } else if (!is_digit(c) && !is_blank(c)) {
+      return false;
+    }
+  }
+  return true;
+}
+#endif
+
 // The line check of fields narrow enough that their digits alone cannot make them fail.
-bool check_columns(const char* at, InputEdit edit, int width, int count) {
+bool check_columns(const char* at, InputEdit edit, int width, int count, bool exponent_form) {
   const bool real = edit == InputEdit::real;
+  Columns plain_points = 0;
+  if (!exponent_form && plain_columns(at, width * count, real, plain_points)) {
+    return points_apart(plain_points, width, count);
+  }
   const ColumnClasses classes = classify_columns(at, width * count, real);
   const Columns refused = ~classes.allowed;
   if (refused != 0) {
@@ -333,13 +382,15 @@ FieldCheck quick_real_value(const char* first, const char* last, int decimals, f
   return FieldCheck::accepted;
 }
 
-bool check_fields(const char* at, const char* line_end, InputEdit edit, int width, int count) {
+bool check_fields(const char* at, const char* line_end, InputEdit edit, int width, int count,
+                  bool exponent_form) {
   if (count <= 0) return true;
   if (width <= 0 || (edit != InputEdit::integer && edit != InputEdit::real)) return false;
   const std::ptrdiff_t columns = std::ptrdiff_t{width} * count;
   if (line_end - at < columns) return false;
   const int narrow = edit == InputEdit::integer ? kSafeIntegerDigits : kSafeRealDigits;
-  if (columns <= kMostColumns && width <= narrow && check_columns(at, edit, width, count)) {
+  if (columns <= kMostColumns && width <= narrow &&
+      check_columns(at, edit, width, count, exponent_form)) {
     return true;
   }
   for (int i = 0; i < count; ++i) {

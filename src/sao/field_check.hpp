@@ -31,7 +31,9 @@ FieldCheck quick_real_value(const char* first, const char* last, int decimals, f
 // Whether the `count` fields of `width` columns that start at `at` are all accepted, read as
 // the field scan reads them: every one must lie wholly before `line_end` and hold no comma
 // and no CR (either would cut a field short). When true, the fields end at at + count * width.
-// Reads no byte at or beyond line_end.
-bool check_fields(const char* at, const char* line_end, InputEdit edit, int width, int count);
+// Reads no byte at or beyond line_end. `exponent_form` only says which shapes to try first
+// (fields written with an exponent); the answer is the same either way.
+bool check_fields(const char* at, const char* line_end, InputEdit edit, int width, int count,
+                  bool exponent_form = false);
 
 }  // namespace saotables

@@ -126,7 +126,10 @@ ReadResult read_step(InputSource& source, const InputFormat& format, int count,
 template <typename Store>
 bool read_checked_run(InputLine& line, const InputDescriptor& descriptor, int run, int kept,
                       Store&& store) {
-  if (!check_fields(line.cursor, line.end, descriptor.edit, descriptor.width, run)) return false;
+  if (!check_fields(line.cursor, line.end, descriptor.edit, descriptor.width, run,
+                    descriptor.exponent_form)) {
+    return false;
+  }
   const auto width = static_cast<std::ptrdiff_t>(descriptor.width);
   for (int i = 0; i < kept; ++i) store(line.cursor + width * i, i);
   line.cursor += width * run;

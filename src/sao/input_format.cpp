@@ -44,6 +44,7 @@ InputDescriptor descriptor_of(std::string_view text, std::string_view notation) 
   }
   if (width == 0 || (width < 0 && letter != 'A')) bad_notation(notation);
   descriptor.width = width < 0 ? 0 : width;
+  descriptor.exponent_form = letter == 'E';
   if (letter == 'F' || letter == 'E') {
     if (at >= text.size() || text[at] != '.') bad_notation(notation);
     ++at;

@@ -19,6 +19,7 @@ struct InputDescriptor {
   int repeat = 1;
   int width = 0;
   int decimals = 0;
+  bool exponent_form = false;  // E: values are written with an exponent
 };
 
 struct InputFormat {
