@@ -103,6 +103,7 @@ MonthInputs::MonthInputs(MonthInputs&& other) noexcept
       names(std::move(other.names)),
       entries(std::move(other.entries)),
       fd(std::exchange(other.fd, -1)),
+      path(std::move(other.path)),
       fd_owned(std::exchange(other.fd_owned, false)),
       fd_size(other.fd_size),
       folder_fd(std::exchange(other.folder_fd, -1)),
@@ -130,11 +131,21 @@ MonthInputs open_month_inputs(const std::vector<std::string>& names,
 
 std::size_t input_count(const MonthInputs& inputs) { return inputs.entries.size(); }
 
-std::string input_path(const MonthInputs& inputs, std::size_t index) {
+void input_path(const MonthInputs& inputs, std::size_t index, std::string& path) {
   const MonthInputs::Entry& entry = inputs.entries[index];
-  if (entry.folder == MonthInputs::kStandardInput) return std::string(kStandardInputName);
-  if (entry.folder == MonthInputs::kNamedFile) return entry_name(inputs, index);
-  return inputs.folders[entry.folder] + "/" + entry_name(inputs, index);
+  if (entry.folder == MonthInputs::kStandardInput) {
+    path.assign(kStandardInputName);
+  } else if (entry.folder == MonthInputs::kNamedFile) {
+    path.assign(entry_name(inputs, index));
+  } else {
+    path.assign(inputs.folders[entry.folder]).append("/").append(entry_name(inputs, index));
+  }
+}
+
+std::string input_path(const MonthInputs& inputs, std::size_t index) {
+  std::string path;
+  input_path(inputs, index, path);
+  return path;
 }
 
 GuardedOutput guard_of(const OutputFile& output) {
@@ -170,6 +181,7 @@ void refresh_input_size(MonthInputs& inputs) {
 void open_input_at(MonthInputs& inputs, std::size_t index, const GuardedOutput& output) {
   close_input(inputs);
   const MonthInputs::Entry& entry = inputs.entries[index];
+  input_path(inputs, index, inputs.path);
   struct stat status {};
   if (entry.folder == MonthInputs::kStandardInput) {
     inputs.fd = 0;
@@ -187,8 +199,8 @@ void open_input_at(MonthInputs& inputs, std::size_t index, const GuardedOutput& 
       if (inputs.folder_fd < 0) fail_open(open_error_number(errno), folder);
       inputs.open_folder = entry.folder;
     }
-    inputs.fd = open_input_file_at(inputs.folder_fd, entry_name(inputs, index),
-                                   input_path(inputs, index), &status);
+    inputs.fd = open_input_file_at(inputs.folder_fd, entry_name(inputs, index), inputs.path,
+                                   &status);
     inputs.fd_owned = true;
   }
   inputs.fd_size = regular_file_size(status);

@@ -30,6 +30,7 @@ struct MonthInputs {
   std::vector<Entry> entries;
 
   int fd = -1;                // the open input: input 0 until the reading moves on
+  std::string path;           // its input_path (the string is reused from file to file)
   bool fd_owned = false;      // closed when the next is opened or at the end (not stdin)
   long long fd_size = 0;      // regular_file_size of the open input
   int folder_fd = -1;         // the open folder of the input being read, when it has one
@@ -54,6 +55,7 @@ std::size_t input_count(const MonthInputs& inputs);
 
 // The path of input `index` as error reports name it; "stdin" for standard input.
 std::string input_path(const MonthInputs& inputs, std::size_t index);
+void input_path(const MonthInputs& inputs, std::size_t index, std::string& path);
 
 // The output file as the inputs must not be it; nothing is guarded for a device.
 struct GuardedOutput {

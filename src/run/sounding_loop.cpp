@@ -78,7 +78,7 @@ void read_month(MonthInputs& inputs, const GuardedOutput& output, SaoRecord& rec
   for (std::size_t i = 0; i < input_count(inputs); ++i) {
     if (i > 0) {
       open_input_at(inputs, i, output);
-      restart_file_source(source, inputs.fd, input_path(inputs, i), inputs.fd_size);
+      restart_file_source(source, inputs.fd, inputs.path, inputs.fd_size);
     }
     run_sounding_loop(source, record, store, console);
   }
