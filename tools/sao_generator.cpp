@@ -662,7 +662,8 @@ constexpr std::string_view kUsage =
     "usage: sao_generator [--preset example|bench] [--year 1970-2069] [--month 1-12] "
     "[--lat DEG] [--lon DEG] [--cadence MIN] [--group4 24-45] [--traces] [--next-month] "
     "[--lf] [--seed N] [-o FILE|-] [--folder DIR]\n"
-    "  --folder DIR  one file per record in DIR (created), named GN000_YYYYDDDHHMMSS.SAO\n";
+    "  --folder DIR  one file per record in DIR (created), named GN000_YYYYDDDHHMMSS.SAO,\n"
+    "                instead of one file of them all\n";
 
 void ApplyPreset(Options& options, std::string_view preset) {
   if (preset == "example") {
