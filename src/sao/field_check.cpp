@@ -349,7 +349,8 @@ FieldCheck check_field(const char* first, const char* last, InputEdit edit) {
 }
 
 FieldCheck quick_real_value(const char* first, const char* last, int decimals, float& value) {
-  constexpr int kExactDigits = 7;  // below 2^24: exact in single precision
+  constexpr std::ptrdiff_t kMostDigits = 9;  // the digits fit in 32 bits
+  constexpr std::uint32_t kExact = std::uint32_t{1} << 24;  // exact in single precision
   constexpr int kMostDecimals = 10;
   static constexpr float kPowers[] = {1e0F, 1e1F, 1e2F, 1e3F, 1e4F, 1e5F,
                                       1e6F, 1e7F, 1e8F, 1e9F, 1e10F};
@@ -358,24 +359,26 @@ FieldCheck quick_real_value(const char* first, const char* last, int decimals, f
   const bool negative = p < last && *p == '-';
   if (p < last && is_sign(*p)) ++p;
   std::uint32_t mantissa = 0;
-  int significant = 0;
-  int after_point = -1;  // digits after the point; -1 without a point
-  for (; p < last; ++p) {
-    const char c = *p;
-    if (is_digit(c)) {
-      if ((mantissa != 0 || c != '0') && ++significant > kExactDigits) {
-        return FieldCheck::full_reader;
-      }
-      mantissa = mantissa * 10 + static_cast<std::uint32_t>(c - '0');
-      if (after_point >= 0) ++after_point;
-    } else if (c == '.' && after_point < 0) {
-      after_point = 0;
-    } else if (!is_blank(c)) {
-      return FieldCheck::full_reader;
+  const char* digits = p;
+  const auto take_digits = [&] {
+    for (; p < last && is_digit(*p); ++p) {
+      mantissa = mantissa * 10 + static_cast<std::uint32_t>(*p - '0');
     }
+  };
+  take_digits();
+  std::ptrdiff_t count = p - digits;
+  int places = decimals;
+  if (p < last && *p == '.') {
+    const char* fraction = ++p;
+    take_digits();
+    places = static_cast<int>(p - fraction);
+    count += p - fraction;
   }
-  const int places = after_point >= 0 ? after_point : decimals;
-  if (places > kMostDecimals || places < 0) return FieldCheck::full_reader;
+  while (p < last && is_blank(*p)) ++p;
+  if (p != last || count > kMostDigits || mantissa >= kExact || places > kMostDecimals ||
+      places < 0) {
+    return FieldCheck::full_reader;
+  }
   // One correctly rounded division of exact operands, as the field reader does it.
   const float magnitude = mantissa == 0 ? 0.0F : static_cast<float>(mantissa) / kPowers[places];
   value = negative ? -magnitude : magnitude;

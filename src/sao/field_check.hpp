@@ -23,9 +23,10 @@ enum class FieldCheck : unsigned char {
 // fields are always handed to the full reader.
 FieldCheck check_field(const char* first, const char* last, InputEdit edit);
 
-// The value of a real field in the commonest shape: blanks, an optional sign first, at most 7
-// significant digits with at most one point, and at most 10 decimals. Sets the value the field
-// reader would give and returns accepted; returns full_reader for any other field.
+// The value of a real field in the commonest shape: leading blanks, an optional sign, at most 9
+// digits with at most one point among them (a value below 2^24 before the point is placed),
+// trailing blanks, and at most 10 decimals. Sets the value the field reader would give and
+// returns accepted; returns full_reader for any other field.
 FieldCheck quick_real_value(const char* first, const char* last, int decimals, float& value);
 
 // Whether the `count` fields of `width` columns that start at `at` are all accepted, read as

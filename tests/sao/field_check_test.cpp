@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -158,13 +160,60 @@ TEST(FieldCheck, RandomFieldsTheCheckAcceptsAreFieldsTheFullReaderAccepts) {
   for (const Kind& kind : kinds()) {
     SCOPED_TRACE(kind.format);
     int quick = 0;
+    int quick_values = 0;
     for (int n = 0; n < 20000; ++n) {
       const std::string field = random_field(kind, random);
+      if (kind.edit == InputEdit::real) {
+        float quick_value = 0.0F;
+        if (quick_real_value(field.data(), field.data() + field.size(), kind.decimals,
+                             quick_value) == FieldCheck::accepted) {
+          ++quick_values;
+          float value = 0.0F;
+          ASSERT_EQ(real_field_value(field.data(), field.data() + field.size(), kind.decimals,
+                                     value),
+                    0)
+              << "\"" << field << "\"";
+          ASSERT_EQ(std::bit_cast<std::uint32_t>(quick_value), std::bit_cast<std::uint32_t>(value))
+              << "\"" << field << "\"";
+        }
+      }
       if (!accepted(field, kind.edit)) continue;
       ++quick;
       ASSERT_EQ(full_reader_error(field, kind), 0) << "\"" << field << "\"";
     }
     EXPECT_GT(quick, 1000);  // the common shapes do take the quick way
+    if (kind.edit == InputEdit::real && kind.exponent_digits == 0) {
+      EXPECT_GT(quick_values, 1000);  // and so do common reals whose values are kept
+    }
+  }
+}
+
+TEST(FieldCheck, QuickRealValuesAreTheFieldReadersValues) {
+  struct Case {
+    std::string field;
+    int decimals;
+    bool quick;
+  };
+  const std::vector<Case> cases{
+      {"9999.000", 3, true}, {"   1.150", 3, true},   {"  -0.684", 3, true},
+      {"   -.5  ", 3, true}, {"  12    ", 3, true},   {"      ", 3, true},
+      {"  -   ", 3, true},   {"0.000001", 3, true},   {"123456789", 3, false},
+      {"16777216", 0, false}, {"16777215", 0, true},  {"1234567890", 3, false},
+      {"1 2.5", 3, false},   {"1.5E2", 3, false},     {"1..5", 3, false},
+      {"0.12345678901", 3, false}, {"  12", 11, false}, {"+7.25", 3, true},
+      {"0-5", 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("\"" + c.field + "\"");
+    float quick_value = 0.0F;
+    const char* first = c.field.data();
+    const char* last = first + c.field.size();
+    ASSERT_EQ(quick_real_value(first, last, c.decimals, quick_value) == FieldCheck::accepted,
+              c.quick);
+    if (!c.quick) continue;
+    float value = 1.0F;
+    ASSERT_EQ(real_field_value(first, last, c.decimals, value), 0);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(quick_value), std::bit_cast<std::uint32_t>(value));
   }
 }
 
