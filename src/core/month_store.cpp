@@ -5,6 +5,9 @@ namespace saotables {
 void initialise(MonthStore& store) {
   store.sounding_count.fill(0);
   store.lost_count.fill(0);
+  store.mixed_month_count = 0;
+  store.unusable_stamp_count = 0;
+  store.past_last_day_count = 0;
   for (auto& day : store.sounding_time) day.fill(0);
   for (auto& table : store.values) {
     for (auto& day : table) day.fill(kNoValue);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "report/formatted_write.hpp"
+#include "stats/table_cells.hpp"
 
 namespace saotables {
 
@@ -22,9 +23,6 @@ const BodyFormats& body_formats() {
   static const BodyFormats formats;
   return formats;
 }
-
-// The hour column of the cell of hour h: 00 UT is column 24.
-int column_of_hour(int h) { return h == 0 ? kHourColumns : h; }
 
 TableCell& hour_cell(TableRow& row, int h) { return row[static_cast<std::size_t>(h) + 1]; }
 
@@ -58,12 +56,11 @@ void write_day_line(OutputFile& output, TableRow& row, int day, const MonthStore
   write_count_cell(row[0], day);
   for (int h = 0; h < kHourColumns; ++h) {
     TableCell& cell = hour_cell(row, h);
-    const int j = store.hour_pick[day][column_of_hour(h)];
-    const int value = j == 0 ? 0 : values[day][j];
-    if (value == 0 || value > value_limit) {
-      cell.fill(' ');
+    const DayCell shown = day_cell(store, values, letters, day, h, value_limit);
+    if (shown.shown) {
+      write_value_cell(cell, shown.value, std::string_view(&shown.letter, 1));
     } else {
-      write_value_cell(cell, value, std::string_view(&letters[day][j], 1));
+      cell.fill(' ');
     }
   }
   write_row(output, row);
@@ -119,7 +116,7 @@ void TableBodyWriter(OutputFile& output, const MonthStore& store, const ValueTab
                      const LetterTable& letters, std::int16_t slash_free,
                      std::int16_t value_limit, const HourStatistics& statistics) {
   // A statistic's cell carries "//" when a value with "/" went into the page's statistics.
-  const std::string_view statistics_letter = slash_free == 1 ? " " : "/";
+  const char letter = statistics_letter(slash_free);
   TableRow table_row;
   clear_row(table_row);
 
@@ -129,7 +126,7 @@ void TableBodyWriter(OutputFile& output, const MonthStore& store, const ValueTab
   }
   FormattedWrite(output, body_formats().empty_lines, {});
   for (const StatisticsLine& line : kStatisticsLines) {
-    write_statistics_line(output, table_row, line, statistics, statistics_letter);
+    write_statistics_line(output, table_row, line, statistics, std::string_view(&letter, 1));
   }
 }
 

@@ -8,6 +8,7 @@
 #include "core/characteristic_catalogue.hpp"
 #include "stats/hourly_selection.hpp"
 #include "stats/monthly_statistics.hpp"
+#include "stats/table_cells.hpp"
 
 namespace saotables {
 

@@ -27,9 +27,6 @@ void write_page_header(OutputFile& output, const PageHeading& heading,
                        std::string_view name_text, std::string_view unit_text,
                        bool repeat_name);
 
-// Values at or above this are left out of the statistics, and above it out of the day lines.
-constexpr std::int16_t kValueLimit = 900;
-
 // Runs the hourly selection, then for each characteristic in catalogue order its statistics
 // and its page: the header lines, the day lines, three empty lines and the seven statistics
 // lines. latitude and longitude are the station's, as the input last gave them.

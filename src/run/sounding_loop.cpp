@@ -48,13 +48,17 @@ void run_sounding_loop(InputSource& input, SaoRecord& record, MonthStore& store,
                        Console& console) {
   while (!SaoReader(input, record, KeptValues::used_groups)) {
     const std::optional<SoundingStamp> stamp = sounding_stamp(record);
-    if (!stamp) continue;
+    if (!stamp) {
+      ++store.unusable_stamp_count;
+      continue;
+    }
     const CalendarDate date = DayOfYearToDate(stamp->year, stamp->day_of_year);
     if (store.run_month == 0) {
       store.run_month = date.month;
       store.run_year = stamp->year;
     }
     if (date.month != store.run_month || stamp->year != store.run_year) {
+      ++store.mixed_month_count;
       show_mixed_months(console, store);
       continue;
     }
@@ -63,7 +67,10 @@ void run_sounding_loop(InputSource& input, SaoRecord& record, MonthStore& store,
     // The last five minutes of a day count for 00 UT of the next day.
     if (stamp->hour == 23 && stamp->minute > 54) {
       ++day;
-      if (day > date.month_length) continue;
+      if (day > date.month_length) {
+        ++store.past_last_day_count;
+        continue;
+      }
     }
     file_sounding(store, day, record, *stamp, console);
   }

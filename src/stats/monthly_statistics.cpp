@@ -66,7 +66,7 @@ void MonthlyStatistics(const MonthStore& store, const ValueTable& values,
     const auto at = [&list](int position) { return list[position - 1]; };
     const int half = n / 2;
     statistics[kMedian][column] = n % 2 == 0 ? mean(at(half), at(half + 1)) : at(half + 1);
-    if (n >= 3) {
+    if (statistic_defined(kUpperQuartile, n)) {
       const QuartileRank& rank = kQuartileRanks[n];
       const std::int16_t upper = mean(at(rank.up1), at(rank.up2));
       const std::int16_t lower = mean(at(rank.lo1), at(rank.lo2));
@@ -74,7 +74,7 @@ void MonthlyStatistics(const MonthStore& store, const ValueTable& values,
       statistics[kLowerQuartile][column] = lower;
       statistics[kQuartileRange][column] = static_cast<std::int16_t>(upper - lower);
     }
-    if (n >= 10) {
+    if (statistic_defined(kUpperDecile, n)) {
       const int k = n / 10;
       statistics[kUpperDecile][column] = at(n - k + 1);
       statistics[kLowerDecile][column] = at(k);

@@ -19,6 +19,30 @@ enum StatisticsRow : int {
   kQuartileRange = 7,
 };
 
+// The fewest values of an hour that give its quartiles (and their range), and its deciles.
+constexpr int kQuartileValues = 3;
+constexpr int kDecileValues = 10;
+
+// Whether an hour of `count` values has the statistic: the count always, the median from one
+// value, the quartiles and their range from kQuartileValues, the deciles from kDecileValues.
+// A statistic the hour does not have is 0.
+constexpr bool statistic_defined(StatisticsRow row, int count) {
+  switch (row) {
+    case kCount:
+      return true;
+    case kMedian:
+      return count >= 1;
+    case kUpperQuartile:
+    case kLowerQuartile:
+    case kQuartileRange:
+      return count >= kQuartileValues;
+    case kUpperDecile:
+    case kLowerDecile:
+      return count >= kDecileValues;
+  }
+  return false;
+}
+
 // [row 1..7][column 1..24]; index 0 unused.
 using HourStatistics = std::array<std::array<std::int16_t, kHourColumns + 1>, 8>;
 

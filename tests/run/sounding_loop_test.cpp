@@ -90,6 +90,7 @@ TEST(SoundingLoop, FirstUsableSoundingFixesMonthAndYear) {
   EXPECT_EQ(run.store->days_in_month, 28);
   EXPECT_EQ(run.store->sounding_count[1], 1);
   EXPECT_EQ(run.store->sounding_count[31], 0);
+  EXPECT_EQ(run.store->mixed_month_count, 1);
   EXPECT_EQ(run.console, kMixedFebruary);
 }
 
@@ -98,6 +99,7 @@ TEST(SoundingLoop, SameMonthOfAnotherYearIsAnotherMonth) {
   EXPECT_EQ(run.store->run_year, 2005);
   EXPECT_EQ(run.store->sounding_count[2], 1);
   EXPECT_EQ(run.store->sounding_count[3], 1);
+  EXPECT_EQ(run.store->mixed_month_count, 1);
   EXPECT_EQ(run.console, kMixedFebruary);
 }
 
@@ -130,6 +132,8 @@ TEST(SoundingLoop, UnusableTimeStampsAreSkippedSilentlyAndFixNoMonth) {
     LoopRun run = run_loop(old_record(bad) + old_record({.doy = 100}));
     EXPECT_EQ(run.store->run_month, 4);
     EXPECT_EQ(run.store->sounding_count[10], 1);
+    EXPECT_EQ(run.store->unusable_stamp_count, 1);
+    EXPECT_EQ(run.store->mixed_month_count, 0);
     EXPECT_EQ(run.console, "");
   }
   LoopRun leap = run_loop(old_record({.yy = 96, .doy = 366}));
@@ -150,6 +154,8 @@ TEST(SoundingLoop, LastFiveMinutesOfADayCountForTheNext) {
   EXPECT_EQ(run.store->sounding_time[15][1], 235700);
   EXPECT_EQ(run.store->sounding_count[31], 2);  // two equal stamps are two soundings
   EXPECT_EQ(run.store->sounding_time[31][2], 235459);
+  EXPECT_EQ(run.store->past_last_day_count, 1);  // 23:55 on 31 March belongs to April
+  EXPECT_EQ(run.store->mixed_month_count, 0);
   EXPECT_EQ(run.console, "");
 }
 

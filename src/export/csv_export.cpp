@@ -1,0 +1,91 @@
+#include "export/csv_export.hpp"
+
+#include <array>
+
+#include "export/characteristic_labels.hpp"
+#include "export/scaled_number.hpp"
+#include "export/text_escape.hpp"
+
+namespace saotables {
+
+namespace {
+
+struct StatisticsColumn {
+  std::string_view name;
+  StatisticsRow row;
+};
+
+constexpr std::array<StatisticsColumn, 7> kStatisticsColumns{{
+    {"median", kMedian},
+    {"count", kCount},
+    {"upper_quartile", kUpperQuartile},
+    {"lower_quartile", kLowerQuartile},
+    {"quartile_range", kQuartileRange},
+    {"upper_decile", kUpperDecile},
+    {"lower_decile", kLowerDecile},
+}};
+
+}  // namespace
+
+std::string hourly_csv(const MonthDescription& description, const MonthTables& tables) {
+  const auto& labels = characteristic_labels();
+  std::string csv = "date,hour";
+  for (int k = 1; k <= kCharacteristics; ++k) {
+    csv += ',';
+    append_csv_field(csv, labels[k].name);
+    csv += ',';
+    append_csv_field(csv, labels[k].name + "_letters");
+  }
+  csv += '\n';
+  for (int day = 1; day <= tables.days; ++day) {
+    const std::string date = iso_date(description, day);
+    for (int h = 0; h < kHours; ++h) {
+      csv += date;
+      csv += ',';
+      csv += std::to_string(h);
+      for (int k = 1; k <= kCharacteristics; ++k) {
+        const DayCell& cell = tables.characteristics[k].cells[day][h];
+        csv += ',';
+        if (cell.shown) append_scaled(csv, cell.value, labels[k].decimals);
+        csv += ',';
+        if (cell.shown) append_csv_field(csv, clean_text(std::string{'/', cell.letter}));
+      }
+      csv += '\n';
+    }
+  }
+  return csv;
+}
+
+std::string statistics_csv(const MonthTables& tables) {
+  const auto& labels = characteristic_labels();
+  std::string csv = "characteristic,unit,hour";
+  for (const StatisticsColumn& column : kStatisticsColumns) {
+    csv += ',';
+    csv += column.name;
+  }
+  csv += '\n';
+  for (int k = 1; k <= kCharacteristics; ++k) {
+    const CharacteristicMonth& month = tables.characteristics[k];
+    for (int h = 0; h < kHours; ++h) {
+      append_csv_field(csv, labels[k].name);
+      csv += ',';
+      append_csv_field(csv, labels[k].unit);
+      csv += ',';
+      csv += std::to_string(h);
+      for (const StatisticsColumn& column : kStatisticsColumns) {
+        csv += ',';
+        const std::optional<std::int16_t> value = statistic_at(month, column.row, h);
+        if (!value) continue;
+        if (column.row == kCount) {
+          csv += std::to_string(*value);
+        } else {
+          append_scaled(csv, *value, labels[k].decimals);
+        }
+      }
+      csv += '\n';
+    }
+  }
+  return csv;
+}
+
+}  // namespace saotables

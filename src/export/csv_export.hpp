@@ -1,0 +1,20 @@
+// The month as two CSV tables (comma separated, a header row, UTF-8, LF line ends): the values
+// of every day and hour, and the statistics of every characteristic and hour.
+#pragma once
+
+#include <string>
+
+#include "export/month_description.hpp"
+#include "export/month_tables.hpp"
+
+namespace saotables {
+
+// hourly.csv: date, hour, then per characteristic its value and "<name>_letters", the two
+// characters after the value in its page cell; both empty where the cell is blank.
+std::string hourly_csv(const MonthDescription& description, const MonthTables& tables);
+
+// statistics.csv: characteristic, unit, hour, median, count, upper_quartile, lower_quartile,
+// quartile_range, upper_decile, lower_decile; empty where the hour's count gives no value.
+std::string statistics_csv(const MonthTables& tables);
+
+}  // namespace saotables

@@ -1,0 +1,18 @@
+// The whole month in one JSON document (month.json).
+#pragma once
+
+#include <string>
+
+#include "export/month_description.hpp"
+#include "export/month_tables.hpp"
+
+namespace saotables {
+
+// station, system, scaling and editing (when given), year, month, days, latitude, longitude,
+// soundings_filed (per day), soundings_left_out (by reason), and per characteristic its name,
+// unit, table_unit, plot file, values and letters (day x hour, null where the cell is blank),
+// statistics (per statistic 24 hours, null where the hour's count gives none) and the letters
+// of the statistics' cells.
+std::string month_json(const MonthDescription& description, const MonthTables& tables);
+
+}  // namespace saotables

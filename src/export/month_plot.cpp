@@ -1,0 +1,348 @@
+#include "export/month_plot.hpp"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "export/characteristic_labels.hpp"
+#include "export/plot_scale.hpp"
+#include "export/scaled_number.hpp"
+#include "export/xml_writer.hpp"
+
+namespace saotables {
+
+namespace {
+
+// The drawing, in SVG user units.
+constexpr double kWidth = 760;
+constexpr double kHeight = 420;
+constexpr double kLeft = 70;    // the plot area
+constexpr double kRight = 740;
+constexpr double kTop = 84;
+constexpr double kBottom = 360;
+constexpr int kHourTickStep = 3;
+
+// Shades of one blue that stay apart in grey: light decile band, middle quartile band, dark
+// median; the dots a neutral grey.
+constexpr std::string_view kDecileFill = "#d4e4f4";
+constexpr std::string_view kQuartileFill = "#8fb9dc";
+constexpr std::string_view kMedianColour = "#0b2f5e";
+constexpr std::string_view kDotColour = "#3c3c3c";
+constexpr std::string_view kGridColour = "#e3e3e3";
+constexpr std::string_view kAxisColour = "#404040";
+constexpr std::string_view kTextColour = "#202020";
+constexpr std::string_view kFont = "DejaVu Sans, Liberation Sans, Arial, Helvetica, sans-serif";
+
+// Hours -0.5 to 24.5 across, so that the markers of 00 and 23 UT stand clear of the frame.
+constexpr double kFirstHour = -0.5;
+constexpr double kLastHour = 24.5;
+double x_of_hour(double hour) {
+  return kLeft + (kRight - kLeft) * (hour - kFirstHour) / (kLastHour - kFirstHour);
+}
+
+struct Extent {
+  std::int32_t smallest = std::numeric_limits<std::int32_t>::max();
+  std::int32_t largest = std::numeric_limits<std::int32_t>::min();
+  bool empty() const { return smallest > largest; }
+  void add(std::int32_t value) {
+    smallest = std::min(smallest, value);
+    largest = std::max(largest, value);
+  }
+};
+
+struct Plot {
+  const CharacteristicLabel& label;
+  const CharacteristicMonth& month;
+  int days;
+  PlotScale scale;
+  double y_of(std::int32_t value) const {
+    return kBottom - (kBottom - kTop) * static_cast<double>(value - scale.low) /
+                         static_cast<double>(scale.high - scale.low);
+  }
+  std::optional<std::int16_t> at(StatisticsRow row, int h) const {
+    return statistic_at(month, row, h);
+  }
+};
+
+Extent extent_of(const CharacteristicMonth& month, int days) {
+  Extent extent;
+  for (int day = 1; day <= days; ++day) {
+    for (const DayCell& cell : month.cells[day]) {
+      if (cell.shown) extent.add(cell.value);
+    }
+  }
+  for (const StatisticsRow row : {kMedian, kUpperQuartile, kLowerQuartile, kUpperDecile,
+                                  kLowerDecile}) {
+    for (int h = 0; h < kHours; ++h) {
+      if (const auto value = statistic_at(month, row, h)) extent.add(*value);
+    }
+  }
+  return extent;
+}
+
+std::string value_text(const Plot& plot, std::int32_t value) {
+  std::string text = scaled_text(value, plot.label.decimals);
+  if (!plot.label.unit.empty()) text += " " + plot.label.unit;
+  return text;
+}
+
+// The runs of consecutive hours where `defined` holds: [first, last] pairs.
+template <typename Defined>
+std::vector<std::pair<int, int>> runs_of_hours(Defined defined) {
+  std::vector<std::pair<int, int>> runs;
+  for (int h = 0; h < kHours; ++h) {
+    if (!defined(h)) continue;
+    if (!runs.empty() && runs.back().second == h - 1) {
+      runs.back().second = h;
+    } else {
+      runs.emplace_back(h, h);
+    }
+  }
+  return runs;
+}
+
+// A band between the lower and the upper statistic, a polygon over each run of hours that has
+// both; a lone hour is a short bar.
+void draw_band(XmlWriter& svg, const Plot& plot, StatisticsRow lower, StatisticsRow upper,
+               std::string_view fill, std::string_view name) {
+  const auto runs = runs_of_hours([&](int h) { return plot.at(lower, h) && plot.at(upper, h); });
+  svg.open("g", {{"class", std::string(name)}, {"fill", std::string(fill)}});
+  constexpr double kLoneHalfWidth = 0.18;  // hours
+  for (const auto& [first, last] : runs) {
+    std::string points;
+    const auto add = [&points](double x, double y) {
+      if (!points.empty()) points += ' ';
+      points += coordinate(x) + "," + coordinate(y);
+    };
+    if (first == last) {
+      const double top = plot.y_of(*plot.at(upper, first));
+      const double bottom = plot.y_of(*plot.at(lower, first));
+      add(x_of_hour(first - kLoneHalfWidth), top);
+      add(x_of_hour(first + kLoneHalfWidth), top);
+      add(x_of_hour(first + kLoneHalfWidth), bottom);
+      add(x_of_hour(first - kLoneHalfWidth), bottom);
+    } else {
+      for (int h = first; h <= last; ++h) add(x_of_hour(h), plot.y_of(*plot.at(upper, h)));
+      for (int h = last; h >= first; --h) add(x_of_hour(h), plot.y_of(*plot.at(lower, h)));
+    }
+    svg.leaf("polygon", {{"points", points}});
+  }
+  svg.close();
+}
+
+void draw_days(XmlWriter& svg, const Plot& plot) {
+  svg.open("g", {{"class", "days"}, {"fill", std::string(kDotColour)}, {"fill-opacity", "0.5"}});
+  for (int day = 1; day <= plot.days; ++day) {
+    for (int h = 0; h < kHours; ++h) {
+      const DayCell& cell = plot.month.cells[day][h];
+      if (!cell.shown) continue;
+      svg.leaf("circle", {{"cx", coordinate(x_of_hour(h))},
+                          {"cy", coordinate(plot.y_of(cell.value))},
+                          {"r", "1.8"}});
+    }
+  }
+  svg.close();
+}
+
+void draw_median(XmlWriter& svg, const Plot& plot) {
+  const auto runs = runs_of_hours([&](int h) { return plot.at(kMedian, h).has_value(); });
+  svg.open("g", {{"class", "median-line"}, {"fill", "none"},
+                 {"stroke", std::string(kMedianColour)}, {"stroke-width", "2.4"},
+                 {"stroke-linejoin", "round"}});
+  for (const auto& [first, last] : runs) {
+    if (first == last) continue;
+    std::string points;
+    for (int h = first; h <= last; ++h) {
+      if (!points.empty()) points += ' ';
+      points += coordinate(x_of_hour(h)) + "," + coordinate(plot.y_of(*plot.at(kMedian, h)));
+    }
+    svg.leaf("polyline", {{"points", points}});
+  }
+  svg.close();
+  svg.open("g", {{"class", "median"}, {"fill", std::string(kMedianColour)},
+                 {"stroke", "#ffffff"}, {"stroke-width", "1.2"}});
+  for (int h = 0; h < kHours; ++h) {
+    const auto median = plot.at(kMedian, h);
+    if (!median) continue;
+    svg.open("circle", {{"cx", coordinate(x_of_hour(h))},
+                        {"cy", coordinate(plot.y_of(*median))},
+                        {"r", "3.6"}});
+    const std::int16_t count = plot.month.statistics[kCount][column_of_hour(h)];
+    svg.element("title", std::to_string(h) + " UT: median " + value_text(plot, *median) +
+                             " (" + std::to_string(count) +
+                             (count == 1 ? " value)" : " values)"));
+    svg.close();
+  }
+  svg.close();
+}
+
+void draw_hour_axis(XmlWriter& svg) {
+  svg.open("g", {{"class", "hour-axis"}, {"font-size", "12"}, {"text-anchor", "middle"},
+                 {"fill", std::string(kTextColour)}});
+  for (int hour = 0; hour <= 24; ++hour) {
+    const double x = x_of_hour(hour);
+    const bool major = hour % kHourTickStep == 0;
+    if (major) {
+      svg.leaf("line", {{"x1", coordinate(x)}, {"y1", coordinate(kTop)}, {"x2", coordinate(x)},
+                        {"y2", coordinate(kBottom)}, {"stroke", std::string(kGridColour)}});
+    }
+    svg.leaf("line", {{"x1", coordinate(x)}, {"y1", coordinate(kBottom)},
+                      {"x2", coordinate(x)}, {"y2", coordinate(kBottom + (major ? 6 : 3))},
+                      {"stroke", std::string(kAxisColour)}});
+    if (major) {
+      const std::string label = (hour < 10 ? "0" : "") + std::to_string(hour);
+      svg.element("text", label, {{"x", coordinate(x)}, {"y", coordinate(kBottom + 20)}});
+    }
+  }
+  svg.element("text", "Hour (UT)",
+              {{"x", coordinate((kLeft + kRight) / 2)}, {"y", coordinate(kBottom + 44)},
+               {"font-size", "13"}});
+  svg.close();
+}
+
+void draw_value_axis(XmlWriter& svg, const Plot& plot) {
+  svg.open("g", {{"class", "value-axis"}, {"font-size", "12"}, {"text-anchor", "end"},
+                 {"fill", std::string(kTextColour)}});
+  for (std::int32_t tick = plot.scale.low; tick <= plot.scale.high; tick += plot.scale.step) {
+    const double y = plot.y_of(tick);
+    if (tick != plot.scale.low && tick != plot.scale.high) {
+      svg.leaf("line", {{"x1", coordinate(kLeft)}, {"y1", coordinate(y)},
+                        {"x2", coordinate(kRight)}, {"y2", coordinate(y)},
+                        {"stroke", std::string(kGridColour)}});
+    }
+    svg.leaf("line", {{"x1", coordinate(kLeft - 6)}, {"y1", coordinate(y)},
+                      {"x2", coordinate(kLeft)}, {"y2", coordinate(y)},
+                      {"stroke", std::string(kAxisColour)}});
+    svg.element("text", tick_label(tick, plot.scale.step, plot.label.decimals),
+                {{"x", coordinate(kLeft - 10)}, {"y", coordinate(y + 4)}});
+  }
+  svg.close();
+}
+
+void draw_axis_title(XmlWriter& svg, const CharacteristicLabel& label) {
+  const std::string title =
+      label.unit.empty() ? label.name : label.name + " (" + label.unit + ")";
+  const double middle = (kTop + kBottom) / 2;
+  svg.element("text", title,
+              {{"x", "20"}, {"y", coordinate(middle)}, {"font-size", "13"},
+               {"text-anchor", "middle"}, {"fill", std::string(kTextColour)},
+               {"transform", "rotate(-90 20 " + coordinate(middle) + ")"}});
+}
+
+void draw_frame(XmlWriter& svg) {
+  svg.leaf("rect", {{"x", coordinate(kLeft)}, {"y", coordinate(kTop)},
+                    {"width", coordinate(kRight - kLeft)}, {"height", coordinate(kBottom - kTop)},
+                    {"fill", "none"}, {"stroke", std::string(kAxisColour)}});
+}
+
+// One legend entry: its mark drawn by `mark` at x, then its text; returns where the next begins.
+template <typename Mark>
+double legend_entry(XmlWriter& svg, double x, double y, std::string_view text, double width,
+                    Mark mark) {
+  mark(x, y);
+  svg.element("text", text, {{"x", coordinate(x + 24)}, {"y", coordinate(y + 4)}});
+  return x + width;
+}
+
+void draw_legend(XmlWriter& svg) {
+  constexpr double y = 62;
+  svg.open("g", {{"class", "legend"}, {"font-size", "12"}, {"fill", std::string(kTextColour)}});
+  double x = kLeft;
+  x = legend_entry(svg, x, y, "median", 92, [&](double at, double middle) {
+    svg.leaf("line", {{"x1", coordinate(at)}, {"y1", coordinate(middle)},
+                      {"x2", coordinate(at + 18)}, {"y2", coordinate(middle)},
+                      {"stroke", std::string(kMedianColour)}, {"stroke-width", "2.4"}});
+    svg.leaf("circle", {{"cx", coordinate(at + 9)}, {"cy", coordinate(middle)}, {"r", "3.6"},
+                        {"fill", std::string(kMedianColour)}, {"stroke", "#ffffff"},
+                        {"stroke-width", "1.2"}});
+  });
+  const auto swatch = [&](std::string_view fill) {
+    return [&svg, fill](double at, double middle) {
+      svg.leaf("rect", {{"x", coordinate(at)}, {"y", coordinate(middle - 6)}, {"width", "18"},
+                        {"height", "12"}, {"fill", std::string(fill)}});
+    };
+  };
+  x = legend_entry(svg, x, y, "quartiles (LQ to UQ)", 172, swatch(kQuartileFill));
+  x = legend_entry(svg, x, y, "deciles (LD to UD)", 160, swatch(kDecileFill));
+  legend_entry(svg, x, y, "the days' values", 140, [&](double at, double middle) {
+    for (const double dx : {4.0, 9.0, 14.0}) {
+      svg.leaf("circle", {{"cx", coordinate(at + dx)},
+                          {"cy", coordinate(middle + (dx == 9.0 ? -2 : 2))}, {"r", "1.8"},
+                          {"fill", std::string(kDotColour)}, {"fill-opacity", "0.5"}});
+    }
+  });
+  svg.close();
+}
+
+int values_shown(const CharacteristicMonth& month, int days) {
+  int count = 0;
+  for (int day = 1; day <= days; ++day) {
+    for (const DayCell& cell : month.cells[day]) count += cell.shown ? 1 : 0;
+  }
+  return count;
+}
+
+}  // namespace
+
+std::string month_plot_svg(int k, const CharacteristicMonth& month, int days,
+                           const MonthDescription& description) {
+  const CharacteristicLabel& label = characteristic_labels()[k];
+  std::string out;
+  XmlWriter svg(out);
+  const std::string width = coordinate(kWidth);
+  const std::string height = coordinate(kHeight);
+  svg.open("svg", {{"xmlns", "http://www.w3.org/2000/svg"},
+                   {"class", "plot"},
+                   {"viewBox", "0 0 " + width + " " + height},
+                   {"width", width},
+                   {"height", height},
+                   {"font-family", std::string(kFont)},
+                   {"role", "img"}});
+  const std::string station = description.station.empty() ? "" : ", " + description.station;
+  svg.element("title", label.name + station + ", " + month_title(description));
+  svg.leaf("rect", {{"width", width}, {"height", height}, {"fill", "#ffffff"}});
+
+  // Title: the characteristic, the station and the month; below it what the plot holds.
+  svg.open("text", {{"x", coordinate(kLeft)}, {"y", "26"}, {"font-size", "18"},
+                    {"fill", std::string(kTextColour)}});
+  svg.element("tspan", label.name, {{"font-weight", "bold"}});
+  svg.text("  " + description.station + (description.station.empty() ? "" : ", ") +
+           month_title(description));
+  svg.close();
+  const int shown = values_shown(month, days);
+  const std::string unit =
+      label.unit.empty() ? "no unit (table unit " + label.table_unit + ")"
+                         : label.unit + " (table unit " + label.table_unit + ")";
+  svg.element("text",
+              unit + ", " + std::to_string(shown) + (shown == 1 ? " value" : " values") +
+                  " on " + std::to_string(days) + (days == 1 ? " day" : " days"),
+              {{"x", coordinate(kLeft)}, {"y", "44"}, {"font-size", "12"}, {"fill", "#555555"}});
+  draw_legend(svg);
+
+  const Extent extent = extent_of(month, days);
+  draw_axis_title(svg, label);
+  if (extent.empty()) {
+    draw_hour_axis(svg);
+    draw_frame(svg);
+    svg.element("text", "no data",
+                {{"class", "no-data"}, {"x", coordinate((kLeft + kRight) / 2)},
+                 {"y", coordinate((kTop + kBottom) / 2 + 8)}, {"font-size", "22"},
+                 {"text-anchor", "middle"}, {"fill", "#777777"}});
+    svg.finish();
+    return out;
+  }
+  const Plot plot{label, month, days, plot_scale(extent.smallest, extent.largest)};
+  draw_value_axis(svg, plot);
+  draw_hour_axis(svg);
+  draw_band(svg, plot, kLowerDecile, kUpperDecile, kDecileFill, "deciles");
+  draw_band(svg, plot, kLowerQuartile, kUpperQuartile, kQuartileFill, "quartiles");
+  draw_days(svg, plot);
+  draw_median(svg, plot);
+  draw_frame(svg);
+  svg.finish();
+  return out;
+}
+
+}  // namespace saotables

@@ -1,0 +1,32 @@
+#include "export/month_tables.hpp"
+
+#include <algorithm>
+
+#include "stats/hourly_selection.hpp"
+
+namespace saotables {
+
+void read_month_tables(MonthStore& store, MonthTables& tables) {
+  HourlySelection(store);
+  tables.days = std::clamp<int>(store.days_in_month, 0, kDays);
+  for (int k = 1; k <= kCharacteristics; ++k) {
+    CharacteristicMonth& month = tables.characteristics[k];
+    MonthlyStatistics(store, store.values[k], store.letters[k], month.slash_free, kValueLimit,
+                      month.statistics);
+    for (int day = 1; day <= tables.days; ++day) {
+      for (int h = 0; h < kHours; ++h) {
+        month.cells[day][h] =
+            day_cell(store, store.values[k], store.letters[k], day, h, kValueLimit);
+      }
+    }
+  }
+}
+
+std::optional<std::int16_t> statistic_at(const CharacteristicMonth& month, StatisticsRow row,
+                                         int h) {
+  const int column = column_of_hour(h);
+  if (!statistic_defined(row, month.statistics[kCount][column])) return std::nullopt;
+  return month.statistics[row][column];
+}
+
+}  // namespace saotables

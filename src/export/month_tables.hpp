@@ -1,0 +1,36 @@
+// The cells of the fourteen pages as the exports need them: each characteristic's day cells
+// and statistics, read from the month store with the page writer's own functions.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "core/month_store.hpp"
+#include "stats/monthly_statistics.hpp"
+#include "stats/table_cells.hpp"
+
+namespace saotables {
+
+constexpr int kHours = 24;
+
+struct CharacteristicMonth {
+  HourStatistics statistics{};  // [row][column], as the page's statistics lines show them
+  std::int16_t slash_free = 1;
+  std::array<std::array<DayCell, kHours>, kDays + 1> cells{};  // [day 1..days][hour 0..23]
+};
+
+struct MonthTables {
+  int days = 0;  // day lines of every page
+  std::array<CharacteristicMonth, kCharacteristics + 1> characteristics{};  // [1..14]
+};
+
+// Runs the hourly selection on the store (as the page writer does; running it again changes
+// nothing) and reads every page's cells.
+void read_month_tables(MonthStore& store, MonthTables& tables);
+
+// The statistic of hour h (0..23), or nothing where the hour's count does not give it.
+std::optional<std::int16_t> statistic_at(const CharacteristicMonth& month, StatisticsRow row,
+                                         int h);
+
+}  // namespace saotables

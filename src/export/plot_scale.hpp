@@ -1,0 +1,22 @@
+// The value axis of a plot: a range of whole ticks around the month's values, in table units.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace saotables {
+
+struct PlotScale {
+  std::int32_t low = 0;   // the lowest tick, at or below every value
+  std::int32_t high = 0;  // the highest tick, at or above every value, above low
+  std::int32_t step = 1;  // 1, 2 or 5 times a power of ten
+};
+
+// Ticks from about four to eight steps that hold the values from smallest to largest.
+PlotScale plot_scale(std::int32_t smallest, std::int32_t largest);
+
+// The tick value in the physical unit with only the decimals its step needs: foF2 ticks every
+// 1 MHz (step 10, 1 decimal) are "4", "5"; every 0.5 MHz "4.5"; heights "250".
+std::string tick_label(std::int32_t tick, std::int32_t step, int decimals);
+
+}  // namespace saotables

@@ -1,0 +1,62 @@
+#include "export/xml_writer.hpp"
+
+#include <cmath>
+
+#include "export/scaled_number.hpp"
+#include "export/text_escape.hpp"
+
+namespace saotables {
+
+void XmlWriter::start_tag(std::string_view tag, std::initializer_list<Attribute> attributes) {
+  out_ += '<';
+  out_ += tag;
+  for (const Attribute& attribute : attributes) {
+    out_ += ' ';
+    out_ += attribute.name;
+    out_ += "=\"";
+    append_markup(out_, attribute.value);
+    out_ += '"';
+  }
+}
+
+void XmlWriter::open(std::string_view tag, std::initializer_list<Attribute> attributes) {
+  start_tag(tag, attributes);
+  out_ += '>';
+  open_.push_back(tag);
+}
+
+void XmlWriter::leaf(std::string_view tag, std::initializer_list<Attribute> attributes) {
+  start_tag(tag, attributes);
+  out_ += "/>";
+}
+
+void XmlWriter::element(std::string_view tag, std::string_view text,
+                        std::initializer_list<Attribute> attributes) {
+  start_tag(tag, attributes);
+  out_ += '>';
+  append_markup(out_, text);
+  out_ += "</";
+  out_ += tag;
+  out_ += '>';
+}
+
+void XmlWriter::text(std::string_view text) { append_markup(out_, text); }
+
+void XmlWriter::close() {
+  if (open_.empty()) return;
+  out_ += "</";
+  out_ += open_.back();
+  out_ += '>';
+  open_.pop_back();
+}
+
+void XmlWriter::finish() {
+  while (!open_.empty()) close();
+}
+
+std::string coordinate(double value) {
+  // Tenths, rounded half away from zero, written as a table value of one decimal.
+  return scaled_text(static_cast<std::int32_t>(std::lround(value * 10.0)), 1);
+}
+
+}  // namespace saotables
