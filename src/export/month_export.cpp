@@ -2,9 +2,10 @@
 
 #include <memory>
 
+#include "core/replacement_file.hpp"
 #include "export/characteristic_labels.hpp"
 #include "export/csv_export.hpp"
-#include "export/export_file.hpp"
+#include "export/export_folder.hpp"
 #include "export/html_report.hpp"
 #include "export/json_export.hpp"
 #include "export/month_description.hpp"
@@ -15,10 +16,11 @@ namespace saotables {
 
 namespace {
 
+// Each file replaces its old self whole, only once it is complete.
 void write_whole_file(const std::string& folder, std::string_view name, std::string_view bytes) {
-  ExportFile file(folder, name);
-  file.write(bytes);
-  file.commit();
+  ReplacementFile file = begin_replacement(export_path(folder, name));
+  write_replacement(file, bytes);
+  commit_replacement(file);
 }
 
 }  // namespace
@@ -35,17 +37,17 @@ void export_month(const std::string& folder, MonthStore& store, const RunOptions
   write_whole_file(folder, "month.json", month_json(description, *tables));
 
   // Each plot goes into its file and into the page, which is written section by section.
-  ExportFile page(folder, "index.html");
-  page.write(html_start(description, *tables));
+  ReplacementFile page = begin_replacement(export_path(folder, "index.html"));
+  write_replacement(page, html_start(description, *tables));
   for (int k = 1; k <= kCharacteristics; ++k) {
     const CharacteristicMonth& month = tables->characteristics[k];
     const std::string plot = month_plot_svg(k, month, tables->days, description);
     write_whole_file(folder, characteristic_labels()[k].file_stem + ".svg",
                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + plot + "\n");
-    page.write(html_section(k, *tables, plot));
+    write_replacement(page, html_section(k, *tables, plot));
   }
-  page.write(html_end());
-  page.commit();
+  write_replacement(page, html_end());
+  commit_replacement(page);
 }
 
 }  // namespace saotables
