@@ -15,6 +15,9 @@ fi
 [ -f /usr/include/CLI/CLI.hpp ] || missing+=(libcli11-dev)   # the options' parser
 command -v mandoc >/dev/null 2>&1 || missing+=(mandoc)        # the manual page's check
 [ -f /usr/include/zlib.h ] || missing+=(zlib1g-dev)              # gzip input
+[ -f /usr/include/nlohmann/json.hpp ] || missing+=(nlohmann-json3-dev)  # month.json
+command -v xmllint >/dev/null 2>&1 || missing+=(libxml2-utils)  # the plots' XML check
+command -v chromium >/dev/null 2>&1 || missing+=(chromium)      # the export page's test
 if [ "${1:-}" = fuzz ]; then  # make fuzz: clang and its libFuzzer and sanitizer runtimes
   command -v clang++-14 >/dev/null 2>&1 || missing+=(clang-14)
   ls /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||

@@ -20,12 +20,14 @@ bool is_folder(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-void make_one_folder(const std::string& path) {
+// Makes the folder `path`, a part of `folder`; a failure is reported as the whole folder's.
+void make_one_folder(const std::string& path, const std::string& folder) {
   if (is_folder(path)) return;
   if (::mkdir(path.c_str(), 0777) == 0) return;
   const int error_number = errno;
   if (error_number == EEXIST && is_folder(path)) return;  // made meanwhile by another run
-  fail_open(error_number == EEXIST ? ENOTDIR : error_number, path);
+  // A file where a folder should be: there is no such folder.
+  fail_open(error_number == EEXIST ? ENOTDIR : error_number, folder);
 }
 
 }  // namespace
@@ -44,9 +46,9 @@ void make_export_folder(const std::string& folder) {
   // Each folder on the way, from the top down.
   for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
        slash = folder.find('/', slash + 1)) {
-    if (folder[slash - 1] != '/') make_one_folder(folder.substr(0, slash));
+    if (folder[slash - 1] != '/') make_one_folder(folder.substr(0, slash), folder);
   }
-  make_one_folder(folder);
+  make_one_folder(folder, folder);
 }
 
 }  // namespace saotables

@@ -131,6 +131,10 @@ std::unique_ptr<CLI::App> make_app(CommandLine& line) {
   app->add_option("--editing", options.editing_type, "edited | not-edited | mixed (or 1 | 2 | 3)")
       ->type_name("KIND")
       ->transform(kind_of(kEditingKinds));
+  app->add_option("--export", line.export_folder,
+                  "also the month as CSV, JSON, SVG plots and index.html in DIR (made if missing)")
+      ->type_name("DIR")
+      ->check(not_empty());
   app->add_flag("-q,--quiet", line.quiet, "no notices (mixed months, crowded days)");
   app->set_help_flag("-h,--help", "this usage, then exit 0");
   app->set_version_flag("--version", std::string(version_text()), "name and version, then exit 0");

@@ -17,6 +17,7 @@ struct CommandLine {
   std::string output_name;          // the tables; empty or "-": standard output
   RunOptions options;               // station, system, scaling and editing as the pages take them
   bool quiet = false;               // no notices on standard error
+  std::string export_folder;        // also the month as CSV, JSON, plots and a page; "" none
   std::vector<std::string> inputs;  // read in this order; "-" is standard input
 };
 

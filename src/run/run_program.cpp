@@ -15,6 +15,7 @@
 #include "core/removal_on_signal.hpp"
 #include "core/run_error.hpp"
 #include "core/run_options.hpp"
+#include "export/month_export.hpp"
 #include "report/table_page_writer.hpp"
 #include "run/command_line.hpp"
 #include "run/dialogue.hpp"
@@ -77,10 +78,16 @@ void read_inputs(Month& month, RunFiles& files, Console& notices) {
   read_month(*files.inputs, guard_of(*files.output), *month.record, *month.store, notices);
 }
 
-// The one end of both ways of running: the fourteen pages of the month.
-void write_pages(Month& month, OutputFile& output, const RunOptions& options) {
-  TablePageWriter(output, *month.store, options, month.record->constants[3],
-                  month.record->constants[4]);
+// The one end of both ways of running: the fourteen pages of the month, and first the exports
+// when a folder is given for them, so that a failed export leaves the tables as they were.
+void write_pages(Month& month, OutputFile& output, const RunOptions& options,
+                 const std::string& export_folder = "") {
+  const float latitude = month.record->constants[3];
+  const float longitude = month.record->constants[4];
+  if (!export_folder.empty()) {
+    export_month(export_folder, *month.store, options, latitude, longitude);
+  }
+  TablePageWriter(output, *month.store, options, latitude, longitude);
   commit_output_file(output);
 }
 
@@ -133,7 +140,7 @@ void run_options(const CommandLine& line, const ProgramStreams& streams, Console
     files.output = open_output_file(line.output_name, pages, files.inputs->fd);
   }
   read_inputs(month, files, notices);
-  write_pages(month, *files.output, line.options);
+  write_pages(month, *files.output, line.options, line.export_folder);
 }
 
 // ---- the end of every run ----
