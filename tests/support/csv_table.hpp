@@ -2,7 +2,6 @@
 // doubled quotes inside, records ending in LF (the export's line end; CR LF is refused).
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -13,14 +12,12 @@ struct CsvTable {
   std::vector<std::vector<std::string>> rows;
   std::string error;  // empty when the text is well-formed
 
-  // The field of a row under the header's name ("" and an error when there is none).
-  const std::string& field(std::size_t row, const std::string& name) {
-    static const std::string none;
+  // The field of a row under the header's name; "<no column NAME>" when there is none.
+  std::string field(std::size_t row, const std::string& name) const {
     for (std::size_t i = 0; i < header.size(); ++i) {
       if (header[i] == name) return rows.at(row).at(i);
     }
-    error = "no column " + name;
-    return none;
+    return "<no column " + name + ">";
   }
 };
 

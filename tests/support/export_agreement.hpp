@@ -63,8 +63,8 @@ inline std::vector<std::string> export_disagreements(const std::string& tables_b
   };
   const TablePages pages = TablePages::of(tables_bytes);
   if (pages.pages.size() != 14) return {"tables file has " + std::to_string(pages.pages.size()) + " pages"};
-  CsvTable hourly = read_csv(hourly_text);
-  CsvTable statistics = read_csv(statistics_text);
+  const CsvTable hourly = read_csv(hourly_text);
+  const CsvTable statistics = read_csv(statistics_text);
   if (!hourly.error.empty()) return {"hourly.csv: " + hourly.error};
   if (!statistics.error.empty()) return {"statistics.csv: " + statistics.error};
   const int days = pages.days(1);
@@ -85,8 +85,8 @@ inline std::vector<std::string> export_disagreements(const std::string& tables_b
     for (int day = 1; day <= days; ++day) {
       for (int h = 0; h < 24; ++h) {
         const std::size_t row = static_cast<std::size_t>((day - 1) * 24 + h);
-        const std::string& value = hourly.field(row, name);
-        const std::string& letters = hourly.field(row, name + "_letters");
+        const std::string value = hourly.field(row, name);
+        const std::string letters = hourly.field(row, name + "_letters");
         const std::string cell = pages.day_cell(k, day, h);
         const std::string at = where + "day " + std::to_string(day) + " hour " + std::to_string(h);
         if (hourly.field(row, "hour") != std::to_string(h)) note(at + ": hour column " + hourly.field(row, "hour"));
@@ -117,7 +117,7 @@ inline std::vector<std::string> export_disagreements(const std::string& tables_b
       const long count = std::strtol(statistics.field(row, "count").c_str(), nullptr, 10);
       for (int line = 0; line < 7; ++line) {
         if (line == 1) continue;
-        const std::string& value = statistics.field(row, value_statistics[static_cast<std::size_t>(line)]);
+        const std::string value = statistics.field(row, value_statistics[static_cast<std::size_t>(line)]);
         const std::string cell = pages.statistic_cell(k, line, h);
         // The median needs one value, the quartiles and their range three, the deciles ten.
         const long needed = line == 0 ? 1 : line <= 4 ? 3 : 10;
@@ -139,8 +139,6 @@ inline std::vector<std::string> export_disagreements(const std::string& tables_b
       }
     }
   }
-  if (!hourly.error.empty()) found.push_back("hourly.csv: " + hourly.error);
-  if (!statistics.error.empty()) found.push_back("statistics.csv: " + statistics.error);
   return found;
 }
 

@@ -1,0 +1,405 @@
+// --export DIR end to end: the built program writes the tables and the month's exports; every
+// number of the CSV files is checked against the printed pages of the same run, the JSON is
+// parsed back, every plot is checked as XML and its median points against statistics.csv, and
+// the tables are the same bytes with and without the exports.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/export_agreement.hpp"
+#include "support/ordinary_user.hpp"
+#include "support/run_binary.hpp"
+#include "support/run_command.hpp"
+#include "support/sao_text.hpp"
+#include "support/work_dir.hpp"
+
+namespace saotables {
+namespace {
+
+using testing::CsvTable;
+using testing::ProgramRun;
+using testing::read_csv;
+using testing::run_piped;
+using testing::TablePages;
+using testing::WorkDir;
+
+const std::filesystem::path kSource = SAOTABLES_SOURCE_DIR;
+const std::filesystem::path kExample = kSource / "examples" / "example-month.sao";
+const std::filesystem::path kExpectedTables =
+    kSource / "tests" / "e2e" / "fixtures" / "example-month" / "expected-tables.txt";
+const std::filesystem::path kRealData = kSource / ".." / "shared" / "realdata";
+
+const std::vector<std::string> kPlots{"foF2", "foF1", "M3000F2", "MUF3000F2", "fmin",
+                                      "foEs", "fmnF", "fmnE",    "foE",       "fxI",
+                                      "hF",   "hF2",  "hE",      "hEs"};
+
+std::vector<std::string> export_files() {
+  std::vector<std::string> files{"hourly.csv", "statistics.csv", "month.json", "index.html"};
+  for (const std::string& plot : kPlots) files.push_back(plot + ".svg");
+  return files;
+}
+
+// One old-layout record: the time stamp, foF2 (and the other values when given) with edit flags
+// 0, latitude 40.5 and longitude 15.2.
+std::string old_record(int day_of_year, int hour, int minute, std::vector<double> values) {
+  std::map<int, int> counts{{1, 4}, {3, 11}, {4, static_cast<int>(values.size())},
+                            {41, static_cast<int>(values.size())}};
+  std::string text = testing::index_lines(counts);
+  text += "  0.000 60.000 40.500 15.200\r\n";
+  text += testing::old_stamp_line(5, day_of_year, hour, minute, 0);
+  text += testing::characteristics_lines(values);
+  text += std::string(values.size(), '0') + "\r\n";
+  return text;
+}
+
+struct ExportRun {
+  ProgramRun run;
+  std::string tables;
+  std::map<std::string, std::string> files;  // name: bytes
+};
+
+struct ExportTest : ::testing::Test {
+  WorkDir dir;
+
+  // Runs the program on `input` (a path) with the export folder `folder`, tables to tables.txt.
+  ExportRun run_export(const std::string& input, const std::string& folder = "month",
+                       std::vector<std::string> names = {"--station", "Example Station"}) {
+    std::vector<std::string> arguments = std::move(names);
+    for (const char* argument : {"-q", "-o", "tables.txt", "--export"}) {
+      arguments.push_back(argument);
+    }
+    arguments.push_back(folder);
+    arguments.push_back(input);
+    ExportRun result;
+    result.run = run_piped(dir.str(), "", arguments);
+    result.tables = dir.exists("tables.txt") ? dir.read("tables.txt") : "";
+    for (const std::string& name : export_files()) {
+      const std::filesystem::path path = dir.path / folder / name;
+      if (std::filesystem::exists(path)) result.files[name] = WorkDir::read_file(path);
+    }
+    return result;
+  }
+
+  // The exports of a run that must have succeeded: every file there, the CSV numbers those of
+  // the pages, every plot well-formed.
+  void expect_sound_export(const ExportRun& result) {
+    ASSERT_EQ(result.run.status, 0) << result.run.error;
+    EXPECT_EQ(result.run.error, "");
+    for (const std::string& name : export_files()) {
+      EXPECT_EQ(result.files.count(name), 1U) << "no " << name;
+    }
+    if (result.files.size() != export_files().size()) return;
+    for (const std::string& disagreement : testing::export_disagreements(
+             result.tables, result.files.at("hourly.csv"), result.files.at("statistics.csv"))) {
+      ADD_FAILURE() << disagreement;
+    }
+    expect_well_formed_plots("month");
+  }
+
+  void expect_well_formed_plots(const std::string& folder) {
+    if (testing::run_command("command -v xmllint").status != 0) {
+      std::cout << "[  NOTE    ] xmllint is missing (libxml2-utils): the plots' XML is not checked\n";
+      return;
+    }
+    for (const std::string& plot : kPlots) {
+      const std::string path = (dir.path / folder / (plot + ".svg")).string();
+      const testing::CommandRun lint = testing::run_command("xmllint --noout " + testing::shell_word(path));
+      EXPECT_EQ(lint.status, 0) << plot << ".svg: " << lint.output;
+    }
+  }
+};
+
+TEST_F(ExportTest, ExampleMonthExportsHoldThePagesNumbersAndTheTablesStayTheSame) {
+  const ExportRun result = run_export(kExample.string());
+  expect_sound_export(result);
+  // The same tables as without --export, and as the worked-out fixture.
+  const ProgramRun plain =
+      run_piped(dir.str(), "", {"-q", "--station", "Example Station", "-o", "plain.txt", kExample.string()});
+  ASSERT_EQ(plain.status, 0) << plain.error;
+  EXPECT_TRUE(result.tables == dir.read("plain.txt")) << "the tables differ with --export";
+  const ProgramRun fixture = run_piped(
+      dir.str(), "", {"-q", "--station", "Example Station (synthetic)", "--system", "Generated soundings",
+                      "--scaling", "1", "--editing", "1", "-o", "fixture.txt", "--export",
+                      "again", kExample.string()});
+  ASSERT_EQ(fixture.status, 0) << fixture.error;
+  EXPECT_TRUE(dir.read("fixture.txt") == WorkDir::read_file(kExpectedTables));
+
+  // Spot checks against the worked-out fixture's first page: 1 March, 01 UT is "29//".
+  const CsvTable hourly = read_csv(result.files.at("hourly.csv"));
+  ASSERT_EQ(hourly.rows.size(), 31U * 24);
+  EXPECT_EQ(hourly.header.at(0), "date");
+  EXPECT_EQ(hourly.header.at(1), "hour");
+  EXPECT_EQ(hourly.header.at(2), "foF2");
+  EXPECT_EQ(hourly.header.at(3), "foF2_letters");
+  EXPECT_EQ(hourly.header.back(), "h'Es_letters");
+  EXPECT_EQ(hourly.rows.at(1).at(0), "2005-03-01");
+  EXPECT_EQ(hourly.rows.at(1).at(2), "2.9");
+  EXPECT_EQ(hourly.rows.at(1).at(3), "//");
+  EXPECT_EQ(hourly.rows.back().at(0), "2005-03-31");
+  EXPECT_EQ(hourly.rows.back().at(1), "23");
+}
+
+TEST_F(ExportTest, RealSao4FilesExportThePagesNumbers) {
+  if (!std::filesystem::exists(kRealData)) GTEST_SKIP() << "no real SAO files at " << kRealData;
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(kRealData)) {
+    if (entry.path().extension() != ".sao") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    ++files;
+    const ExportRun result = run_export(entry.path().string());
+    expect_sound_export(result);
+  }
+  EXPECT_GT(files, 0);
+}
+
+TEST_F(ExportTest, MonthJsonHoldsTheMonthAndTheValuesOfTheCsv) {
+  const ExportRun result =
+      run_export(kExample.string(), "month",
+                 {"--station", "Example Station", "--system", "DPS-4", "--scaling", "manual",
+                  "--editing", "not-edited"});
+  ASSERT_EQ(result.run.status, 0) << result.run.error;
+  const auto month = nlohmann::json::parse(result.files.at("month.json"));
+  EXPECT_EQ(month.at("station"), "Example Station");
+  EXPECT_EQ(month.at("system"), "DPS-4");
+  EXPECT_EQ(month.at("scaling"), "manual");
+  EXPECT_EQ(month.at("editing"), "not edited");
+  EXPECT_EQ(month.at("year"), 2005);
+  EXPECT_EQ(month.at("month"), 3);
+  EXPECT_EQ(month.at("days"), 31);
+  EXPECT_DOUBLE_EQ(month.at("latitude").get<double>(), 48.1);   // the page shows 48.1
+  EXPECT_DOUBLE_EQ(month.at("longitude").get<double>(), 11.6);
+  // The example month: 96 soundings a day at its 15-minute cadence, more on the days with
+  // 5-minute stretches (examples/README.md), one record of April and one at 23:56 on 31 March.
+  ASSERT_EQ(month.at("soundings_filed").size(), 31U);
+  EXPECT_EQ(month.at("soundings_filed").at(0), 96);
+  EXPECT_GT(month.at("soundings_filed").at(4), 96);
+  EXPECT_EQ(month.at("soundings_left_out"),
+            nlohmann::json({{"mixed_months", 1}, {"crowded_days", 0},
+                            {"unusable_time_stamps", 0}, {"past_last_day", 1}}));
+
+  const CsvTable hourly = read_csv(result.files.at("hourly.csv"));
+  const CsvTable statistics = read_csv(result.files.at("statistics.csv"));
+  const TablePages pages = TablePages::of(result.tables);
+  const auto& characteristics = month.at("characteristics");
+  ASSERT_EQ(characteristics.size(), 14U);
+  for (std::size_t k = 0; k < 14; ++k) {
+    const auto& entry = characteristics.at(k);
+    const std::string name = entry.at("name");
+    SCOPED_TRACE(name);
+    EXPECT_EQ(name, pages.name(static_cast<int>(k) + 1));
+    EXPECT_EQ(entry.at("table_unit"), pages.unit_text(static_cast<int>(k) + 1));
+    EXPECT_EQ(entry.at("plot"), kPlots[k] + ".svg");
+    const int decimals = testing::page_unit(entry.at("table_unit")).decimals;
+    const double scale = std::pow(10.0, decimals);
+    // Every value and letter against hourly.csv (whose numbers are the pages').
+    ASSERT_EQ(entry.at("values").size(), 31U);
+    ASSERT_EQ(entry.at("letters").size(), 31U);
+    for (std::size_t day = 0; day < 31; ++day) {
+      ASSERT_EQ(entry.at("values").at(day).size(), 24U);
+      for (std::size_t h = 0; h < 24; ++h) {
+        const auto& value = entry.at("values").at(day).at(h);
+        const auto& letters = entry.at("letters").at(day).at(h);
+        const std::size_t row = day * 24 + h;
+        long integer = 0;
+        if (!testing::page_integer(hourly.field(row, name), decimals, integer)) {
+          EXPECT_TRUE(value.is_null() && letters.is_null()) << "day " << day + 1 << " hour " << h;
+          continue;
+        }
+        ASSERT_TRUE(value.is_number()) << "day " << day + 1 << " hour " << h;
+        EXPECT_EQ(std::lround(value.get<double>() * scale), integer);
+        EXPECT_EQ(letters, hourly.field(row, name + "_letters"));
+      }
+    }
+    // The statistics against statistics.csv, null where it is empty.
+    for (const char* key : {"median", "count", "upper_quartile", "lower_quartile",
+                            "quartile_range", "upper_decile", "lower_decile"}) {
+      const auto& hours = entry.at("statistics").at(key);
+      ASSERT_EQ(hours.size(), 24U) << key;
+      for (std::size_t h = 0; h < 24; ++h) {
+        const std::string text = statistics.field(k * 24 + h, key);
+        if (text.empty()) {
+          EXPECT_TRUE(hours.at(h).is_null()) << key << " " << h;
+        } else {
+          const double expected = std::strtod(text.c_str(), nullptr);
+          EXPECT_EQ(std::lround(hours.at(h).get<double>() * scale), std::lround(expected * scale))
+              << key << " " << h;
+        }
+      }
+    }
+    const std::string letters = entry.at("statistics_letters");
+    EXPECT_TRUE(letters == "//" || letters == "/ ") << letters;
+    // The page's statistics cells carry the same two characters.
+    EXPECT_EQ(pages.statistic_cell(static_cast<int>(k) + 1, 0, 12).substr(3), letters);
+  }
+}
+
+// Each plot's median markers carry the medians of statistics.csv, and the median line never
+// bridges an hour without a median.
+TEST_F(ExportTest, PlotMediansAreThoseOfTheStatisticsAndLeaveGaps) {
+  const ExportRun result = run_export(kExample.string());
+  ASSERT_EQ(result.run.status, 0) << result.run.error;
+  const CsvTable statistics = read_csv(result.files.at("statistics.csv"));
+  const std::regex title(R"(<title>(\d+) UT: median (-?[0-9.]+)( [a-zA-Z]+)? \((\d+) values?\)</title>)");
+  const std::regex polyline(R"(<polyline points="([^"]*)\"/>)");
+  for (std::size_t k = 0; k < kPlots.size(); ++k) {
+    const std::string& svg = result.files.at(kPlots[k] + ".svg");
+    SCOPED_TRACE(kPlots[k]);
+    std::map<int, std::string> plotted;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), title); it != std::sregex_iterator(); ++it) {
+      plotted[std::stoi((*it)[1])] = (*it)[2];
+      EXPECT_EQ((*it)[4], statistics.field(k * 24 + static_cast<std::size_t>(std::stoi((*it)[1])), "count"));
+    }
+    int with_median = 0;
+    for (int h = 0; h < 24; ++h) {
+      const std::string median = statistics.field(k * 24 + static_cast<std::size_t>(h), "median");
+      if (median.empty()) {
+        EXPECT_EQ(plotted.count(h), 0U) << "a point at " << h << " UT without a median";
+      } else {
+        ++with_median;
+        EXPECT_EQ(plotted[h], median) << h << " UT";
+      }
+    }
+    EXPECT_EQ(static_cast<int>(plotted.size()), with_median);
+    // The median line's points are one hour apart everywhere.
+    const std::size_t line_start = svg.find("class=\"median-line\"");
+    const std::size_t line_end = svg.find("</g>", line_start);
+    ASSERT_NE(line_start, std::string::npos);
+    const std::string line = svg.substr(line_start, line_end - line_start);
+    double hour_width = 0;
+    for (auto it = std::sregex_iterator(line.begin(), line.end(), polyline); it != std::sregex_iterator(); ++it) {
+      std::vector<double> xs;
+      std::istringstream points((*it)[1]);
+      std::string point;
+      while (points >> point) xs.push_back(std::stod(point.substr(0, point.find(','))));
+      for (std::size_t i = 1; i < xs.size(); ++i) {
+        const double step = xs[i] - xs[i - 1];
+        if (hour_width == 0) hour_width = step;
+        EXPECT_NEAR(step, hour_width, 0.15) << "the median line bridges a gap";
+      }
+    }
+  }
+  // foF1 is a daytime characteristic in the example month: its line has gaps to leave.
+  EXPECT_NE(result.files.at("foF1.svg").find("<polyline"), std::string::npos);
+}
+
+TEST_F(ExportTest, EdgeMonths) {
+  // A day's worth of soundings on 10 March (day of the year 69): foF2 only, every hour.
+  std::string one_day;
+  for (int hour = 0; hour < 24; ++hour) one_day += old_record(69, hour, 0, {4.0 + hour * 0.1});
+  // foF2 and foF1 on 1 and 2 March; everything else never scaled.
+  std::string two_scaled;
+  for (int day = 60; day <= 61; ++day) {
+    two_scaled += old_record(day, 12, 0, {7.5, 4.25}) + old_record(day, 13, 0, {7.7, 4.3});
+  }
+  struct Case {
+    const char* name;
+    std::string input;
+    std::size_t hourly_rows;
+    int plots_without_data;
+  };
+  const std::vector<Case> cases{
+      {"empty", "", 0, 14},
+      {"one day", one_day, 31 * 24, 13},
+      {"never scaled", two_scaled, 31 * 24, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.write("input.sao", c.input);
+    const ExportRun result = run_export("input.sao");
+    expect_sound_export(result);
+    if (result.files.size() != export_files().size()) continue;
+    EXPECT_EQ(read_csv(result.files.at("hourly.csv")).rows.size(), c.hourly_rows);
+    EXPECT_EQ(read_csv(result.files.at("statistics.csv")).rows.size(), 14U * 24);
+    int without_data = 0;
+    for (const std::string& plot : kPlots) {
+      without_data += result.files.at(plot + ".svg").find(">no data</text>") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(without_data, c.plots_without_data);
+    const auto month = nlohmann::json::parse(result.files.at("month.json"));
+    EXPECT_EQ(month.at("characteristics").size(), 14U);
+  }
+  dir.write("input.sao", "");
+  const auto empty = nlohmann::json::parse(run_export("input.sao").files.at("month.json"));
+  EXPECT_EQ(empty.at("month"), 0);
+  EXPECT_EQ(empty.at("days"), 0);
+  EXPECT_TRUE(empty.at("soundings_filed").empty());
+}
+
+// A station name with the characters that markup, CSV and JSON must escape.
+TEST_F(ExportTest, StationAndSystemNamesAreEscapedEverywhere) {
+  const std::string station = "<St & \"Ion\", a;b>";
+  const std::string system = "Sys <b>&amp;";
+  const ExportRun result = run_export(kExample.string(), "month", {"--station", station, "--system", system});
+  expect_sound_export(result);
+  const auto month = nlohmann::json::parse(result.files.at("month.json"));
+  EXPECT_EQ(month.at("station"), station);
+  EXPECT_EQ(month.at("system"), system);
+  const std::string& page = result.files.at("index.html");
+  EXPECT_NE(page.find("&lt;St &amp; &quot;Ion&quot;, a;b&gt;"), std::string::npos);
+  EXPECT_NE(page.find("Sys &lt;b&gt;&amp;amp;"), std::string::npos);
+  EXPECT_EQ(page.find(station), std::string::npos);
+  EXPECT_EQ(page.find("<b>&amp;"), std::string::npos);
+  EXPECT_NE(result.files.at("foF2.svg").find("&lt;St &amp; &quot;Ion&quot;, a;b&gt;"), std::string::npos);
+}
+
+TEST_F(ExportTest, FilesOfTheseNamesAreReplacedAndOthersKept) {
+  std::filesystem::create_directories(dir.path / "month");
+  dir.write("month/hourly.csv", "old\n");
+  dir.write("month/notes.txt", "mine\n");
+  const ExportRun result = run_export(kExample.string());
+  expect_sound_export(result);
+  EXPECT_EQ(dir.read("month/notes.txt"), "mine\n");
+  EXPECT_NE(result.files.at("hourly.csv"), "old\n");
+  // Nothing else is left in the folder: no new file that was never renamed.
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path / "month")) ++entries;
+  EXPECT_EQ(entries, export_files().size() + 1);
+}
+
+TEST_F(ExportTest, AFolderThatCannotBeMadeEndsTheRunAndLeavesTheTablesAsTheyWere) {
+  dir.write("tables.txt", "old tables\r\n");
+  dir.write("a-file", "");
+  struct Case {
+    std::string folder;
+    std::string report;
+  };
+  const std::vector<Case> cases{
+      {"a-file", "\r\nsaotables(a-file) : run-time error F6416: OPEN(a-file)\r\n- file not found\r\n"},
+      {"a-file/month",
+       "\r\nsaotables(a-file/month) : run-time error F6416: OPEN(a-file/month)\r\n- file not found\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const ExportRun result = run_export(kExample.string(), c.folder);
+    EXPECT_EQ(result.run.status, 1);
+    EXPECT_EQ(result.run.error, c.report);
+    EXPECT_EQ(result.tables, "old tables\r\n");
+  }
+}
+
+TEST_F(ExportTest, AFolderThatCannotBeWrittenEndsTheRunAndLeavesTheTablesAsTheyWere) {
+  std::filesystem::create_directories(dir.path / "locked");
+  dir.write("tables.txt", "old tables\r\n");
+  dir.write("month.sao", WorkDir::read_file(kExample));
+  ::chmod(dir.path.c_str(), 0777);
+  ::chmod((dir.path / "locked").c_str(), 0555);
+  ::chmod((dir.path / "tables.txt").c_str(), 0666);
+  const bool ran = testing::as_ordinary_user([&] {
+    const ExportRun result = run_export("month.sao", "locked");
+    EXPECT_EQ(result.run.status, 1);
+    EXPECT_EQ(result.run.error,
+              "\r\nsaotables(locked/hourly.csv) : run-time error F6414: OPEN(locked/hourly.csv)\r\n"
+              "- access not allowed\r\n");
+    EXPECT_EQ(result.tables, "old tables\r\n");
+  });
+  if (!ran) GTEST_SKIP() << "could not run as an ordinary user";
+}
+
+}  // namespace
+}  // namespace saotables
