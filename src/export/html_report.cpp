@@ -59,6 +59,8 @@ table.days tbody.statistics th, table.days tbody.statistics td { background: #fb
   border-color: #eee6d6; }
 table.days tbody.statistics tr:first-child th, table.days tbody.statistics tr:first-child td {
   border-top: 2px solid #cdbf9f; font-weight: bold; }
+p.empty-month { font-size: 17px; padding: 10px 14px; background: #fbf7ee;
+  border-left: 4px solid #cdbf9f; }
 p.note { font-size: 12px; color: var(--muted); margin: 6px 0 0; }
 @media print { section.characteristic { break-inside: avoid-page; } a { color: inherit; } }
 )";
@@ -324,6 +326,7 @@ std::string html_start(const MonthDescription& description, const MonthTables& t
   html.open("head");
   html.leaf("meta", {{"charset", "utf-8"}});
   html.leaf("meta", {{"name", "viewport"}, {"content", "width=device-width, initial-scale=1"}});
+  html.leaf("link", {{"rel", "icon"}, {"href", "data:,"}});  // no request for an icon either
   html.element("title", page_title(description));
   html.open("style");
   out += kStyle;  // fixed text of this file
@@ -361,7 +364,14 @@ std::string html_start(const MonthDescription& description, const MonthTables& t
   figure(html, std::to_string(left_out.unusable_time_stamps), "left out: unusable time stamp");
   figure(html, std::to_string(left_out.past_last_day), "left out: 23:55 on the last day");
   html.close();
-  soundings_chart(html, description);
+  if (description.days > 0) {
+    soundings_chart(html, description);
+  } else {
+    html.element("p",
+                 "No sounding with a usable time stamp was read: the tables and these files "
+                 "hold no values.",
+                 {{"class", "empty-month"}});
+  }
   overview(html, tables);
   html.close();
   out += '\n';

@@ -73,7 +73,7 @@ MonthDescription describe_month(const MonthStore& store, const RunOptions& optio
 }
 
 std::string month_title(const MonthDescription& description) {
-  if (description.month_name.empty()) return "no month";
+  if (description.month_name.empty()) return "no soundings";
   return description.month_name + " " + std::to_string(description.year);
 }
 

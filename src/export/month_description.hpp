@@ -39,7 +39,7 @@ struct MonthDescription {
 MonthDescription describe_month(const MonthStore& store, const RunOptions& options,
                                 float latitude, float longitude);
 
-// "March 2005", or "no month" when no sounding fixed one.
+// "March 2005", or "no soundings" when no sounding fixed the month.
 std::string month_title(const MonthDescription& description);
 
 // "2005-03-07".

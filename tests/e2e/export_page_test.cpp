@@ -1,0 +1,149 @@
+// index.html of --export in a real browser: Debian's chromium, headless, reads the page from
+// its file, and its DOM and a screenshot are checked. Skips, saying so, where chromium is
+// missing (tools/ensure-packages.sh installs it).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "support/png_image.hpp"
+#include "support/run_binary.hpp"
+#include "support/run_command.hpp"
+#include "support/work_dir.hpp"
+
+namespace saotables {
+namespace {
+
+using testing::run_command;
+using testing::shell_word;
+using testing::WorkDir;
+
+const std::filesystem::path kExample =
+    std::filesystem::path(SAOTABLES_SOURCE_DIR) / "examples" / "example-month.sao";
+
+// chromium on the PATH, or where SAOTABLES_CHROMIUM names it; "" when there is none.
+std::string find_chromium() {
+  if (const char* named = std::getenv("SAOTABLES_CHROMIUM"); named != nullptr && *named != '\0') {
+    return named;
+  }
+  for (const char* name : {"chromium", "chromium-browser"}) {
+    const testing::CommandRun found = run_command(std::string("command -v ") + name);
+    if (found.status == 0) return found.output.substr(0, found.output.find('\n'));
+  }
+  return "";
+}
+
+int count(const std::string& text, const std::regex& pattern) {
+  return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), pattern),
+                                        std::sregex_iterator()));
+}
+
+struct ExportPageTest : ::testing::Test {
+  WorkDir dir;
+  std::string chromium = find_chromium();
+
+  void SetUp() override {
+    if (chromium.empty()) GTEST_SKIP() << "chromium is missing: the page is not tried in a browser";
+  }
+
+  // chromium headless on the page with the given action (--dump-dom, --screenshot=...); the
+  // browser gets a fresh profile, and no sandbox only where it runs as root.
+  testing::CommandRun browse(const std::filesystem::path& page, const std::string& action) {
+    const std::filesystem::path profile = dir.path / ("profile-" + std::to_string(++runs));
+    std::string command = "timeout 120 " + shell_word(chromium) +
+                          " --headless --disable-gpu --no-first-run --disable-background-networking"
+                          " --disable-component-update --disable-sync --hide-scrollbars"
+                          " --user-data-dir=" + shell_word(profile.string());
+    if (::geteuid() == 0) command += " --no-sandbox";
+    command += " " + action + " " + shell_word("file://" + page.string());
+    // The DOM alone on standard output; the browser's chatter on standard error is dropped.
+    return run_command(command + " 2>/dev/null");
+  }
+
+  std::filesystem::path export_month(const std::string& input, const std::string& folder) {
+    const testing::ProgramRun run = testing::run_piped(
+        dir.str(), "", {"-q", "--station", "Example <Station> & Co", "-o", "tables.txt",
+                        "--export", folder, input});
+    EXPECT_EQ(run.status, 0) << run.error;
+    return dir.path / folder / "index.html";
+  }
+
+  int runs = 0;
+};
+
+TEST_F(ExportPageTest, TheBrowserShowsFourteenSectionsWithTheirPlots) {
+  dir.write("empty.sao", "");
+  struct Case {
+    std::string input;
+    std::string title;
+  };
+  const Case cases[] = {
+      {kExample.string(), "Ionospheric characteristics of Example &lt;Station&gt; &amp; Co, March 2005"},
+      {"empty.sao", "Ionospheric characteristics of Example &lt;Station&gt; &amp; Co, no soundings"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const std::filesystem::path page = export_month(c.input, "month-" + std::to_string(runs));
+    const testing::CommandRun dom = browse(page, "--dump-dom");
+    ASSERT_EQ(dom.status, 0) << "chromium failed";
+    EXPECT_EQ(count(dom.output, std::regex(R"(<section class="characteristic" id=")")), 14);
+    EXPECT_EQ(count(dom.output, std::regex(R"(<svg [^>]*class="plot")")), 14);
+    EXPECT_NE(dom.output.find("<title>" + c.title + "</title>"), std::string::npos) << c.title;
+    // Every link within the page leads to an element that is there.
+    std::set<std::string> ids;
+    const std::regex id(R"( id="([^"]+)\")");
+    for (auto it = std::sregex_iterator(dom.output.begin(), dom.output.end(), id); it != std::sregex_iterator(); ++it) {
+      ids.insert((*it)[1]);
+    }
+    const std::regex link(R"(href="#([^"]+)\")");
+    int links = 0;
+    for (auto it = std::sregex_iterator(dom.output.begin(), dom.output.end(), link); it != std::sregex_iterator(); ++it) {
+      ++links;
+      EXPECT_EQ(ids.count((*it)[1]), 1U) << "a link to #" << (*it)[1] << " leads nowhere";
+    }
+    EXPECT_GE(links, 14 * 3);  // the overview's and each section's way up, back and on
+  }
+}
+
+// The page stands alone: no script, nothing it would fetch.
+TEST_F(ExportPageTest, ThePageNeedsNothingElse) {
+  const std::string page = WorkDir::read_file(export_month(kExample.string(), "month"));
+  for (const char* outside : {"<script", "src=", "url(", "@import", "https:"}) {
+    EXPECT_EQ(page.find(outside), std::string::npos) << outside;
+  }
+  // The one address is the SVG namespace's name, which nothing fetches.
+  std::string rest = page;
+  for (std::size_t at; (at = rest.find("http://www.w3.org/2000/svg")) != std::string::npos;) rest.erase(at, 26);
+  EXPECT_EQ(rest.find("http:"), std::string::npos);
+}
+
+TEST_F(ExportPageTest, TheScreenshotShowsThePage) {
+  const std::filesystem::path page = export_month(kExample.string(), "month");
+  const std::filesystem::path picture = dir.path / "page.png";
+  const testing::CommandRun shot =
+      browse(page, "--window-size=1280,1600 --screenshot=" + shell_word(picture.string()));
+  ASSERT_EQ(shot.status, 0) << "chromium failed";
+  const testing::PngImage image = testing::decode_png(WorkDir::read_file(picture));
+  ASSERT_EQ(image.error, "");
+  EXPECT_EQ(image.width, 1280U);
+  EXPECT_EQ(image.height, 1600U);
+  // Not blank: a good part of the picture is ink, in more than a handful of colours.
+  std::size_t ink = 0;
+  std::set<std::uint32_t> colours;
+  for (std::uint32_t y = 0; y < image.height; y += 2) {
+    for (std::uint32_t x = 0; x < image.width; x += 2) {
+      const std::uint32_t colour = image.rgb(x, y);
+      ink += colour != 0xFFFFFF ? 1 : 0;
+      colours.insert(colour);
+    }
+  }
+  const double share = static_cast<double>(ink) / (image.width / 2.0 * image.height / 2.0);
+  EXPECT_GT(share, 0.05) << "the screenshot is nearly blank";
+  EXPECT_GT(colours.size(), 20U);
+}
+
+}  // namespace
+}  // namespace saotables
