@@ -8,7 +8,8 @@
 # Then many files and compressed input, run with options: a 5-minute month as 8928
 # per-sounding files in one folder against the same records as one file and
 # `cat folder/* > /dev/null`, and the bench month gzip-compressed against the plain file and
-# `zcat FILE > /dev/null` (medians of alternating runs, on all cpus and on two, peak memory).
+# `zcat FILE > /dev/null`, and the bench month with and without --export (medians of
+# alternating runs, on all cpus and on two, peak memory).
 # Usage: bench/run-bench.sh <build-dir>
 set -euo pipefail
 
@@ -198,6 +199,42 @@ peak_memory "one file" "$program" "${tables[@]}" "$work/folder.sao"
 peak_memory "folder" "$program" "${tables[@]}" "$work/folder"
 echo "(goal: folder/one file at most 1.5)"
 rm -rf "$work/folder" "$work/folder.sao"
+
+
+echo
+echo "== export: the bench month with --export (two CSV files, month.json, 14 plots, index.html)"
+# In a memory file system the flushes to the disk cost nothing: what is left is the export's
+# own work. On the disk each of the 18 files is flushed before it replaces its old self.
+memory=$(mktemp -d /dev/shm/saotables-bench.XXXXXX 2>/dev/null || echo "$work")
+trap 'rm -rf "$work" "$memory"' EXIT
+tables_only() { "${pin[@]}" "$program" "${tables[@]}" "$work/bench.sao"; }
+export_memory() { "${pin[@]}" "$program" "${tables[@]}" --export "$memory/export" "$work/bench.sao"; }
+export_disk() { "${pin[@]}" "$program" "${tables[@]}" --export "$work/export" "$work/bench.sao"; }
+export_row() {
+  local label=$1 cpus=$2 i t=() m=() d=()
+  pin=()
+  [ -n "$cpus" ] && pin=(taskset -c "$cpus")
+  for i in $(seq "$runs"); do
+    t+=("$(wall tables_only)")
+    m+=("$(wall export_memory)")
+    d+=("$(wall export_disk)")
+  done
+  awk -v label="$label" -v t="$(median "${t[@]}")" -v m="$(median "${m[@]}")" \
+    -v d="$(median "${d[@]}")" \
+    'BEGIN { printf "%-16s %9.4f s %9.4f s %9.4f s %+7.1f%% %+7.1f%%\n", label, t, m, d,
+             (m / t - 1) * 100, (d / t - 1) * 100 }'
+}
+echo "medians of $runs alternating runs; what the export adds in memory and on the disk"
+printf '%-16s %11s %11s %11s %8s %8s\n' "cpus" "tables" "+ export" "+ export" "memory" "disk"
+printf '%-16s %11s %11s %11s\n' "" "" "(memory)" "(disk)"
+export_row "all ($cores)" ""
+[ "$cores" -ge 2 ] && export_row "two (0,1)" "0,1"
+pin=()
+peak_memory "tables and export" "$program" "${tables[@]}" --export "$work/export" "$work/bench.sao"
+echo "exports: $(du -sk "$work/export" | cut -f1) kB in $(find "$work/export" -type f | wc -l) files" \
+  "(goal: the export adds under 10 %)"
+[ "$memory" != "$work" ] && rm -rf "$memory"
+rm -rf "$work/export"
 
 echo
 echo "== compressed input: the bench month gzip-compressed (gzip -6)"

@@ -401,5 +401,17 @@ TEST_F(ExportTest, AFolderThatCannotBeWrittenEndsTheRunAndLeavesTheTablesAsTheyW
   if (!ran) GTEST_SKIP() << "could not run as an ordinary user";
 }
 
+// The README's picture is what examples/make-plot.sh makes of the example month today.
+TEST_F(ExportTest, TheReadmePlotIsCurrent) {
+  const std::filesystem::path committed = kSource / "examples" / "example-foF2.svg";
+  const std::filesystem::path made = dir.path / "made.svg";
+  const testing::CommandRun script = testing::run_command(
+      "bash " + testing::shell_word((kSource / "examples" / "make-plot.sh").string()) + " " +
+      testing::shell_word(SAOTABLES_BINARY) + " " + testing::shell_word(made.string()));
+  ASSERT_EQ(script.status, 0) << script.output;
+  EXPECT_TRUE(WorkDir::read_file(made) == WorkDir::read_file(committed))
+      << "run examples/make-plot.sh to bring examples/example-foF2.svg up to date";
+}
+
 }  // namespace
 }  // namespace saotables
