@@ -21,7 +21,8 @@ struct RemovalSlot {
 
 // A signal handler can reach nothing but static storage: this table is the one such place.
 // It is only changed with the signals blocked, so the handler never sees half a name.
-RemovalSlot removal_slots[8];
+// Room for the tables and the exports (eighteen files) being written at once, with some to spare.
+RemovalSlot removal_slots[32];
 
 // Async-signal-safe: unlink, sigaction and raise only.
 void on_signal(int signal_number) {

@@ -5,9 +5,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "core/checked_write.hpp"
 #include "core/removal_on_signal.hpp"
@@ -95,9 +97,8 @@ int create_beside(const std::string& target, mode_t mode, std::string& path, int
   return -1;  // errno is EEXIST
 }
 
-// Best effort: the rename reaches the disk with the folder.
-void sync_folder(const std::string& target) {
-  const std::string folder = folder_of(target);
+// Best effort: the renames in the folder ("dir/sub/", "" for the current one) reach the disk.
+void sync_folder(const std::string& folder) {
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
@@ -164,8 +165,11 @@ void write_replacement(ReplacementFile& file, std::string_view bytes) {
   write_all_bytes(file.fd, bytes, file.name);
 }
 
-void commit_replacement(ReplacementFile& file) {
-  if (file.fd < 0) return;
+namespace {
+
+// Flushes, closes and renames the new file over its target (closes a target written directly);
+// the folder is left to the caller. On failure the new file is removed and the error thrown.
+void finish_replacement(ReplacementFile& file) {
   const int fd = std::exchange(file.fd, -1);
   if (file.path.empty()) {
     if (::close(fd) != 0 && errno != EINTR) fail(write_error_number(errno), "WRITE", file.name);
@@ -181,7 +185,47 @@ void commit_replacement(ReplacementFile& file) {
   }
   file.path.clear();
   unregister_removal(std::exchange(file.removal_slot, -1));
-  sync_folder(file.target);
+}
+
+}  // namespace
+
+void commit_replacement(ReplacementFile& file) {
+  if (file.fd < 0) return;
+  const bool renamed = !file.path.empty();
+  finish_replacement(file);
+  if (renamed) sync_folder(folder_of(file.target));
+}
+
+void commit_replacements(std::span<ReplacementFile> files) {
+  try {
+    // All the data first: the flushes of the renames below then find nothing left to write.
+    for (ReplacementFile& file : files) {
+      if (file.fd >= 0 && !file.path.empty() && ::fsync(file.fd) != 0) {
+        fail(write_error_number(errno), "WRITE", file.name);
+      }
+    }
+    std::vector<std::string> folders;
+    for (ReplacementFile& file : files) {
+      if (file.fd < 0) continue;
+      if (!file.path.empty()) {
+        const std::string folder = folder_of(file.target);
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+          folders.push_back(folder);
+        }
+      }
+      finish_replacement(file);
+    }
+    for (const std::string& folder : folders) sync_folder(folder);
+  } catch (...) {
+    for (ReplacementFile& file : files) abandon_replacement(file);
+    throw;
+  }
+}
+
+void start_flushing(const ReplacementFile& file) noexcept {
+  if (file.fd >= 0 && !file.path.empty()) {
+    ::sync_file_range(file.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
 }
 
 void abandon_replacement(ReplacementFile& file) noexcept {

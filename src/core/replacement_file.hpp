@@ -13,6 +13,7 @@
 // A file not committed is abandoned when it goes out of scope.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,16 @@ void write_replacement(ReplacementFile& file, std::string_view bytes);
 // flushed too. On failure the new file is removed, the old one stays, and the WRITE error is
 // thrown. A target written directly is just closed.
 void commit_replacement(ReplacementFile& file);
+
+// Commits files written together (the exports of a month) at once: each new file is flushed to
+// the disk, then each renamed over its target, then each folder flushed once; a file committed
+// or abandoned before is passed over. On a failure the files not yet renamed are removed, their
+// targets stay as they were, and the first failure's WRITE error is thrown.
+void commit_replacements(std::span<ReplacementFile> files);
+
+// Starts writing the new file's bytes to the disk without waiting, so that its flush at the
+// commit finds less to do. A hint: nothing happens where the system does not take it.
+void start_flushing(const ReplacementFile& file) noexcept;
 
 // Closes and removes the new file; the target stays as it was. Does nothing the second time.
 void abandon_replacement(ReplacementFile& file) noexcept;

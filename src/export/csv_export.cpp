@@ -1,31 +1,11 @@
 #include "export/csv_export.hpp"
 
-#include <array>
-
 #include "export/characteristic_labels.hpp"
 #include "export/scaled_number.hpp"
 #include "export/text_escape.hpp"
 
 namespace saotables {
 
-namespace {
-
-struct StatisticsColumn {
-  std::string_view name;
-  StatisticsRow row;
-};
-
-constexpr std::array<StatisticsColumn, 7> kStatisticsColumns{{
-    {"median", kMedian},
-    {"count", kCount},
-    {"upper_quartile", kUpperQuartile},
-    {"lower_quartile", kLowerQuartile},
-    {"quartile_range", kQuartileRange},
-    {"upper_decile", kUpperDecile},
-    {"lower_decile", kLowerDecile},
-}};
-
-}  // namespace
 
 std::string hourly_csv(const MonthDescription& description, const MonthTables& tables) {
   const auto& labels = characteristic_labels();
@@ -59,9 +39,9 @@ std::string hourly_csv(const MonthDescription& description, const MonthTables& t
 std::string statistics_csv(const MonthTables& tables) {
   const auto& labels = characteristic_labels();
   std::string csv = "characteristic,unit,hour";
-  for (const StatisticsColumn& column : kStatisticsColumns) {
+  for (const StatisticsName& column : kStatisticsNames) {
     csv += ',';
-    csv += column.name;
+    csv += column.key;
   }
   csv += '\n';
   for (int k = 1; k <= kCharacteristics; ++k) {
@@ -72,7 +52,7 @@ std::string statistics_csv(const MonthTables& tables) {
       append_csv_field(csv, labels[k].unit);
       csv += ',';
       csv += std::to_string(h);
-      for (const StatisticsColumn& column : kStatisticsColumns) {
+      for (const StatisticsName& column : kStatisticsNames) {
         csv += ',';
         const std::optional<std::int16_t> value = statistic_at(month, column.row, h);
         if (!value) continue;

@@ -65,22 +65,6 @@ p.note { font-size: 12px; color: var(--muted); margin: 6px 0 0; }
 @media print { section.characteristic { break-inside: avoid-page; } a { color: inherit; } }
 )";
 
-struct StatisticsLine {
-  std::string_view label;
-  StatisticsRow row;
-};
-
-// The lines of the page's statistics, in the page's order.
-constexpr std::array<StatisticsLine, 7> kStatisticsLines{{
-    {"Med", kMedian},
-    {"NO", kCount},
-    {"UQ", kUpperQuartile},
-    {"LQ", kLowerQuartile},
-    {"QR", kQuartileRange},
-    {"UD", kUpperDecile},
-    {"LD", kLowerDecile},
-}};
-
 std::string two_digits(int number) {
   return (number < 10 ? "0" : "") + std::to_string(number);
 }
@@ -98,14 +82,6 @@ std::string page_title(const MonthDescription& description) {
 std::string degrees(const std::optional<std::int64_t>& tenths) {
   if (!tenths) return "unknown";
   return scaled_text(static_cast<std::int32_t>(*tenths), 1) + "\xC2\xB0";
-}
-
-int values_shown(const CharacteristicMonth& month, int days) {
-  int count = 0;
-  for (int day = 1; day <= days; ++day) {
-    for (const DayCell& cell : month.cells[day]) count += cell.shown ? 1 : 0;
-  }
-  return count;
 }
 
 void figure(XmlWriter& html, const std::string& number, std::string_view text) {
@@ -225,7 +201,7 @@ void overview(XmlWriter& html, const MonthTables& tables) {
       low = low ? std::min(*low, *median) : *median;
       high = high ? std::max(*high, *median) : *median;
     }
-    const int shown = values_shown(month, tables.days);
+    const int shown = day_values(month, tables.days).count;
     html.open("tr", {{"class", shown == 0 ? "empty" : "filled"}});
     html.open("td");
     html.element("a", labels[k].name, {{"href", "#" + labels[k].file_stem}});
@@ -255,17 +231,7 @@ std::string shade_class(std::int32_t value, std::int32_t low, std::int32_t high)
 
 void day_table(XmlWriter& html, int k, const CharacteristicMonth& month, int days) {
   const CharacteristicLabel& label = characteristic_labels()[k];
-  std::int32_t low = 0;
-  std::int32_t high = 0;
-  bool any = false;
-  for (int day = 1; day <= days; ++day) {
-    for (const DayCell& cell : month.cells[day]) {
-      if (!cell.shown) continue;
-      low = any ? std::min<std::int32_t>(low, cell.value) : cell.value;
-      high = any ? std::max<std::int32_t>(high, cell.value) : cell.value;
-      any = true;
-    }
-  }
+  const DayValues values = day_values(month, days);
   html.open("div", {{"class", "table-scroll"}});
   html.open("table", {{"class", "days"}});
   html.open("thead");
@@ -284,7 +250,7 @@ void day_table(XmlWriter& html, int k, const CharacteristicMonth& month, int day
         html.leaf("td");
         continue;
       }
-      std::string classes = shade_class(cell.value, low, high);
+      std::string classes = shade_class(cell.value, values.smallest, values.largest);
       if (cell.letter == ' ') classes += " edited";
       html.open("td", {{"class", classes}});
       html.text(scaled_text(cell.value, label.decimals));
@@ -297,9 +263,9 @@ void day_table(XmlWriter& html, int k, const CharacteristicMonth& month, int day
   }
   html.close();
   html.open("tbody", {{"class", "statistics"}});
-  for (const StatisticsLine& line : kStatisticsLines) {
+  for (const StatisticsName& line : kStatisticsNames) {
     html.open("tr");
-    html.element("th", line.label, {{"class", "day"}});
+    html.element("th", line.page_label, {{"class", "day"}});
     for (int h = 0; h < kHours; ++h) {
       const auto value = statistic_at(month, line.row, h);
       if (!value) {

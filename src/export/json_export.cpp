@@ -1,6 +1,5 @@
 #include "export/json_export.hpp"
 
-#include <array>
 #include <nlohmann/json.hpp>
 
 #include "export/characteristic_labels.hpp"
@@ -26,21 +25,6 @@ Json tenths(const std::optional<std::int64_t>& value) {
   return static_cast<double>(*value) / 10.0;
 }
 
-struct StatisticsKey {
-  const char* name;
-  StatisticsRow row;
-};
-
-constexpr std::array<StatisticsKey, 7> kStatisticsKeys{{
-    {"median", kMedian},
-    {"count", kCount},
-    {"upper_quartile", kUpperQuartile},
-    {"lower_quartile", kLowerQuartile},
-    {"quartile_range", kQuartileRange},
-    {"upper_decile", kUpperDecile},
-    {"lower_decile", kLowerDecile},
-}};
-
 Json characteristic_json(int k, const CharacteristicMonth& month, int days) {
   const CharacteristicLabel& label = characteristic_labels()[k];
   Json values = Json::array();
@@ -62,7 +46,7 @@ Json characteristic_json(int k, const CharacteristicMonth& month, int days) {
     letters.push_back(std::move(day_letters));
   }
   Json statistics = Json::object();
-  for (const StatisticsKey& key : kStatisticsKeys) {
+  for (const StatisticsName& key : kStatisticsNames) {
     Json hours = Json::array();
     for (int h = 0; h < kHours; ++h) {
       const std::optional<std::int16_t> value = statistic_at(month, key.row, h);
@@ -74,7 +58,7 @@ Json characteristic_json(int k, const CharacteristicMonth& month, int days) {
         hours.push_back(scaled(*value, label.decimals));
       }
     }
-    statistics[key.name] = std::move(hours);
+    statistics[std::string(key.key)] = std::move(hours);
   }
   Json entry = Json::object();
   entry["name"] = label.name;

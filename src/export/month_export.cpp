@@ -1,6 +1,7 @@
 #include "export/month_export.hpp"
 
 #include <memory>
+#include <vector>
 
 #include "core/replacement_file.hpp"
 #include "export/characteristic_labels.hpp"
@@ -14,17 +15,6 @@
 
 namespace saotables {
 
-namespace {
-
-// Each file replaces its old self whole, only once it is complete.
-void write_whole_file(const std::string& folder, std::string_view name, std::string_view bytes) {
-  ReplacementFile file = begin_replacement(export_path(folder, name));
-  write_replacement(file, bytes);
-  commit_replacement(file);
-}
-
-}  // namespace
-
 void export_month(const std::string& folder, MonthStore& store, const RunOptions& options,
                   float latitude, float longitude) {
   make_export_folder(folder);
@@ -32,22 +22,33 @@ void export_month(const std::string& folder, MonthStore& store, const RunOptions
   read_month_tables(store, *tables);
   const MonthDescription description = describe_month(store, options, latitude, longitude);
 
-  write_whole_file(folder, "hourly.csv", hourly_csv(description, *tables));
-  write_whole_file(folder, "statistics.csv", statistics_csv(*tables));
-  write_whole_file(folder, "month.json", month_json(description, *tables));
+  // Every file is written beside its old self and they replace their old selves together at
+  // the end, each whole; their bytes start for the disk as soon as they are written.
+  std::vector<ReplacementFile> files;
+  const auto begin_file = [&](std::string_view name) {
+    files.push_back(begin_replacement(export_path(folder, name)));
+    return files.size() - 1;
+  };
+  const auto write_file = [&](std::string_view name, std::string_view bytes) {
+    ReplacementFile& file = files[begin_file(name)];
+    write_replacement(file, bytes);
+    start_flushing(file);
+  };
+  write_file("hourly.csv", hourly_csv(description, *tables));
+  write_file("statistics.csv", statistics_csv(*tables));
+  write_file("month.json", month_json(description, *tables));
 
   // Each plot goes into its file and into the page, which is written section by section.
-  ReplacementFile page = begin_replacement(export_path(folder, "index.html"));
-  write_replacement(page, html_start(description, *tables));
+  const std::size_t page = begin_file("index.html");
+  write_replacement(files[page], html_start(description, *tables));
   for (int k = 1; k <= kCharacteristics; ++k) {
-    const CharacteristicMonth& month = tables->characteristics[k];
-    const std::string plot = month_plot_svg(k, month, tables->days, description);
-    write_whole_file(folder, characteristic_labels()[k].file_stem + ".svg",
-                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + plot + "\n");
-    write_replacement(page, html_section(k, *tables, plot));
+    const std::string plot = month_plot_svg(k, tables->characteristics[k], tables->days, description);
+    write_file(characteristic_labels()[k].file_stem + ".svg",
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + plot + "\n");
+    write_replacement(files[page], html_section(k, *tables, plot));
   }
-  write_replacement(page, html_end());
-  commit_replacement(page);
+  write_replacement(files[page], html_end());
+  commit_replacements(files);
 }
 
 }  // namespace saotables

@@ -68,10 +68,9 @@ struct Plot {
 
 Extent extent_of(const CharacteristicMonth& month, int days) {
   Extent extent;
-  for (int day = 1; day <= days; ++day) {
-    for (const DayCell& cell : month.cells[day]) {
-      if (cell.shown) extent.add(cell.value);
-    }
+  if (const DayValues values = day_values(month, days); values.count > 0) {
+    extent.add(values.smallest);
+    extent.add(values.largest);
   }
   for (const StatisticsRow row : {kMedian, kUpperQuartile, kLowerQuartile, kUpperDecile,
                                   kLowerDecile}) {
@@ -276,14 +275,6 @@ void draw_legend(XmlWriter& svg) {
   svg.close();
 }
 
-int values_shown(const CharacteristicMonth& month, int days) {
-  int count = 0;
-  for (int day = 1; day <= days; ++day) {
-    for (const DayCell& cell : month.cells[day]) count += cell.shown ? 1 : 0;
-  }
-  return count;
-}
-
 }  // namespace
 
 std::string month_plot_svg(int k, const CharacteristicMonth& month, int days,
@@ -311,7 +302,7 @@ std::string month_plot_svg(int k, const CharacteristicMonth& month, int days,
   svg.text("  " + description.station + (description.station.empty() ? "" : ", ") +
            month_title(description));
   svg.close();
-  const int shown = values_shown(month, days);
+  const int shown = day_values(month, days).count;
   const std::string unit =
       label.unit.empty() ? "no unit (table unit " + label.table_unit + ")"
                          : label.unit + " (table unit " + label.table_unit + ")";

@@ -29,4 +29,17 @@ std::optional<std::int16_t> statistic_at(const CharacteristicMonth& month, Stati
   return month.statistics[row][column];
 }
 
+DayValues day_values(const CharacteristicMonth& month, int days) {
+  DayValues found;
+  for (int day = 1; day <= days; ++day) {
+    for (const DayCell& cell : month.cells[day]) {
+      if (!cell.shown) continue;
+      found.smallest = found.count == 0 ? cell.value : std::min(found.smallest, cell.value);
+      found.largest = found.count == 0 ? cell.value : std::max(found.largest, cell.value);
+      ++found.count;
+    }
+  }
+  return found;
+}
+
 }  // namespace saotables

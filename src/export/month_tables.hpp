@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "core/month_store.hpp"
 #include "stats/monthly_statistics.hpp"
@@ -25,6 +26,23 @@ struct MonthTables {
   std::array<CharacteristicMonth, kCharacteristics + 1> characteristics{};  // [1..14]
 };
 
+// The seven statistics as the exports name them, in the order of the page's lines.
+struct StatisticsName {
+  std::string_view key;         // statistics.csv's column, month.json's key
+  std::string_view page_label;  // the page's line
+  StatisticsRow row;
+};
+
+constexpr std::array<StatisticsName, 7> kStatisticsNames{{
+    {"median", "Med", kMedian},
+    {"count", "NO", kCount},
+    {"upper_quartile", "UQ", kUpperQuartile},
+    {"lower_quartile", "LQ", kLowerQuartile},
+    {"quartile_range", "QR", kQuartileRange},
+    {"upper_decile", "UD", kUpperDecile},
+    {"lower_decile", "LD", kLowerDecile},
+}};
+
 // Runs the hourly selection on the store (as the page writer does; running it again changes
 // nothing) and reads every page's cells.
 void read_month_tables(MonthStore& store, MonthTables& tables);
@@ -32,5 +50,13 @@ void read_month_tables(MonthStore& store, MonthTables& tables);
 // The statistic of hour h (0..23), or nothing where the hour's count does not give it.
 std::optional<std::int16_t> statistic_at(const CharacteristicMonth& month, StatisticsRow row,
                                          int h);
+
+// The number of day cells with a value, and the smallest and largest of those values.
+struct DayValues {
+  int count = 0;
+  std::int16_t smallest = 0;
+  std::int16_t largest = 0;
+};
+DayValues day_values(const CharacteristicMonth& month, int days);
 
 }  // namespace saotables

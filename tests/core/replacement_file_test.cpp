@@ -159,6 +159,50 @@ TEST_F(ReplacementFileTest, FailedRenameRemovesTheNewFileAndReportsIt) {
   EXPECT_EQ(dir.names(), std::vector<std::string>{"tables.txt"});
 }
 
+// Files written together (the exports) replace their old selves together, each whole.
+TEST_F(ReplacementFileTest, FilesWrittenTogetherAreCommittedTogether) {
+  fs::create_directories(dir.path / "sub");
+  dir.write("a.txt", "old a");
+  {
+    std::vector<ReplacementFile> files;
+    for (const char* name : {"a.txt", "b.txt", "sub/c.txt"}) {
+      files.push_back(begin_replacement(at(name)));
+      write_replacement(files.back(), std::string("new ") + name);
+      start_flushing(files.back());
+    }
+    files.push_back(begin_replacement("/dev/null"));  // written directly, just closed
+    write_replacement(files.back(), "discarded");
+    EXPECT_EQ(dir.read("a.txt"), "old a");
+    EXPECT_FALSE(dir.exists("b.txt"));
+    commit_replacements(files);
+    commit_replacements(files);  // a second commit does nothing
+  }
+  EXPECT_EQ(dir.read("a.txt"), "new a.txt");
+  EXPECT_EQ(dir.read("b.txt"), "new b.txt");
+  EXPECT_EQ(dir.read("sub/c.txt"), "new sub/c.txt");
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.txt", "b.txt", "sub"}));
+  EXPECT_EQ(dir.names("sub"), std::vector<std::string>{"c.txt"});
+}
+
+TEST_F(ReplacementFileTest, AFailedCommitOfFilesWrittenTogetherRemovesWhatIsNotRenamed) {
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) dir.write(name, "old");
+  std::vector<ReplacementFile> files;
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+    files.push_back(begin_replacement(at(name)));
+    write_replacement(files.back(), "new");
+  }
+  // b.txt turns into a folder that is not empty: its rename must fail.
+  fs::remove(dir.path / "b.txt");
+  fs::create_directories(dir.path / "b.txt" / "inside");
+  const std::optional<RunError> error = run_error_of([&] { commit_replacements(files); });
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->operation, "WRITE");
+  EXPECT_EQ(error->file, at("b.txt"));
+  EXPECT_EQ(dir.read("a.txt"), "new");  // renamed before the failure: whole
+  EXPECT_EQ(dir.read("c.txt"), "old");  // not reached: as it was
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+}
+
 TEST_F(ReplacementFileTest, DevicesAndFifosAreWrittenDirectly) {
   {
     ReplacementFile file = begin_replacement("/dev/null");
