@@ -138,36 +138,38 @@ bool read_checked_run(InputLine& line, const InputDescriptor& descriptor, int ru
 
 // The last real field of at most 8 columns converted in a read, with its value: fields repeat
 // (9999.000 stands for every absent value), and the same characters give the same value.
-class RecentReal {
- public:
-  bool holds(const char* field, const InputDescriptor& descriptor, float& value) const {
-    if (!set_ || descriptor.width != width_ || descriptor.decimals != decimals_) return false;
-    if (bytes_of(field, width_) != bytes_) return false;
-    value = value_;
-    return true;
-  }
-  void keep(const char* field, const InputDescriptor& descriptor, float value) {
-    if (descriptor.width > kWidest) return;
-    set_ = true;
-    width_ = descriptor.width;
-    decimals_ = descriptor.decimals;
-    bytes_ = bytes_of(field, width_);
-    value_ = value;
-  }
-
- private:
-  static constexpr int kWidest = 8;
-  static std::uint64_t bytes_of(const char* field, int width) {
-    std::uint64_t bytes = 0;
-    std::memcpy(&bytes, field, static_cast<std::size_t>(width));
-    return bytes;
-  }
-  bool set_ = false;
-  int width_ = 0;
-  int decimals_ = 0;
-  std::uint64_t bytes_ = 0;
-  float value_ = 0.0F;
+struct RecentReal {
+  bool set = false;
+  int width = 0;
+  int decimals = 0;
+  std::uint64_t bytes = 0;
+  float value = 0.0F;
 };
+constexpr int kWidestRecentReal = 8;
+
+std::uint64_t field_bytes(const char* field, int width) {
+  std::uint64_t bytes = 0;
+  std::memcpy(&bytes, field, static_cast<std::size_t>(width));
+  return bytes;
+}
+
+// Whether the field is the recent one; if so, sets its value.
+bool recent_value(const RecentReal& recent, const char* field, const InputDescriptor& descriptor,
+                  float& value) {
+  if (!recent.set || descriptor.width != recent.width || descriptor.decimals != recent.decimals ||
+      field_bytes(field, recent.width) != recent.bytes) {
+    return false;
+  }
+  value = recent.value;
+  return true;
+}
+
+void keep_recent(RecentReal& recent, const char* field, const InputDescriptor& descriptor,
+                 float value) {
+  if (descriptor.width > kWidestRecentReal) return;
+  recent = {true, descriptor.width, descriptor.decimals, field_bytes(field, descriptor.width),
+            value};
+}
 
 // The value of an integer field the quick check accepted: its digits, blanks dropped, and its
 // sign.
@@ -233,14 +235,14 @@ ReadResult FormattedRead(InputSource& source, const InputFormat& format, std::sp
             line, descriptor, run, std::clamp(stored - item, 0, run),
             [&](const char* field, int i) {
               float& value = items[static_cast<std::size_t>(item + i)];
-              if (recent.holds(field, descriptor, value)) return;
+              if (recent_value(recent, field, descriptor, value)) return;
               const char* last = field + descriptor.width;
               if (quick_real_value(field, last, descriptor.decimals, value) !=
                   FieldCheck::accepted) {
                 const int error = real_field_value(field, last, descriptor.decimals, value);
                 if (error != 0) throw field_error(source, line, field, error);
               }
-              recent.keep(field, descriptor, value);
+              keep_recent(recent, field, descriptor, value);
             });
       });
 }
