@@ -40,13 +40,17 @@ sanitize: deps
 bench: build
 	@bash bench/run-bench.sh $(BUILD)
 
-# Each fuzz target for SECONDS seconds (FUZZ_JOBS processes at once), built with clang.
+# Each fuzz target for SECONDS seconds (FUZZ_JOBS processes at once), built with clang; then
+# the program itself on every whole-run input found (exit status, peak memory, time).
 fuzz:
 	@bash tools/ensure-packages.sh fuzz
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DSAOTABLES_FUZZ=ON -DSAOTABLES_TESTS=OFF -DSAOTABLES_WERROR=ON >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@bash fuzz/run-fuzz.sh $(FUZZ_BUILD) $(SECONDS) $(FUZZ_JOBS)
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target saotables >/dev/null
+	@bash fuzz/replay-runs.sh $(BUILD)/saotables
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(FUZZ_BUILD)

@@ -22,6 +22,7 @@ if [ "${1:-}" = fuzz ]; then  # make fuzz: clang and its libFuzzer and sanitizer
   command -v clang++-14 >/dev/null 2>&1 || missing+=(clang-14)
   ls /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
     missing+=(libclang-rt-14-dev)
+  [ -x /usr/bin/time ] || missing+=(time)  # peak memory of the replayed runs
 fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
