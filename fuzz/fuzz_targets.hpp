@@ -34,4 +34,8 @@ int command_line(const std::uint8_t* data, std::size_t size);
 // first byte 'P', the rest compressed here so that valid streams of any text are read too.
 int gzip_input(const std::uint8_t* data, std::size_t size);
 
+// The exports of a month in memory: the station's name, a NUL byte, the system's name, a NUL
+// byte, the SAO bytes. month.json must parse back.
+int export_texts(const std::uint8_t* data, std::size_t size);
+
 }  // namespace saotables::fuzz

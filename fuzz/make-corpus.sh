@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seeds=${1:-build-fuzz/seeds}
 rm -rf "$seeds"
-for target in field_input record_reader whole_run field_check command_line gzip_input; do
+for target in field_input record_reader whole_run field_check command_line gzip_input \
+              export_texts; do
   mkdir -p "$seeds/$target"
 done
 
@@ -28,6 +29,7 @@ for source in "${sources[@]}"; do
   { printf '\0'; head -c 65536 "$source"; } > "$seeds/record_reader/$n-memory"
   { printf '\1'; head -c 65536 "$source"; } > "$seeds/record_reader/$n-file"
   head -c 8192 "$source" | gzip -c > "$seeds/gzip_input/$n.gz"
+  { printf 'Station <&> "A"\0Sys\\tem\0'; head -c 65000 "$source"; } > "$seeds/export_texts/$n"
   { printf 'P'; head -c 4096 "$source"; } > "$seeds/gzip_input/$n-plain"
   # The index (40I3), the constants (16F7.3), time stamps (120Z1) and text (A120) layouts.
   for settings in '\0\047\002\0' '\001\017\006\003' '\002\013\007\004' '\003\007\0\0' \
