@@ -35,7 +35,7 @@ table { border-collapse: collapse; font-variant-numeric: tabular-nums; }
 table.overview { margin: 12px 0 18px; font-size: 14px; }
 table.overview th, table.overview td { padding: 3px 12px 3px 0; text-align: left;
   border-bottom: 1px solid var(--line); vertical-align: middle; }
-table.overview td.number { text-align: right; }
+table.overview .number { text-align: right; }
 table.overview tr.empty td { color: var(--muted); }
 nav.characteristics { display: flex; flex-wrap: wrap; gap: 4px 14px; margin: 6px 0 10px; }
 a { color: #0b4a8f; text-decoration: none; }
@@ -181,11 +181,13 @@ void overview(XmlWriter& html, const MonthTables& tables) {
   html.open("table", {{"class", "overview"}});
   html.open("thead");
   html.open("tr");
-  for (const std::string_view heading :
-       {"characteristic", "unit", "median by hour (00-23 UT)", "hours with a median",
-        "values", "range of the median"}) {
+  for (const std::string_view heading : {"characteristic", "unit", "median by hour (00-23 UT)"}) {
     html.element("th", heading);
   }
+  for (const std::string_view heading : {"hours with a median", "values"}) {
+    html.element("th", heading, {{"class", "number"}});
+  }
+  html.element("th", "range of the median");
   html.close();
   html.close();
   html.open("tbody");

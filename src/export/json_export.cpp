@@ -20,6 +20,13 @@ Json scaled(std::int32_t value, int decimals) {
   return static_cast<double>(value) / divisor;
 }
 
+// An empty array with room for n elements.
+Json array_of(std::size_t n) {
+  Json array = Json::array();
+  array.get_ref<Json::array_t&>().reserve(n);
+  return array;
+}
+
 Json tenths(const std::optional<std::int64_t>& value) {
   if (!value) return nullptr;
   return static_cast<double>(*value) / 10.0;
@@ -27,11 +34,11 @@ Json tenths(const std::optional<std::int64_t>& value) {
 
 Json characteristic_json(int k, const CharacteristicMonth& month, int days) {
   const CharacteristicLabel& label = characteristic_labels()[k];
-  Json values = Json::array();
-  Json letters = Json::array();
+  Json values = array_of(static_cast<std::size_t>(days));
+  Json letters = array_of(static_cast<std::size_t>(days));
   for (int day = 1; day <= days; ++day) {
-    Json day_values = Json::array();
-    Json day_letters = Json::array();
+    Json day_values = array_of(kHours);
+    Json day_letters = array_of(kHours);
     for (int h = 0; h < kHours; ++h) {
       const DayCell& cell = month.cells[day][h];
       if (cell.shown) {
@@ -47,7 +54,7 @@ Json characteristic_json(int k, const CharacteristicMonth& month, int days) {
   }
   Json statistics = Json::object();
   for (const StatisticsName& key : kStatisticsNames) {
-    Json hours = Json::array();
+    Json hours = array_of(kHours);
     for (int h = 0; h < kHours; ++h) {
       const std::optional<std::int16_t> value = statistic_at(month, key.row, h);
       if (!value) {

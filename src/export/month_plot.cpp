@@ -302,13 +302,15 @@ std::string month_plot_svg(int k, const CharacteristicMonth& month, int days,
   svg.text("  " + description.station + (description.station.empty() ? "" : ", ") +
            month_title(description));
   svg.close();
-  const int shown = day_values(month, days).count;
+  const DayValues values = day_values(month, days);
   const std::string unit =
       label.unit.empty() ? "no unit (table unit " + label.table_unit + ")"
                          : label.unit + " (table unit " + label.table_unit + ")";
   svg.element("text",
-              unit + ", " + std::to_string(shown) + (shown == 1 ? " value" : " values") +
-                  " on " + std::to_string(days) + (days == 1 ? " day" : " days"),
+              unit + ", " + std::to_string(values.count) +
+                  (values.count == 1 ? " value" : " values") + " on " +
+                  std::to_string(values.days) + " of " + std::to_string(days) +
+                  (days == 1 ? " day" : " days"),
               {{"x", coordinate(kLeft)}, {"y", "44"}, {"font-size", "12"}, {"fill", "#555555"}});
   draw_legend(svg);
 

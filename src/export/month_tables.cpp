@@ -32,12 +32,14 @@ std::optional<std::int16_t> statistic_at(const CharacteristicMonth& month, Stati
 DayValues day_values(const CharacteristicMonth& month, int days) {
   DayValues found;
   for (int day = 1; day <= days; ++day) {
+    const int before = found.count;
     for (const DayCell& cell : month.cells[day]) {
       if (!cell.shown) continue;
       found.smallest = found.count == 0 ? cell.value : std::min(found.smallest, cell.value);
       found.largest = found.count == 0 ? cell.value : std::max(found.largest, cell.value);
       ++found.count;
     }
+    if (found.count > before) ++found.days;
   }
   return found;
 }

@@ -51,9 +51,11 @@ void read_month_tables(MonthStore& store, MonthTables& tables);
 std::optional<std::int16_t> statistic_at(const CharacteristicMonth& month, StatisticsRow row,
                                          int h);
 
-// The number of day cells with a value, and the smallest and largest of those values.
+// The number of day cells with a value, of the days with one, and the smallest and largest
+// of those values.
 struct DayValues {
   int count = 0;
+  int days = 0;
   std::int16_t smallest = 0;
   std::int16_t largest = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 #include "export/scaled_number.hpp"
 
@@ -25,13 +26,19 @@ std::int64_t ceil_to(std::int64_t value, std::int64_t step) {
 
 PlotScale plot_scale(std::int32_t smallest, std::int32_t largest) {
   if (largest < smallest) std::swap(smallest, largest);
+  // A margin of a twentieth of the range (of the value, for a single one) on either side, so
+  // that no point sits on the frame.
+  const std::int64_t range = static_cast<std::int64_t>(largest) - smallest;
+  const std::int64_t margin =
+      std::max<std::int64_t>(1, (range > 0 ? range : std::llabs(smallest)) / 20);
+  const std::int64_t bottom = smallest - margin;
+  const std::int64_t top = largest + margin;
   constexpr std::array<std::int64_t, 3> kMantissas{1, 2, 5};
   for (std::int64_t power = 1;; power *= 10) {
     for (const std::int64_t mantissa : kMantissas) {
       const std::int64_t step = mantissa * power;
-      const std::int64_t low = floor_to(smallest, step);
-      std::int64_t high = ceil_to(largest, step);
-      if (high == low) high += step;
+      const std::int64_t low = floor_to(bottom, step);
+      const std::int64_t high = ceil_to(top, step);
       if ((high - low) / step <= kMostSteps) {
         return {static_cast<std::int32_t>(low), static_cast<std::int32_t>(high),
                 static_cast<std::int32_t>(step)};

@@ -7,12 +7,12 @@
 namespace saotables {
 
 struct PlotScale {
-  std::int32_t low = 0;   // the lowest tick, at or below every value
-  std::int32_t high = 0;  // the highest tick, at or above every value, above low
+  std::int32_t low = 0;   // the lowest tick, below every value
+  std::int32_t high = 0;  // the highest tick, above every value
   std::int32_t step = 1;  // 1, 2 or 5 times a power of ten
 };
 
-// Ticks from about four to eight steps that hold the values from smallest to largest.
+// Ticks of at most eight steps that hold the values from smallest to largest with a margin.
 PlotScale plot_scale(std::int32_t smallest, std::int32_t largest);
 
 // The tick value in the physical unit with only the decimals its step needs: foF2 ticks every

@@ -12,18 +12,20 @@ TEST(PlotScale, TicksHoldTheValues) {
     PlotScale scale;
   };
   const Case cases[] = {
-      {29, 81, {20, 90, 10}},     // foF2 2.9 to 8.1 MHz: a tick every 1 MHz
-      {211, 269, {210, 270, 10}}, // h'F in km
+      {29, 81, {20, 90, 10}},       // foF2 2.9 to 8.1 MHz: a tick every 1 MHz
+      {211, 269, {200, 280, 10}},   // h'F in km: 270 would put 269 on the frame
       {386, 416, {385, 420, 5}},
-      {52, 52, {52, 53, 1}},      // one value: one step above it
-      {-104, 90, {-150, 100, 50}}, // a negative value below the rest
-      {3, 2, {2, 3, 1}},          // given the wrong way round
+      {300, 900, {200, 1000, 100}},
+      {52, 52, {50, 54, 1}},        // one value: room on either side
+      {-104, -104, {-110, -98, 2}},
+      {-104, 90, {-150, 100, 50}},  // a negative value below the rest
+      {3, 2, {1, 4, 1}},            // given the wrong way round
   };
   for (const Case& c : cases) {
     const PlotScale scale = plot_scale(c.smallest, c.largest);
     SCOPED_TRACE(std::to_string(c.smallest) + ".." + std::to_string(c.largest));
-    EXPECT_LE(scale.low, std::min(c.smallest, c.largest));
-    EXPECT_GE(scale.high, std::max(c.smallest, c.largest));
+    EXPECT_LT(scale.low, std::min(c.smallest, c.largest));
+    EXPECT_GT(scale.high, std::max(c.smallest, c.largest));
     EXPECT_LE((scale.high - scale.low) / scale.step, 8);
     EXPECT_EQ(scale.low % scale.step, 0);
     EXPECT_EQ(scale.high % scale.step, 0);
