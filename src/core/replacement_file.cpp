@@ -131,6 +131,7 @@ ReplacementFile::~ReplacementFile() { abandon_replacement(*this); }
 ReplacementFile begin_replacement(const std::string& target) {
   ReplacementFile file;
   file.name = target;
+  if (target.empty()) fail(open_error_number(ENOENT), "OPEN", target);  // as open("") is
   file.target = followed_name(target);
   struct stat status {};
   const bool exists = ::stat(file.target.c_str(), &status) == 0;

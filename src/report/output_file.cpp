@@ -143,6 +143,14 @@ void commit_output_file(OutputFile& file) {
   if (file.replacement) {
     file.fd = -1;
     commit_replacement(*file.replacement);
+  } else if (file.device == OutputDevice::file && file.old_content_discarded) {
+    // A regular file written in place: its bytes reach the disk, or the run says why not (a
+    // write the system took but could not keep shows here, never as a success).
+    struct stat status {};
+    if (::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode)) return;
+    while (::fsync(file.fd) != 0) {
+      if (errno != EINTR) fail(file, write_error_number(errno));
+    }
   }
 }
 

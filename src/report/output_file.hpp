@@ -55,7 +55,8 @@ void write_file_record(OutputFile& file, std::string_view record);
 void flush_output_file(OutputFile& file);
 
 // After the last record: writes out what is buffered and commits a replacement, so that the
-// new file takes the old one's place. Same errors, and a failed replacement is removed.
+// new file takes the old one's place; a regular file written in place is flushed to the disk.
+// Same errors, and a failed replacement is removed.
 void commit_output_file(OutputFile& file);
 
 // After a failed run: a replacement's new file is removed and the old file stays as it was; a

@@ -121,6 +121,7 @@ TEST_F(ReplacementFileTest, NamesThatCannotBeWrittenAreOpenErrors) {
   fs::create_directory(dir.path / "folder");
   dir.write("file", "");
   fs::create_symlink("loop", dir.path / "loop");
+  expect_open_error("", 6416);
   expect_open_error(at("folder"), 6415);
   expect_open_error(at("new-folder/"), 6415);
   expect_open_error(at("missing/tables.txt"), 6416);

@@ -123,6 +123,11 @@ TEST_F(IoFaultTest, FailedWriteOrFlushIsNeverASuccess) {
     EXPECT_EQ(result.error, write_error);
     expect_old_tables_kept();
   }
+  // A file written in place (it has a second name) is flushed too, and a failed flush reported.
+  fs::create_hard_link(dir.path / "tables.txt", dir.path / "second-name.txt");
+  const ProgramRun in_place = run(with_faults({{"SAOTABLES_FAULT_FSYNC_EIO", "1"}}));
+  EXPECT_EQ(in_place.status, 1);
+  EXPECT_EQ(in_place.error, write_error);
 }
 
 TEST_F(IoFaultTest, FileSizeLimitInTheMiddleOfThePagesIsADiskFull) {
