@@ -153,11 +153,12 @@ ReplacementFile begin_replacement(const std::string& target) {
     fail(open_error_number(errno), "OPEN", target);
   }
   if (exists) {
-    // The old file's permission bits, and its group where this process may give it.
-    ::fchmod(file.fd, status.st_mode & 07777);
+    // The old file's group where this process may give it, then its permission bits (after
+    // the group, whose change would clear a set-group-ID bit).
     if (::fchown(file.fd, static_cast<uid_t>(-1), status.st_gid) != 0) {
       // Not a member of that group: the new file keeps the folder's group.
     }
+    ::fchmod(file.fd, status.st_mode & 07777);
   }
   return file;
 }

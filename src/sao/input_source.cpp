@@ -1,5 +1,6 @@
 #include "sao/input_source.hpp"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,7 +30,13 @@ std::size_t read_file(InputSource& source, std::span<char> to) {
       source.bytes_read += got;
       return static_cast<std::size_t>(got);
     }
-    if (errno != EINTR) throw make_error(6500, "READ", source.name, line_location(source));
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      // A descriptor left non-blocking by whoever started us: wait until it has more.
+      struct pollfd ready {source.fd, POLLIN, 0};
+      if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+    }
+    throw make_error(6500, "READ", source.name, line_location(source));
   }
 }
 

@@ -262,6 +262,25 @@ TEST_F(StreamTest, FifoAsInputAndAsOutput) {
                                                    "tables.txt"}));
 }
 
+TEST_F(IoFaultTest, NonBlockingStandardInputIsWaitedFor) {
+  // Answers and input on descriptors left non-blocking: a read finds nothing yet (EAGAIN) and
+  // must wait, not fail.
+  for (const bool options : {false, true}) {
+    SCOPED_TRACE(options ? "input on standard input" : "answers on standard input");
+    testing::StartedProgram program;
+    const std::vector<std::string> arguments{"-o", "tables.txt", "--station", "Small Station",
+                                             "--system", "Test Sounder", "-"};
+    testing::start_piped(program, dir.str(), options ? arguments : std::vector<std::string>{},
+                         [] { ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    testing::send_answers(program, options ? dir.read("input.sao") : kAnswers);
+    const ProgramRun result = testing::finish_program(program);
+    EXPECT_EQ(result.status, 0) << result.error;
+    EXPECT_EQ(dir.read("tables.txt"), expected_tables);
+    dir.write("tables.txt", kOld);
+  }
+}
+
 TEST_F(StreamTest, StandardInputAsInput) {
   const ProgramRun result =
       run_piped(dir.str(), dir.read("input.sao"),
