@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -97,13 +98,27 @@ TEST_F(IoFaultTest, InterruptedAndShortCallsGiveTheSameTables) {
 }
 
 TEST_F(IoFaultTest, ReadErrorInTheMiddleOfTheInputIsReported) {
-  const ProgramRun result = run(with_faults({{"SAOTABLES_FAULT_READ_EIO", "20000"}}));
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.error.rfind("\r\nsaotables(input.sao line ", 0), 0u) << result.error;
-  EXPECT_NE(result.error.find(") : run-time error F6500: READ(input.sao)\r\n"
-                              "- file not open for reading or file locked\r\n"),
-            std::string::npos)
-      << result.error;
+  // The same month compressed: the error comes while the gzip data are read.
+  const std::string plain = dir.read("input.sao");
+  gzFile packed = gzopen((dir.path / "input.gz").c_str(), "wb");
+  ASSERT_NE(packed, nullptr);
+  gzwrite(packed, plain.data(), static_cast<unsigned>(plain.size()));
+  gzclose(packed);
+  for (const auto& [input, fail_at] : {std::pair<std::string, std::string>{"input.sao", "20000"},
+                                       {"input.gz", "1500"}}) {
+    SCOPED_TRACE(input);
+    const ProgramRun result =
+        run_piped(dir.str(), testing::small_month_answers(input, "tables.txt"), {},
+                  with_faults({{"SAOTABLES_FAULT_READ_EIO", fail_at}}));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.error.rfind("\r\nsaotables(" + input + " line ", 0), 0u) << result.error;
+    EXPECT_NE(result.error.find(") : run-time error F6500: READ(" + input + ")\r\n"
+                                "- file not open for reading or file locked\r\n"),
+              std::string::npos)
+        << result.error;
+    EXPECT_EQ(dir.read("tables.txt"), kOld);
+  }
+  fs::remove(dir.path / "input.gz");
   expect_old_tables_kept();
 }
 
