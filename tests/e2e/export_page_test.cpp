@@ -47,6 +47,14 @@ struct ExportPageTest : ::testing::Test {
 
   void SetUp() override {
     if (chromium.empty()) GTEST_SKIP() << "chromium is missing: the page is not tried in a browser";
+    // A browser that cannot start on this machine at all (no display stack, a sandbox the
+    // machine refuses) says nothing about the page.
+    dir.write("probe.html", "<!DOCTYPE html><title>probe</title><p>probe</p>");
+    const testing::CommandRun probe = browse(dir.path / "probe.html", "--dump-dom");
+    if (probe.status != 0 || probe.output.find("<p>probe</p>") == std::string::npos) {
+      GTEST_SKIP() << "chromium does not start here (status " << probe.status
+                   << "): the page is not tried in a browser";
+    }
   }
 
   // chromium headless on the page with the given action (--dump-dom, --screenshot=...); the

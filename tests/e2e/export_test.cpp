@@ -145,6 +145,40 @@ TEST_F(ExportTest, ExampleMonthExportsHoldThePagesNumbersAndTheTablesStayTheSame
   EXPECT_EQ(hourly.rows.back().at(1), "23");
 }
 
+// The whole CSV files against those worked out apart from the program
+// (tests/e2e/fixtures/README.md, export_oracle.py).
+TEST_F(ExportTest, CsvFilesAreExactlyTheWorkedOutOnes) {
+  const std::filesystem::path fixtures = kSource / "tests" / "e2e" / "fixtures";
+  struct Case {
+    std::filesystem::path input;
+    std::filesystem::path expected;  // the folder of expected-hourly.csv, expected-statistics.csv
+  };
+  const Case cases[] = {
+      {fixtures / "small-month" / "input.sao", fixtures / "small-month"},
+      {fixtures / "empty" / "input.sao", fixtures / "empty"},
+      {kExample, fixtures / "example-month"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input.string());
+    const ExportRun result = run_export(c.input.string());
+    ASSERT_EQ(result.run.status, 0) << result.run.error;
+    for (const char* name : {"hourly", "statistics"}) {
+      const std::string expected =
+          WorkDir::read_file(c.expected / ("expected-" + std::string(name) + ".csv"));
+      ASSERT_FALSE(expected.empty()) << "missing fixture expected-" << name << ".csv";
+      const std::string& written = result.files.at(std::string(name) + ".csv");
+      if (written == expected) continue;
+      std::size_t at = 0;
+      while (at < written.size() && at < expected.size() && written[at] == expected[at]) ++at;
+      const std::size_t line_start = expected.rfind('\n', at == 0 ? 0 : at - 1);
+      const std::size_t from = line_start == std::string::npos ? 0 : line_start + 1;
+      ADD_FAILURE() << name << ".csv differs from byte " << at << "; expected line ["
+                    << expected.substr(from, expected.find('\n', from) - from) << "], written ["
+                    << written.substr(from, written.find('\n', from) - from) << "]";
+    }
+  }
+}
+
 TEST_F(ExportTest, RealSao4FilesExportThePagesNumbers) {
   if (!std::filesystem::exists(kRealData)) GTEST_SKIP() << "no real SAO files at " << kRealData;
   int files = 0;
