@@ -72,7 +72,7 @@ int export_texts(const std::uint8_t* data, std::size_t size) {
   for (int k = 1; k <= kCharacteristics; ++k) {
     const std::string plot =
         month_plot_svg(k, tables->characteristics[k], tables->days, description);
-    page += html_section(k, *tables, plot);
+    page += html_section(k, description, *tables, plot);
   }
   page += html_end();
   return 0;

@@ -29,7 +29,8 @@ p.meta { margin: 0 0 12px; color: var(--muted); }
 .figure b { display: block; font-size: 22px; color: var(--accent); }
 .figure span { font-size: 13px; color: var(--muted); }
 svg.soundings { width: 100%; max-width: 1130px; height: auto; display: block; }
-svg.plot { width: 100%; max-width: 760px; height: auto; display: block; margin: 6px 0 10px; }
+svg.plot { flex: 0 1 760px; min-width: 0; width: 760px; max-width: 100%; height: auto;
+  display: block; margin: 6px 0 10px; }
 svg.spark { width: 150px; height: 30px; display: block; }
 table { border-collapse: collapse; font-variant-numeric: tabular-nums; }
 table.overview { margin: 12px 0 18px; font-size: 14px; }
@@ -61,6 +62,11 @@ table.days tbody.statistics tr:first-child th, table.days tbody.statistics tr:fi
   border-top: 2px solid #cdbf9f; font-weight: bold; }
 p.empty-month { font-size: 17px; padding: 10px 14px; background: #fbf7ee;
   border-left: 4px solid #cdbf9f; }
+.plot-row { display: flex; flex-wrap: wrap; gap: 0 28px; align-items: flex-start; }
+dl.facts { flex: 1 1 220px; margin: 40px 0 12px; font-size: 14px; }
+dl.facts dt { font-size: 12px; color: var(--muted); }
+dl.facts dd { margin: 0; }
+dl.facts dd + dt { margin-top: 10px; }
 p.note { font-size: 12px; color: var(--muted); margin: 6px 0 0; }
 @media print { section.characteristic { break-inside: avoid-page; } a { color: inherit; } }
 )";
@@ -285,6 +291,58 @@ void day_table(XmlWriter& html, int k, const CharacteristicMonth& month, int day
   html.close();
 }
 
+// Where a value stands: "2005-03-20 12 UT".
+std::string day_and_hour(const MonthDescription& description, int day, int h) {
+  return iso_date(description, day) + " " + two_digits(h) + " UT";
+}
+
+// What the plot shows, in words: the values, the median's lowest and highest hour, the month's
+// smallest and largest value and where they stand.
+void month_facts(XmlWriter& html, int k, const CharacteristicMonth& month, int days,
+                 const MonthDescription& description) {
+  const CharacteristicLabel& label = characteristic_labels()[k];
+  const auto with_unit = [&label](std::int32_t value) {
+    return scaled_text(value, label.decimals) + (label.unit.empty() ? "" : " " + label.unit);
+  };
+  const DayValues values = day_values(month, days);
+  html.open("dl", {{"class", "facts"}});
+  html.element("dt", "values");
+  html.element("dd", values.count == 0 ? std::string("none this month")
+                                        : plural(values.count, "value", "values") + " on " +
+                                              std::to_string(values.days) + " of " +
+                                              plural(days, "day", "days"));
+  int lowest_hour = -1;
+  int highest_hour = -1;
+  for (int h = 0; h < kHours; ++h) {
+    const auto median = statistic_at(month, kMedian, h);
+    if (!median) continue;
+    if (lowest_hour < 0 || *median < *statistic_at(month, kMedian, lowest_hour)) lowest_hour = h;
+    if (highest_hour < 0 || *median > *statistic_at(month, kMedian, highest_hour)) highest_hour = h;
+  }
+  if (lowest_hour >= 0) {
+    html.element("dt", "median");
+    html.element("dd", "lowest " + with_unit(*statistic_at(month, kMedian, lowest_hour)) +
+                           " at " + two_digits(lowest_hour) + " UT");
+    html.element("dd", "highest " + with_unit(*statistic_at(month, kMedian, highest_hour)) +
+                           " at " + two_digits(highest_hour) + " UT");
+  }
+  if (values.count > 0) {
+    for (const bool largest : {true, false}) {
+      const std::int16_t wanted = largest ? values.largest : values.smallest;
+      for (int day = 1, found = 0; day <= days && found == 0; ++day) {
+        for (int h = 0; h < kHours && found == 0; ++h) {
+          const DayCell& cell = month.cells[day][h];
+          if (!cell.shown || cell.value != wanted) continue;
+          found = 1;
+          html.element("dt", largest ? "largest value" : "smallest value");
+          html.element("dd", with_unit(wanted) + ", " + day_and_hour(description, day, h));
+        }
+      }
+    }
+  }
+  html.close();
+}
+
 }  // namespace
 
 std::string html_start(const MonthDescription& description, const MonthTables& tables) {
@@ -348,7 +406,8 @@ std::string html_start(const MonthDescription& description, const MonthTables& t
   return out;
 }
 
-std::string html_section(int k, const MonthTables& tables, std::string_view plot_svg) {
+std::string html_section(int k, const MonthDescription& description, const MonthTables& tables,
+                         std::string_view plot_svg) {
   const auto& labels = characteristic_labels();
   const CharacteristicLabel& label = labels[k];
   std::string out;
@@ -373,7 +432,10 @@ std::string html_section(int k, const MonthTables& tables, std::string_view plot
   html.element("a", label.file_stem + ".svg", {{"href", label.file_stem + ".svg"}});
   html.close();
   html.close();
+  html.open("div", {{"class", "plot-row"}});
   out += plot_svg;  // made by the plot writer, already escaped
+  month_facts(html, k, tables.characteristics[k], tables.days, description);
+  html.close();
   day_table(html, k, tables.characteristics[k], tables.days);
   html.element("p",
                "Blank: no value for the hour. Bold: a value edited or validated (\"/ \" on the "

@@ -15,7 +15,8 @@ namespace saotables {
 std::string html_start(const MonthDescription& description, const MonthTables& tables);
 
 // The section of characteristic k with its plot (the <svg> of month_plot_svg).
-std::string html_section(int k, const MonthTables& tables, std::string_view plot_svg);
+std::string html_section(int k, const MonthDescription& description, const MonthTables& tables,
+                         std::string_view plot_svg);
 
 std::string html_end();
 

@@ -45,7 +45,7 @@ void export_month(const std::string& folder, MonthStore& store, const RunOptions
     const std::string plot = month_plot_svg(k, tables->characteristics[k], tables->days, description);
     write_file(characteristic_labels()[k].file_stem + ".svg",
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + plot + "\n");
-    write_replacement(files[page], html_section(k, *tables, plot));
+    write_replacement(files[page], html_section(k, description, *tables, plot));
   }
   write_replacement(files[page], html_end());
   commit_replacements(files);
