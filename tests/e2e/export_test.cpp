@@ -143,6 +143,18 @@ TEST_F(ExportTest, ExampleMonthExportsHoldThePagesNumbersAndTheTablesStayTheSame
   EXPECT_EQ(hourly.rows.at(1).at(3), "//");
   EXPECT_EQ(hourly.rows.back().at(0), "2005-03-31");
   EXPECT_EQ(hourly.rows.back().at(1), "23");
+
+  // The page names the month's largest foF2 value where it stands, the first of them.
+  double largest = -1;
+  std::string where;
+  for (const auto& row : hourly.rows) {
+    if (row.at(2).empty() || std::stod(row.at(2)) <= largest) continue;
+    largest = std::stod(row.at(2));
+    where = row.at(2) + " MHz, " + row.at(0) + " " + (row.at(1).size() == 1 ? "0" : "") + row.at(1) + " UT";
+  }
+  EXPECT_NE(result.files.at("index.html").find("<dt>largest value</dt><dd>" + where + "</dd>"),
+            std::string::npos)
+      << where;
 }
 
 // The whole CSV files against those worked out apart from the program
