@@ -225,7 +225,7 @@ std::string html_start(const MonthDescription& description, const MonthTables& t
   html.close();
 
   std::string meta;
-  if (!description.system.empty()) meta += "System " + description.system + " \xC2\xB7 ";
+  if (!description.system.empty()) meta += "System: " + description.system + " \xC2\xB7 ";
   if (!description.scaling.empty()) meta += description.scaling + " scaling \xC2\xB7 ";
   if (!description.editing.empty()) meta += "data " + description.editing + " \xC2\xB7 ";
   meta += "latitude " + degrees(description.latitude_tenths) + ", longitude " +
