@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -169,16 +171,17 @@ void write_replacement(ReplacementFile& file, std::string_view bytes) {
 
 namespace {
 
-// Flushes, closes and renames the new file over its target (closes a target written directly);
-// the folder is left to the caller. On failure the new file is removed and the error thrown.
-void finish_replacement(ReplacementFile& file) {
+// Flushes (unless that is done), closes and renames the new file over its target (closes a
+// target written directly); the folder is left to the caller. On failure the new file is
+// removed and the error thrown.
+void finish_replacement(ReplacementFile& file, bool flushed) {
   const int fd = std::exchange(file.fd, -1);
   if (file.path.empty()) {
     if (::close(fd) != 0 && errno != EINTR) fail(write_error_number(errno), "WRITE", file.name);
     return;
   }
   int failure = 0;
-  if (::fsync(fd) != 0) failure = errno;
+  if (!flushed && ::fsync(fd) != 0) failure = errno;
   if (::close(fd) != 0 && failure == 0 && errno != EINTR) failure = errno;
   if (failure == 0 && ::rename(file.path.c_str(), file.target.c_str()) != 0) failure = errno;
   if (failure != 0) {
@@ -194,17 +197,42 @@ void finish_replacement(ReplacementFile& file) {
 void commit_replacement(ReplacementFile& file) {
   if (file.fd < 0) return;
   const bool renamed = !file.path.empty();
-  finish_replacement(file);
+  finish_replacement(file, false);
   if (renamed) sync_folder(folder_of(file.target));
 }
 
+namespace {
+
+// Flushes the new files to the disk all at once, each from a thread of its own: the file system
+// then takes the flushes together instead of one after the other. A thread the system refuses
+// leaves its file to this one. Returns each file's errno, 0 where it is flushed.
+std::vector<int> flush_together(std::span<ReplacementFile> files) {
+  std::vector<int> failures(files.size(), 0);
+  const auto flush = [&files, &failures](std::size_t i) {
+    if (::fsync(files[i].fd) != 0) failures[i] = errno;
+  };
+  std::vector<std::thread> flushers;
+  flushers.reserve(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (files[i].fd < 0 || files[i].path.empty()) continue;
+    try {
+      flushers.emplace_back(flush, i);
+    } catch (const std::system_error&) {
+      flush(i);
+    }
+  }
+  for (std::thread& flusher : flushers) flusher.join();
+  return failures;
+}
+
+}  // namespace
+
 void commit_replacements(std::span<ReplacementFile> files) {
   try {
-    // All the data first: the flushes of the renames below then find nothing left to write.
-    for (ReplacementFile& file : files) {
-      if (file.fd >= 0 && !file.path.empty() && ::fsync(file.fd) != 0) {
-        fail(write_error_number(errno), "WRITE", file.name);
-      }
+    // All the data first, then the renames: each file is flushed once.
+    const std::vector<int> failures = flush_together(files);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      if (failures[i] != 0) fail(write_error_number(failures[i]), "WRITE", files[i].name);
     }
     std::vector<std::string> folders;
     for (ReplacementFile& file : files) {
@@ -215,7 +243,7 @@ void commit_replacements(std::span<ReplacementFile> files) {
           folders.push_back(folder);
         }
       }
-      finish_replacement(file);
+      finish_replacement(file, true);
     }
     for (const std::string& folder : folders) sync_folder(folder);
   } catch (...) {

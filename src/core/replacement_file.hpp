@@ -48,8 +48,8 @@ void write_replacement(ReplacementFile& file, std::string_view bytes);
 // thrown. A target written directly is just closed.
 void commit_replacement(ReplacementFile& file);
 
-// Commits files written together (the exports of a month) at once: each new file is flushed to
-// the disk, then each renamed over its target, then each folder flushed once; a file committed
+// Commits files written together (the exports of a month) at once: the new files are flushed to
+// the disk together, then each renamed over its target, then each folder flushed once; a file committed
 // or abandoned before is passed over. On a failure the files not yet renamed are removed, their
 // targets stay as they were, and the first failure's WRITE error is thrown.
 void commit_replacements(std::span<ReplacementFile> files);
