@@ -88,10 +88,6 @@ void add_named_input(MonthInputs& inputs, const std::string& name, bool keep_ope
   add_folder(inputs, fd, name);
 }
 
-bool is_guarded(const struct stat& status, const GuardedOutput& output) {
-  return output.known && status.st_dev == output.device && status.st_ino == output.inode;
-}
-
 const char* entry_name(const MonthInputs& inputs, std::size_t index) {
   return inputs.names.c_str() + inputs.entries[index].name;
 }
@@ -146,6 +142,10 @@ std::string input_path(const MonthInputs& inputs, std::size_t index) {
   std::string path;
   input_path(inputs, index, path);
   return path;
+}
+
+bool is_guarded(const struct stat& status, const GuardedOutput& output) {
+  return output.known && status.st_dev == output.device && status.st_ino == output.inode;
 }
 
 GuardedOutput guard_of(const OutputFile& output) {
@@ -205,6 +205,14 @@ void open_input_at(MonthInputs& inputs, std::size_t index, const GuardedOutput& 
   }
   inputs.fd_size = regular_file_size(status);
   if (is_guarded(status, output)) fail_open(6413, output.name);
+}
+
+void take_input_at(MonthInputs& inputs, std::size_t index, int fd, long long size) {
+  close_input(inputs);
+  inputs.fd = fd;
+  inputs.fd_owned = fd >= 0;
+  inputs.fd_size = size;
+  input_path(inputs, index, inputs.path);
 }
 
 }  // namespace saotables

@@ -4,6 +4,7 @@
 // and opened relative to the open folder.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -66,6 +67,9 @@ struct GuardedOutput {
 };
 GuardedOutput guard_of(const OutputFile& output);
 
+// Whether a file of this status is the output's file.
+bool is_guarded(const struct stat& status, const GuardedOutput& output);
+
 // F6413 naming the output when input_fd is the output's file.
 void refuse_guarded_input(int input_fd, const GuardedOutput& output);
 
@@ -75,5 +79,9 @@ void refresh_input_size(MonthInputs& inputs);
 // Closes the open input and opens input `index` in its place. Besides the open errors, a
 // directory is F6415 and the output file F6413 (naming the output).
 void open_input_at(MonthInputs& inputs, std::size_t index, const GuardedOutput& output);
+
+// Closes the open input and takes input `index`, opened ahead of time as fd (closed with the
+// inputs; -1 when the file was read whole), in its place; size is its regular_file_size.
+void take_input_at(MonthInputs& inputs, std::size_t index, int fd, long long size);
 
 }  // namespace saotables

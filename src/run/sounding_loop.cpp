@@ -1,12 +1,16 @@
 #include "run/sounding_loop.hpp"
 
 #include <array>
+#include <new>
+#include <optional>
+#include <system_error>
 
 #include "report/formatted_write.hpp"
 #include "report/month_names.hpp"
 #include "core/calendar.hpp"
 #include "month/sounding_stamp.hpp"
 #include "month/sounding_values.hpp"
+#include "run/opener_thread.hpp"
 #include "sao/sao_reader.hpp"
 
 namespace saotables {
@@ -77,15 +81,29 @@ void run_sounding_loop(InputSource& input, SaoRecord& record, MonthStore& store,
 }
 
 void read_month(MonthInputs& inputs, const GuardedOutput& output, SaoRecord& record,
-                MonthStore& store, Console& console) {
+                MonthStore& store, Console& console, ReadAheadPool pool) {
   if (input_count(inputs) == 0) return;
   InputSource source = make_file_source(inputs.fd, input_path(inputs, 0), false);
   refresh_input_size(inputs);
   source.file_size = inputs.fd_size;
+  std::optional<OpenerThread> opener;
+  if (input_count(inputs) > 1) {
+    try {
+      opener.emplace(inputs, output, pool);
+    } catch (const std::system_error&) {
+      // No thread to be had: every input is opened in its turn here.
+    } catch (const std::bad_alloc&) {
+    }
+  }
   for (std::size_t i = 0; i < input_count(inputs); ++i) {
     if (i > 0) {
-      open_input_at(inputs, i, output);
-      restart_file_source(source, inputs.fd, inputs.path, inputs.fd_size);
+      const OpenedAhead ahead = opener ? opener->take(i) : OpenedAhead{};
+      if (ahead.by_reader) {
+        open_input_at(inputs, i, output);
+      } else {
+        take_input_at(inputs, i, ahead.fd, ahead.size);
+      }
+      restart_file_source(source, inputs.fd, inputs.path, inputs.fd_size, ahead.bytes);
     }
     run_sounding_loop(source, record, store, console);
   }

@@ -4,6 +4,7 @@
 #include "core/month_store.hpp"
 #include "report/console.hpp"
 #include "run/month_inputs.hpp"
+#include "run/opener_thread.hpp"
 #include "sao/input_source.hpp"
 #include "sao/sao_record.hpp"
 
@@ -17,8 +18,10 @@ void run_sounding_loop(InputSource& input, SaoRecord& record, MonthStore& store,
 // Reads the inputs in turn as one stream of records, each file from its first line to its
 // end: the end of a file ends its records (one cut short there is left out) and the next file
 // starts afresh; the month, the record's carried values and the notices go on from file to
-// file. One input is open at a time, read through one buffer.
+// file. The files are read through one buffer; a thread opens the next ones ahead of the
+// reading (run/opener_thread.hpp) into the slots of `pool`, and the reader opens an input
+// itself where the thread left it, or where no thread can be started.
 void read_month(MonthInputs& inputs, const GuardedOutput& output, SaoRecord& record,
-                MonthStore& store, Console& console);
+                MonthStore& store, Console& console, ReadAheadPool pool = {});
 
 }  // namespace saotables

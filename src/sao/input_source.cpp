@@ -24,6 +24,14 @@ std::string line_location(const InputSource& source) {
 // read, 0 at the end of the file. A failure throws F6500.
 std::size_t read_file(InputSource& source, std::span<char> to) {
   if (source.file_size > 0 && source.bytes_read >= source.file_size) return 0;
+  if (!source.ahead.empty()) {
+    const std::size_t taken = std::min(to.size(), source.ahead.size());
+    std::memcpy(to.data(), source.ahead.data(), taken);
+    source.ahead = source.ahead.subspan(taken);
+    source.bytes_read += static_cast<long long>(taken);
+    return taken;
+  }
+  if (source.fd < 0) return 0;  // the bytes read ahead were the whole file
   for (;;) {
     const ssize_t got = ::read(source.fd, to.data(), to.size());
     if (got >= 0) {
@@ -131,15 +139,17 @@ InputSource make_file_source(int fd, std::string name, bool console, std::size_t
   source.console = console;
   source.detect_compression = !console;
   source.capacity = std::max(capacity, kSmallestInputBuffer);
-  source.buffer = std::make_unique<char[]>(source.capacity);
+  // Not zeroed: only the pages that the input is read into take memory.
+  source.buffer.reset(new char[source.capacity]);
   return source;
 }
 
 void restart_file_source(InputSource& source, int fd, std::string_view name,
-                         long long file_size) {
+                         long long file_size, std::span<const char> ahead) {
   source.fd = fd;
   source.file_size = file_size;
   source.bytes_read = 0;
+  source.ahead = ahead;
   source.name.assign(name);
   source.position = 0;
   source.filled = 0;

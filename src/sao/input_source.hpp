@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,7 @@ struct InputSource {
   long line_number = 0;            // the line the next read step starts on is line_number + 1
   long long file_size = 0;         // > 0: the size of the regular file when it was opened
   long long bytes_read = 0;        // bytes read from the file (compressed ones for gzip)
+  std::span<const char> ahead;     // the file's next bytes, read ahead of time: taken before fd's
   bool detect_compression = false; // the first bytes, when read, decide: plain or gzip
   bool compressed = false;         // the bytes are inflated by `gzip`
   GzipStreamPtr gzip;              // made for the first compressed file, kept for the next
@@ -48,9 +50,11 @@ InputSource make_file_source(int fd, std::string name, bool console,
 
 // Makes the file source read the next file, fd, from its first line; the buffers are kept.
 // A file_size above 0 is the size of a regular file at its opening: once that many bytes
-// are read the file counts as ended without a further read(2).
+// are read the file counts as ended without a further read(2). `ahead` are the file's first
+// bytes when they were read ahead of time (they must stay in place until the next restart);
+// fd, positioned behind them, gives the rest, and is -1 when they are the whole file.
 void restart_file_source(InputSource& source, int fd, std::string_view name,
-                         long long file_size = 0);
+                         long long file_size = 0, std::span<const char> ahead = {});
 
 // A source over bytes held in memory (tests and tools).
 InputSource make_memory_source(std::string_view data, std::string name, bool console = false);

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "core/month_store.hpp"
 #include "run/month_inputs.hpp"
 #include "run/open_files.hpp"
+#include "run/opener_thread.hpp"
 #include "support/captured_fd.hpp"
 #include "support/gzip_bytes.hpp"
 #include "support/run_error_of.hpp"
@@ -255,7 +258,9 @@ struct ManyFiles : ::testing::Test {
     initialise(*run.store);
   }
   std::string path(const std::string& name) const { return (dir.path / name).string(); }
-  void read(const std::vector<std::string>& names, const std::string& output_name = "") {
+  // `meanwhile` runs once the inputs are listed and the first is open, before the reading.
+  void read(const std::vector<std::string>& names, const std::string& output_name = "",
+            ReadAheadPool pool = {}, const std::function<void()>& meanwhile = {}) {
     testing::CapturedFd captured;
     Console console;
     console.fd = captured.fd();
@@ -267,7 +272,8 @@ struct ManyFiles : ::testing::Test {
         output = open_output_file(output_name, console, inputs.fd);
         guard = guard_of(*output);
       }
-      read_month(inputs, guard, *run.record, *run.store, console);
+      if (meanwhile) meanwhile();
+      read_month(inputs, guard, *run.record, *run.store, console, pool);
       if (output) abandon_output_file(*output);
     });
     console_end_run(console);
@@ -368,6 +374,154 @@ TEST_F(ManyFiles, TheOutputFileAmongTheInputsIsRefusedBeforeItIsRead) {
   EXPECT_EQ(error->operation, "OPEN");
   EXPECT_EQ(error->file, path("month/z.sao"));
   EXPECT_EQ(dir.read("month/z.sao"), "old tables\r\n");
+}
+
+// ---- many files opened ahead of the reading ----
+
+// Pools of the thread that opens the files ahead: one file of four bytes (every file is read
+// by the reader from its open descriptor), two small ones (most are), a few that hold the
+// small files, and the run's own.
+const std::vector<ReadAheadPool> kPools{{1, 4}, {2, 64}, {3, 4096}, {}};
+
+std::string pool_name(const ReadAheadPool& pool) {
+  return "pool of " + std::to_string(pool.files) + " files, " + std::to_string(pool.bytes) +
+         " bytes";
+}
+
+// Number of the process's open file descriptors.
+std::size_t open_descriptors() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    ++count;
+  }
+  return count;
+}
+
+// month/f000.sao ... one sounding each, day 1 + k / 12 of February at hour k % 12.
+struct ManySmallFiles : ManyFiles {
+  static constexpr int kFiles = 300;
+  std::string file(int k) const { return path("month/" + name(k)); }
+  static std::string name(int k) {
+    std::string digits = std::to_string(k);
+    return "f" + std::string(3 - digits.size(), '0') + digits + ".sao";
+  }
+  static Sounding sounding(int k) { return {.doy = 32 + k / 12, .hh = k % 12}; }
+  void write_files() {
+    for (int k = 0; k < kFiles; ++k) dir.write("month/" + name(k), old_record(sounding(k)));
+  }
+  int soundings() const {
+    int count = 0;
+    for (int day = 1; day <= 31; ++day) count += run.store->sounding_count[day];
+    return count;
+  }
+};
+
+TEST_F(ManySmallFiles, EveryPoolGivesTheSameMonthInTheOrderOfTheFiles) {
+  write_files();
+  dir.write("month/" + name(100), "");                                          // empty
+  dir.write("month/" + name(150), testing::gzip_bytes(old_record(sounding(150))));
+  dir.write("month/" + name(200), records({sounding(200), {.doy = 48, .hh = 20}}));
+  std::vector<std::vector<int>> expected(32);  // the times of each day, in filing order
+  for (int k = 0; k < kFiles; ++k) {
+    if (k != 100) expected[1 + k / 12].push_back(sounding(k).hh * 10000);
+    if (k == 200) expected[17].push_back(200000);
+  }
+  for (const ReadAheadPool& pool : kPools) {
+    SCOPED_TRACE(pool_name(pool));
+    initialise(*run.store);
+    read({path("month")}, "", pool);
+    ASSERT_FALSE(error) << format_report(*error);
+    for (int day = 1; day <= 31; ++day) {
+      std::vector<int> times;
+      for (int n = 1; n <= run.store->sounding_count[day]; ++n) {
+        times.push_back(run.store->sounding_time[day][n]);
+      }
+      EXPECT_EQ(times, expected[day]) << "day " << day;
+    }
+  }
+}
+
+TEST_F(ManySmallFiles, ALaterFileThatCannotBeReadIsReportedWhenTheReadingReachesIt) {
+  // The thread opens the files long before the reading comes to them; what goes wrong with
+  // file 200 is reported, as the first error, only once the 200 files before it are read.
+  struct Case {
+    const char* what;
+    std::function<void(ManySmallFiles&)> spoil;
+    int number;
+  };
+  const std::vector<Case> cases{
+      {"removed", [](ManySmallFiles& t) { std::filesystem::remove(t.file(200)); }, 6416},
+      {"a directory now",
+       [](ManySmallFiles& t) {
+         std::filesystem::remove(t.file(200));
+         std::filesystem::create_directory(t.file(200));
+       },
+       6415},
+  };
+  for (const Case& c : cases) {
+    for (const ReadAheadPool& pool : kPools) {
+      SCOPED_TRACE(std::string(c.what) + ", " + pool_name(pool));
+      write_files();
+      std::filesystem::remove_all(file(200));
+      dir.write("month/" + name(200), old_record(sounding(200)));
+      initialise(*run.store);
+      read({path("month")}, "", pool, [&] {
+        c.spoil(*this);
+        std::filesystem::remove(file(230));  // a later fault: never reached
+      });
+      ASSERT_TRUE(error);
+      EXPECT_EQ(error->number, c.number);
+      EXPECT_EQ(error->operation, "OPEN");
+      EXPECT_EQ(error->file, file(200));
+      EXPECT_EQ(error->location, file(200));
+      EXPECT_EQ(soundings(), 200);
+      dir.write("month/" + name(230), old_record(sounding(230)));
+    }
+  }
+}
+
+TEST_F(ManySmallFiles, TheOutputFileLaterAmongTheInputsIsRefusedWhenReached) {
+  write_files();
+  for (const ReadAheadPool& pool : kPools) {
+    SCOPED_TRACE(pool_name(pool));
+    dir.write("month/" + name(200), "old tables\r\n");
+    initialise(*run.store);
+    read({path("month")}, file(200), pool);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->number, 6413);
+    EXPECT_EQ(error->file, file(200));
+    EXPECT_EQ(soundings(), 200);
+    EXPECT_EQ(dir.read("month/" + name(200)), "old tables\r\n");
+  }
+}
+
+TEST_F(ManySmallFiles, AnEarlyErrorWhileTheThreadIsAheadLeavesNoFileOpen) {
+  // The thread has files open and read ahead when the reading stops at file 1: it is stopped
+  // and waited for, and every descriptor it opened is closed.
+  write_files();
+  std::string bad = old_record(sounding(1));
+  bad.replace(bad.find("  5.300"), 7, "  5.3x0");
+  dir.write("month/" + name(1), bad);
+  const std::size_t before = open_descriptors();
+  for (const ReadAheadPool& pool : kPools) {
+    SCOPED_TRACE(pool_name(pool));
+    initialise(*run.store);
+    read({path("month")}, "", pool);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->number, 6103);
+    EXPECT_EQ(error->file, file(1));
+    EXPECT_EQ(open_descriptors(), before);
+  }
+  // And a run read to its end leaves none open either.
+  dir.write("month/" + name(1), old_record(sounding(1)));
+  for (const ReadAheadPool& pool : kPools) {
+    SCOPED_TRACE(pool_name(pool));
+    initialise(*run.store);
+    read({path("month")}, "", pool);
+    ASSERT_FALSE(error) << format_report(*error);
+    EXPECT_EQ(soundings(), kFiles);
+    EXPECT_EQ(open_descriptors(), before);
+  }
 }
 
 }  // namespace
