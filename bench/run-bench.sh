@@ -9,7 +9,7 @@
 # per-sounding files in one folder against the same records as one file and
 # `cat folder/* > /dev/null`, and the bench month gzip-compressed against the plain file and
 # `zcat FILE > /dev/null`, and the bench month with and without --export (medians of
-# alternating runs, on all cpus and on two, peak memory).
+# alternating runs, on all cpus, on two and on one, peak memory).
 # Usage: bench/run-bench.sh <build-dir>
 set -euo pipefail
 
@@ -169,6 +169,7 @@ compare() {
   printf '%-16s %11s %11s %11s %8s %8s\n' "cpus" "$1" "$2" "$3" "ratio" "ratio"
   compare_row "all ($cores)" "" "$4" "$5" "$6"
   [ "$cores" -ge 2 ] && compare_row "two (0,1)" "0,1" "$4" "$5" "$6"
+  compare_row "one (0)" "0" "$4" "$5" "$6"
   pin=()
 }
 
