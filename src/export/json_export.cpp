@@ -1,6 +1,7 @@
 #include "export/json_export.hpp"
 
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "export/characteristic_labels.hpp"
 #include "export/text_escape.hpp"
@@ -81,7 +82,8 @@ Json characteristic_json(int k, const CharacteristicMonth& month, int days) {
 
 }  // namespace
 
-std::string month_json(const MonthDescription& description, const MonthTables& tables) {
+void write_month_json(const MonthDescription& description, const MonthTables& tables,
+                      const std::function<void(std::string_view)>& write) {
   Json month = Json::object();
   month["station"] = description.station;
   month["system"] = description.system;
@@ -103,13 +105,24 @@ std::string month_json(const MonthDescription& description, const MonthTables& t
       {"unusable_time_stamps", description.left_out.unusable_time_stamps},
       {"past_last_day", description.left_out.past_last_day},
   };
-  Json characteristics = Json::array();
+  // The characteristics, the last member, go into the empty array the month's own members end
+  // with, one after the other as each is made. Every text went through clean_text: valid UTF-8,
+  // nothing for the writer to refuse.
+  month["characteristics"] = Json::array();
+  const std::string head = month.dump();
+  constexpr std::string_view kEmptyLast = "[]}";
+  write(std::string_view(head).substr(0, head.size() - kEmptyLast.size() + 1));  // up to "["
   for (int k = 1; k <= kCharacteristics; ++k) {
-    characteristics.push_back(characteristic_json(k, tables.characteristics[k], tables.days));
+    if (k > 1) write(",");
+    write(characteristic_json(k, tables.characteristics[k], tables.days).dump());
   }
-  month["characteristics"] = std::move(characteristics);
-  // Every text went through clean_text: valid UTF-8, nothing for the writer to refuse.
-  return month.dump() + "\n";
+  write("]}\n");
+}
+
+std::string month_json(const MonthDescription& description, const MonthTables& tables) {
+  std::string json;
+  write_month_json(description, tables, [&json](std::string_view part) { json += part; });
+  return json;
 }
 
 }  // namespace saotables

@@ -36,7 +36,10 @@ void export_month(const std::string& folder, MonthStore& store, const RunOptions
   };
   write_file("hourly.csv", hourly_csv(description, *tables));
   write_file("statistics.csv", statistics_csv(*tables));
-  write_file("month.json", month_json(description, *tables));
+  ReplacementFile& json = files[begin_file("month.json")];
+  write_month_json(description, *tables,
+                   [&json](std::string_view part) { write_replacement(json, part); });
+  start_flushing(json);
 
   // Each plot goes into its file and into the page, which is written section by section.
   const std::size_t page = begin_file("index.html");
