@@ -107,7 +107,31 @@ void sync_folder(const std::string& folder) {
   ::close(fd);
 }
 
+// Whether the file is the root of a mount of its own (a bind mount): the system says so where
+// it tells (Linux 5.8 on); elsewhere a file on another device than its folder is one.
+bool mounted_on_its_own(const std::string& file, const struct stat& status) {
+  struct statx attributes {};
+  if (::statx(AT_FDCWD, file.c_str(), 0, STATX_BASIC_STATS, &attributes) == 0 &&
+      (attributes.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0) {
+    return (attributes.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+  }
+  const std::string folder = folder_of(file);
+  struct stat folder_status {};
+  if (::stat(folder.empty() ? "." : folder.c_str(), &folder_status) != 0) return false;
+  return folder_status.st_dev != status.st_dev;
+}
+
 }  // namespace
+
+bool renamable(const std::string& target) {
+  try {
+    const std::string followed = followed_name(target);
+    struct stat status {};
+    return ::stat(followed.c_str(), &status) != 0 || !mounted_on_its_own(followed, status);
+  } catch (const RunError&) {
+    return true;  // the name's own failure is reported when the file is begun
+  }
+}
 
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
     : fd(std::exchange(other.fd, -1)),
@@ -141,8 +165,9 @@ ReplacementFile begin_replacement(const std::string& target) {
     fail(open_error_number(EISDIR), "OPEN", target);  // a new file cannot be a folder name
   }
   if (exists && S_ISDIR(status.st_mode)) fail(open_error_number(EISDIR), "OPEN", target);
-  if (exists && !S_ISREG(status.st_mode)) {
-    file.fd = ::open(file.target.c_str(), O_WRONLY | O_CLOEXEC);
+  if (exists && (!S_ISREG(status.st_mode) || mounted_on_its_own(file.target, status))) {
+    const int truncate = S_ISREG(status.st_mode) ? O_TRUNC : 0;
+    file.fd = ::open(file.target.c_str(), O_WRONLY | O_CLOEXEC | truncate);
     if (file.fd < 0) fail(open_error_number(errno), "OPEN", target);
     return file;
   }

@@ -4,7 +4,7 @@
 // interrupting signal (see removal_on_signal.hpp) removes the new file and leaves the old one
 // as it was. A symbolic link as target keeps pointing where it did: the file it points to is
 // replaced. A target that exists and is no regular file (a device, a FIFO) is opened and
-// written directly.
+// written directly, and so is a file mounted on its own (see renamable), emptied first.
 //
 //   ReplacementFile file = begin_replacement("out/month.csv");  // throws OPEN errors
 //   write_replacement(file, bytes);                             // throws WRITE errors
@@ -39,6 +39,11 @@ struct ReplacementFile {
 // process may not write, and the error of creating the new file (F6416 when the folder does
 // not exist, F6414 when it may not be written, ...).
 ReplacementFile begin_replacement(const std::string& target);
+
+// Whether a new file renamed over `target` (its links followed) would take its place: not for
+// a file mounted on its own (a bind mount, as containers give single files), which a rename
+// cannot reach. True for a name that leads to no file yet.
+bool renamable(const std::string& target);
 
 // Appends the bytes; throws the WRITE error of the target (F6422 disk full, F6423 ...).
 void write_replacement(ReplacementFile& file, std::string_view bytes);

@@ -26,9 +26,11 @@ bool same_file(const struct stat& a, const struct stat& b) {
 
 // Whether the existing file open as fd is replaced by a new one rather than written in place:
 // a regular file this process may write and owns, with no other name (a hard link would keep
-// the old tables), and not the standard output or error the console goes to.
-bool replaceable(int fd, const struct stat& status) {
-  if (!S_ISREG(status.st_mode) || status.st_nlink != 1 || status.st_uid != ::geteuid()) {
+// the old tables), not mounted on its own (renamable), and not the standard output or error
+// the console goes to.
+bool replaceable(int fd, const struct stat& status, const std::string& name) {
+  if (!S_ISREG(status.st_mode) || status.st_nlink != 1 || status.st_uid != ::geteuid() ||
+      !renamable(name)) {
     return false;
   }
   if ((::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) return false;  // today's F6421
@@ -93,7 +95,7 @@ OutputFile open_output_file(const std::string& name, Console& console, int input
     ::close(fd);
     fail_open(6415, name);
   }
-  if (replaceable(fd, output_status)) {
+  if (replaceable(fd, output_status, name)) {
     try {
       OutputFile file = make_replacing_output_file(begin_replacement(name), name);
       ::close(fd);

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/replacement_file.hpp"
 #include "support/run_binary.hpp"
 #include "support/small_month.hpp"
 #include "support/work_dir.hpp"
@@ -156,14 +157,18 @@ TEST_F(IoFaultTest, FileSizeLimitInTheMiddleOfThePagesIsADiskFull) {
   expect_old_tables_kept();
 }
 
-// A real file system too small for the tables, where the machine lets the test make one: a
-// tmpfs in a mount namespace of this test process's own (each test runs in its own process).
+// A mount namespace of this test process's own (each test runs in a process of its own), where
+// the test may mount what it needs; false where the machine does not allow that.
+bool own_mount_namespace() {
+  return ::unshare(CLONE_NEWNS) == 0 &&
+         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+// A real file system too small for the tables, where the machine lets the test make one.
 TEST_F(IoFaultTest, SmallFileSystemFillsInTheMiddleOfThePages) {
   const fs::path small = dir.path / "small";
   fs::create_directory(small);
-  if (::unshare(CLONE_NEWNS) != 0 ||
-      ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-      ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=32k") != 0) {
+  if (!own_mount_namespace() || ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=32k") != 0) {
     GTEST_SKIP() << "no small file system can be mounted here (needs root and namespaces)";
   }
   dir.write("small/tables.txt", kOld);
@@ -175,6 +180,32 @@ TEST_F(IoFaultTest, SmallFileSystemFillsInTheMiddleOfThePages) {
   EXPECT_EQ(dir.read("small/tables.txt"), kOld);
   EXPECT_EQ(dir.names("small"), std::vector<std::string>{"tables.txt"});
   ::umount(small.c_str());
+}
+
+// A file mounted on its own, as a container gets a single file: no rename can replace it, so
+// the tables and an export are written into it in place.
+TEST_F(IoFaultTest, FileMountedOnItsOwnIsWrittenInPlace) {
+  dir.write("outside.txt", kOld);
+  dir.write("mounted.txt", "");
+  const std::string mounted = (dir.path / "mounted.txt").string();
+  if (!own_mount_namespace() ||
+      ::mount((dir.path / "outside.txt").c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+    GTEST_SKIP() << "no file can be mounted here (needs root and namespaces)";
+  }
+  const ProgramRun result =
+      run_piped(dir.str(), testing::small_month_answers("input.sao", "mounted.txt"));
+  EXPECT_EQ(result.status, 0) << result.error;
+  EXPECT_EQ(dir.read("mounted.txt"), expected_tables);
+
+  ReplacementFile file = begin_replacement(mounted);
+  EXPECT_TRUE(file.path.empty());  // written directly
+  write_replacement(file, "short\n");
+  commit_replacement(file);
+  EXPECT_EQ(dir.read("mounted.txt"), "short\n");
+  ::umount(mounted.c_str());
+  EXPECT_EQ(dir.read("outside.txt"), "short\n");
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"input.sao", "mounted.txt", "outside.txt",
+                                                   "tables.txt"}));
 }
 
 TEST_F(IoFaultTest, SignalWhileWritingThePages) {
