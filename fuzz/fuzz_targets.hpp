@@ -38,4 +38,8 @@ int gzip_input(const std::uint8_t* data, std::size_t size);
 // byte, the SAO bytes. month.json must parse back.
 int export_texts(const std::uint8_t* data, std::size_t size);
 
+// A read step of one numeric descriptor (I, F, E, Z) on one line against the field reader
+// taken field by field: the same values, the same first error at the same column.
+int field_runs(const std::uint8_t* data, std::size_t size);
+
 }  // namespace saotables::fuzz

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seeds=${1:-build-fuzz/seeds}
 rm -rf "$seeds"
 for target in field_input record_reader whole_run field_check command_line gzip_input \
-              export_texts; do
+              export_texts field_runs; do
   mkdir -p "$seeds/$target"
 done
 
@@ -35,6 +35,10 @@ for source in "${sources[@]}"; do
   for settings in '\0\047\002\0' '\001\017\006\003' '\002\013\007\004' '\003\007\0\0' \
                   '\004\007\0\0' '\005\0\0\0'; do
     { printf "$settings"; head -c 3000 "$source"; } > "$seeds/field_input/$n-$((++m))"
+  done
+  # Whole lines of the index (40I3), the constants (16F7.3) and the characteristics (15F8.3).
+  for settings in '\200\047\002\0' '\201\017\006\003' '\201\016\007\003'; do
+    { printf "$settings"; head -c 600 "$source"; } > "$seeds/field_runs/$n-$((++m))"
   done
   # Single fields: columns 1-8 and 9-16 of the first lines, as integer and as real.
   k=0

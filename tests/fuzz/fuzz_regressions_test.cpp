@@ -25,7 +25,7 @@ const Target kTargets[] = {
     {"field_input", fuzz::field_input},   {"record_reader", fuzz::record_reader},
     {"whole_run", fuzz::whole_run},       {"field_check", fuzz::field_check},
     {"command_line", fuzz::command_line}, {"gzip_input", fuzz::gzip_input},
-    {"export_texts", fuzz::export_texts},
+    {"export_texts", fuzz::export_texts}, {"field_runs", fuzz::field_runs},
 };
 
 int feed(const Target& target, const std::string& bytes) {
