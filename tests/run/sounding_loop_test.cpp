@@ -378,14 +378,17 @@ TEST_F(ManyFiles, TheOutputFileAmongTheInputsIsRefusedBeforeItIsRead) {
 
 // ---- many files opened ahead of the reading ----
 
-// Pools of the thread that opens the files ahead: one file of four bytes (every file is read
-// by the reader from its open descriptor), two small ones (most are), a few that hold the
-// small files, and the run's own.
-const std::vector<ReadAheadPool> kPools{{1, 4}, {2, 64}, {3, 4096}, {}};
+// Pools of the threads that open the files ahead, with one thread or two: one file of four
+// bytes (every file is read by the reader from its open descriptor), two small ones (most are)
+// with one file open at a time, a few that hold the small files, and the run's own.
+const std::vector<ReadAheadPool> kPools{
+    {1, 4, 32, 1},   {1, 4, 32, 2},   {2, 64, 1, 1},  {2, 64, 1, 2},
+    {3, 4096, 2, 1}, {3, 4096, 2, 2}, {.threads = 1}, {.threads = 2}};
 
 std::string pool_name(const ReadAheadPool& pool) {
   return "pool of " + std::to_string(pool.files) + " files, " + std::to_string(pool.bytes) +
-         " bytes";
+         " bytes, " + std::to_string(pool.open_files) + " open, " +
+         std::to_string(pool.threads) + " threads";
 }
 
 // Number of the process's open file descriptors.
