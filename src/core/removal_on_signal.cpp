@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <csignal>
 #include <cstring>
 
@@ -16,18 +17,36 @@ constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
 
 struct RemovalSlot {
   char path[4096];
-  volatile std::sig_atomic_t used;
+  bool used;
 };
 
 // A signal handler can reach nothing but static storage: this table is the one such place.
-// It is only changed with the signals blocked, so the handler never sees half a name.
 // Room for the tables and the exports (eighteen files) being written at once, with some to spare.
 RemovalSlot removal_slots[32];
 
-// Async-signal-safe: unlink, sigaction and raise only.
+// The table's lock. The handler may run in any thread of the process while another one changes
+// the table: it takes the lock too, and so never reads half a name. A thread changes the table
+// only with the signals blocked, so the handler never waits for the thread it runs in.
+std::atomic_flag slots_busy = ATOMIC_FLAG_INIT;
+static_assert(ATOMIC_BOOL_LOCK_FREE == 2, "the handler's lock must be lock-free");
+
+struct SlotsLocked {
+  SlotsLocked() {
+    while (slots_busy.test_and_set(std::memory_order_acquire)) {
+    }
+  }
+  SlotsLocked(const SlotsLocked&) = delete;
+  SlotsLocked& operator=(const SlotsLocked&) = delete;
+  ~SlotsLocked() { slots_busy.clear(std::memory_order_release); }
+};
+
+// Async-signal-safe: a lock-free flag, unlink, sigaction and raise only.
 void on_signal(int signal_number) {
-  for (RemovalSlot& slot : removal_slots) {
-    if (slot.used != 0) ::unlink(slot.path);
+  {
+    SlotsLocked locked;
+    for (RemovalSlot& slot : removal_slots) {
+      if (slot.used) ::unlink(slot.path);
+    }
   }
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
@@ -54,10 +73,11 @@ struct SignalsBlocked {
 int register_blocked(const char* path) {
   const std::size_t length = std::strlen(path);
   if (length >= sizeof removal_slots[0].path) return -1;
+  SlotsLocked locked;
   for (int slot = 0; slot < static_cast<int>(std::size(removal_slots)); ++slot) {
-    if (removal_slots[slot].used == 0) {
+    if (!removal_slots[slot].used) {
       std::memcpy(removal_slots[slot].path, path, length + 1);
-      removal_slots[slot].used = 1;
+      removal_slots[slot].used = true;
       return slot;
     }
   }
@@ -95,7 +115,8 @@ int create_removed_on_signal(const char* path, int flags, unsigned mode, int* sl
 void unregister_removal(int slot) {
   if (slot < 0 || slot >= static_cast<int>(std::size(removal_slots))) return;
   SignalsBlocked blocked;
-  removal_slots[slot].used = 0;
+  SlotsLocked locked;
+  removal_slots[slot].used = false;
 }
 
 }  // namespace saotables
