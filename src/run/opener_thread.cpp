@@ -108,7 +108,7 @@ void OpenerThread::stop() noexcept {
 
 OpenedAhead OpenerThread::take(std::size_t index) {
   std::unique_lock lock(mutex_);
-  if (index > 1) {
+  if (index > 1 && index - 1 <= prepared_) {  // (not when the threads have ended early)
     released_ = index - 1;
     freed_ = ends_[slot_of(index - 1)];
   }
