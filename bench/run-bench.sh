@@ -190,6 +190,8 @@ echo
 echo "== many files: a 31-day month at 5-minute cadence, one file per sounding"
 "$generator" --preset bench --cadence 5 --folder "$work/folder" > /dev/null
 cat "$work/folder"/* > "$work/folder.sao"
+# At rest, as an archive holds them: the new files' write-back would otherwise hold up reads.
+sync -f "$work/folder.sao" 2>/dev/null || sync
 awk -v n="$(find "$work/folder" -type f | wc -l)" -v b="$(stat -c %s "$work/folder.sao")" \
   'BEGIN { printf "input: %d files, %d bytes (%.1f MB) in all\n", n, b, b / 1e6 }'
 cat_folder() { "${pin[@]}" sh -c 'cat "$1"/* > /dev/null' sh "$work/folder"; }
