@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/project_paths.hpp"
 #include "support/run_command.hpp"
 #include "support/work_dir.hpp"
 
@@ -17,9 +18,9 @@ using testing::run_command;
 using testing::shell_word;
 using testing::WorkDir;
 
-const std::filesystem::path kSource = SAOTABLES_SOURCE_DIR;
-const std::filesystem::path kFixtures = kSource / "tests" / "e2e" / "fixtures";
-const std::filesystem::path kProgramFolder = std::filesystem::path(SAOTABLES_BINARY).parent_path();
+const std::filesystem::path& kSource = testing::kSourceDir;
+const std::filesystem::path& kFixtures = testing::kFixturesDir;
+const std::filesystem::path& kProgramFolder = testing::kProgramDir;
 
 // The shell block of the README's section "Many months at once".
 std::string readme_command() {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/png_image.hpp"
+#include "support/project_paths.hpp"
 #include "support/run_binary.hpp"
 #include "support/run_command.hpp"
 #include "support/work_dir.hpp"
@@ -21,8 +22,7 @@ using testing::run_command;
 using testing::shell_word;
 using testing::WorkDir;
 
-const std::filesystem::path kExample =
-    std::filesystem::path(SAOTABLES_SOURCE_DIR) / "examples" / "example-month.sao";
+const std::filesystem::path& kExample = testing::kExampleMonth;
 
 // chromium on the PATH, or where SAOTABLES_CHROMIUM names it; "" when there is none.
 std::string find_chromium() {

@@ -14,6 +14,7 @@
 
 #include "support/export_agreement.hpp"
 #include "support/ordinary_user.hpp"
+#include "support/project_paths.hpp"
 #include "support/run_binary.hpp"
 #include "support/run_command.hpp"
 #include "support/sao_text.hpp"
@@ -29,11 +30,10 @@ using testing::run_piped;
 using testing::TablePages;
 using testing::WorkDir;
 
-const std::filesystem::path kSource = SAOTABLES_SOURCE_DIR;
-const std::filesystem::path kExample = kSource / "examples" / "example-month.sao";
-const std::filesystem::path kExpectedTables =
-    kSource / "tests" / "e2e" / "fixtures" / "example-month" / "expected-tables.txt";
-const std::filesystem::path kRealData = kSource / ".." / "shared" / "realdata";
+const std::filesystem::path& kSource = testing::kSourceDir;
+const std::filesystem::path& kExample = testing::kExampleMonth;
+const std::filesystem::path& kExpectedTables = testing::kExampleTables;
+const std::filesystem::path& kRealData = testing::kRealDataDir;
 
 const std::vector<std::string> kPlots{"foF2", "foF1", "M3000F2", "MUF3000F2", "fmin",
                                       "foEs", "fmnF", "fmnE",    "foE",       "fxI",

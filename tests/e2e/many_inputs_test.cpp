@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/gzip_bytes.hpp"
+#include "support/project_paths.hpp"
 #include "support/run_binary.hpp"
 #include "support/work_dir.hpp"
 
@@ -23,11 +24,10 @@ using testing::ProgramRun;
 using testing::run_piped;
 using testing::WorkDir;
 
-const std::filesystem::path kSource = SAOTABLES_SOURCE_DIR;
-const std::filesystem::path kExample = kSource / "examples" / "example-month.sao";
-const std::filesystem::path kFixture = kSource / "tests" / "e2e" / "fixtures" / "example-month";
-const std::filesystem::path kGenerator =
-    std::filesystem::path(SAOTABLES_BINARY).parent_path() / "sao_generator";
+const std::filesystem::path& kSource = testing::kSourceDir;
+const std::filesystem::path& kExample = testing::kExampleMonth;
+const std::filesystem::path kFixture = testing::kFixturesDir / "example-month";
+const std::filesystem::path kGenerator = testing::kProgramDir / "sao_generator";
 
 const std::string kAnswersAfterNames =
     "Example Station (synthetic)\nGenerated soundings\n1\n1\n";

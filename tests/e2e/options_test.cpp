@@ -12,6 +12,7 @@
 #include "sao/input_source.hpp"
 #include "sao/sao_reader.hpp"
 #include "sao/sao_record.hpp"
+#include "support/project_paths.hpp"
 #include "support/run_binary.hpp"
 #include "support/work_dir.hpp"
 
@@ -22,10 +23,9 @@ using testing::ProgramRun;
 using testing::run_piped;
 using testing::WorkDir;
 
-const std::filesystem::path kSource = SAOTABLES_SOURCE_DIR;
-const std::filesystem::path kExample = kSource / "examples" / "example-month.sao";
-const std::filesystem::path kExpected =
-    kSource / "tests" / "e2e" / "fixtures" / "example-month" / "expected-tables.txt";
+const std::filesystem::path& kSource = testing::kSourceDir;
+const std::filesystem::path& kExample = testing::kExampleMonth;
+const std::filesystem::path& kExpected = testing::kExampleTables;
 
 // The names examples/answers.txt gives, as options.
 const std::vector<std::string> kNames{"--station", "Example Station (synthetic)",

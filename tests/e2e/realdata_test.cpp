@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/gzip_bytes.hpp"
+#include "support/project_paths.hpp"
 #include "support/run_binary.hpp"
 #include "support/work_dir.hpp"
 
@@ -20,7 +21,7 @@ using testing::run_piped;
 using testing::WorkDir;
 
 std::filesystem::path realdata() {
-  return std::filesystem::path(SAOTABLES_SOURCE_DIR) / ".." / "shared" / "realdata";
+  return testing::kRealDataDir;
 }
 
 // The pages of an output file, each as its lines without CR LF.

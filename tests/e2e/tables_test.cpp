@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/project_paths.hpp"
 #include "support/run_binary.hpp"
 #include "support/work_dir.hpp"
 
@@ -18,8 +19,8 @@ using testing::ProgramRun;
 using testing::run_piped;
 using testing::WorkDir;
 
-const std::filesystem::path kSource = SAOTABLES_SOURCE_DIR;
-const std::filesystem::path kFixtures = kSource / "tests" / "e2e" / "fixtures";
+const std::filesystem::path& kSource = testing::kSourceDir;
+const std::filesystem::path& kFixtures = testing::kFixturesDir;
 
 struct Fixture {
   const char* name;

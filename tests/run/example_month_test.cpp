@@ -11,13 +11,13 @@
 #include "sao/input_source.hpp"
 #include "sao/sao_reader.hpp"
 #include "sao/sao_record.hpp"
+#include "support/project_paths.hpp"
 #include "support/work_dir.hpp"
 
 namespace saotables {
 namespace {
 
-const std::filesystem::path kExample =
-    std::filesystem::path(SAOTABLES_SOURCE_DIR) / "examples" / "example-month.sao";
+const std::filesystem::path& kExample = testing::kExampleMonth;
 
 // A generator change that is not followed by a new example (or output that differs from one
 // run or build to the next) shows here.

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "core/run_error.hpp"
+#include "support/project_paths.hpp"
 #include "support/run_error_of.hpp"
 #include "support/sao_text.hpp"
 
@@ -324,7 +325,7 @@ TEST(SaoReader, Sao4RecordCutShortOrUnreadable) {
 // ---- real files ----
 
 std::filesystem::path realdata() {
-  return std::filesystem::path(SAOTABLES_SOURCE_DIR) / ".." / "shared" / "realdata";
+  return testing::kRealDataDir;
 }
 
 TEST(SaoReader, RealSao4FilesReadToTheirEnd) {
