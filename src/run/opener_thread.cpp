@@ -12,6 +12,7 @@
 #include <cerrno>
 
 #include "run/open_files.hpp"
+#include "run/signals_held.hpp"
 
 namespace saotables {
 
@@ -25,20 +26,6 @@ void clear_non_blocking(int fd) {
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0 && (flags & O_NONBLOCK) != 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 }
-
-// Blocks every signal in the calling thread while it lives, so that a thread started meanwhile
-// inherits the mask: the signals of the run stay with the thread that handles them.
-struct SignalsHeld {
-  sigset_t old{};
-  SignalsHeld() {
-    sigset_t all;
-    ::sigfillset(&all);
-    ::pthread_sigmask(SIG_SETMASK, &all, &old);
-  }
-  ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-};
 
 // The pool as given, with room for at least one file, and no more files open at once than a
 // sixteenth of the process's limit of open files allows.

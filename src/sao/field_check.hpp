@@ -10,6 +10,8 @@
 // the reverse does not hold.
 #pragma once
 
+#include <cstdint>
+
 #include "sao/input_format.hpp"
 
 namespace saotables {
@@ -36,5 +38,9 @@ FieldCheck quick_real_value(const char* first, const char* last, int decimals, f
 // (fields written with an exponent); the answer is the same either way.
 bool check_fields(const char* at, const char* line_end, InputEdit edit, int width, int count,
                   bool exponent_form = false);
+
+// The value of an integer field of `width` columns that check_fields accepted: its digits,
+// blanks dropped, and its sign.
+std::int16_t checked_integer_value(const char* field, int width);
 
 }  // namespace saotables

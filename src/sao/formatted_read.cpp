@@ -171,22 +171,6 @@ void keep_recent(RecentReal& recent, const char* field, const InputDescriptor& d
             value};
 }
 
-// The value of an integer field the quick check accepted: its digits, blanks dropped, and its
-// sign.
-std::int16_t checked_integer(const char* field, int width) {
-  int value = 0;
-  bool negative = false;
-  for (int i = 0; i < width; ++i) {
-    const char c = field[i];
-    if (c >= '0' && c <= '9') {
-      value = value * 10 + (c - '0');
-    } else if (c == '-') {
-      negative = true;
-    }
-  }
-  return static_cast<std::int16_t>(negative ? -value : value);
-}
-
 }  // namespace
 
 ReadResult FormattedRead(InputSource& source, const InputFormat& format,
@@ -208,7 +192,7 @@ ReadResult FormattedRead(InputSource& source, const InputFormat& format,
         return read_checked_run(line, descriptor, run, std::clamp(stored - item, 0, run),
                                 [&](const char* field, int i) {
                                   items[static_cast<std::size_t>(item + i)] =
-                                      checked_integer(field, descriptor.width);
+                                      checked_integer_value(field, descriptor.width);
                                 });
       });
 }

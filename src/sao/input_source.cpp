@@ -149,15 +149,41 @@ void restart_file_source(InputSource& source, int fd, std::string_view name,
   source.fd = fd;
   source.file_size = file_size;
   source.bytes_read = 0;
+  source.first_offset = 0;
   source.ahead = ahead;
   source.name.assign(name);
   source.position = 0;
   source.filled = 0;
   source.no_more_bytes = false;
   source.end_met = false;
+  source.peek_met_end = false;
   source.line_number = 0;
   source.detect_compression = !source.console;
   source.compressed = false;
+}
+
+void reposition_file_source(InputSource& source, long long offset, long line_number) {
+  const long long size = source.first_offset + source.file_size;
+  if (::lseek(source.fd, offset, SEEK_SET) < 0) {
+    throw make_error(6500, "READ", source.name, line_location(source));
+  }
+  source.first_offset = offset;
+  source.file_size = source.file_size > 0 ? size - offset : 0;
+  source.bytes_read = 0;
+  source.ahead = {};
+  source.position = 0;
+  source.filled = 0;
+  source.no_more_bytes = source.file_size <= 0 && size > 0;
+  source.end_met = false;
+  source.peek_met_end = false;
+  source.line_number = line_number;
+  source.detect_compression = false;
+  source.compressed = false;
+}
+
+long long source_offset(const InputSource& source) {
+  return source.first_offset + source.bytes_read -
+         static_cast<long long>(source.filled - source.position);
 }
 
 InputSource make_memory_source(std::string_view data, std::string name, bool console) {
@@ -236,7 +262,10 @@ std::string_view peek_line(InputSource& source, long lines_ahead, std::size_t le
         return {base + at, std::min(size, length)};
       }
     }
-    if (source.no_more_bytes) return {};
+    if (source.no_more_bytes) {
+      source.peek_met_end = true;
+      return {};
+    }
     if (source.position == 0 && source.filled == source.capacity) return {};
     const std::size_t shift = source.position;
     read_more(source);

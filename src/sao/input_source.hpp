@@ -26,9 +26,11 @@ struct InputSource {
   std::size_t filled = 0;          // bytes of buffer holding data
   bool no_more_bytes = false;      // the file has delivered its last byte into the buffer
   bool end_met = false;            // a read step has met the end; a further read is an error
+  bool peek_met_end = false;       // a peek_line looked past the last byte of the data
   long line_number = 0;            // the line the next read step starts on is line_number + 1
   long long file_size = 0;         // > 0: the size of the regular file when it was opened
   long long bytes_read = 0;        // bytes read from the file (compressed ones for gzip)
+  long long first_offset = 0;      // where in the file the reading began (plain files)
   std::span<const char> ahead;     // the file's next bytes, read ahead of time: taken before fd's
   bool detect_compression = false; // the first bytes, when read, decide: plain or gzip
   bool compressed = false;         // the bytes are inflated by `gzip`
@@ -56,6 +58,14 @@ InputSource make_file_source(int fd, std::string name, bool console,
 void restart_file_source(InputSource& source, int fd, std::string_view name,
                          long long file_size = 0, std::span<const char> ahead = {});
 
+// Makes the source read its plain (not compressed) regular file again from byte `offset` on,
+// as line line_number + 1; the buffer's bytes are dropped. The file still ends at the size
+// it had when it was opened (file_size, counted from the file's start).
+void reposition_file_source(InputSource& source, long long offset, long line_number);
+
+// Where in its plain file the next unread byte of the source lies.
+long long source_offset(const InputSource& source);
+
 // A source over bytes held in memory (tests and tools).
 InputSource make_memory_source(std::string_view data, std::string name, bool console = false);
 
@@ -63,7 +73,8 @@ InputSource make_memory_source(std::string_view data, std::string name, bool con
 // lies `lines_ahead` lines after the start of the next unread line (0 is the line the next read
 // step starts on), without its line end. Returns an empty view with *found = false when the
 // data ends before that line, or when the line lies beyond what the buffer can hold. The view
-// stays valid until the source is read again.
+// stays valid until the source is read again. A look past the end of the data sets
+// peek_met_end.
 std::string_view peek_line(InputSource& source, long lines_ahead, std::size_t length,
                            bool* found);
 

@@ -1,0 +1,34 @@
+// A large plain file read in chunks on worker threads (sao/chunk_records.hpp), its records
+// laid onto the run's one record and filed strictly in file order, with the same result as
+// reading it record by record: the same tables, notices, errors and end. Where the records a
+// worker found do not begin where the record before ended (a wrong guess of a chunk's first
+// record), and wherever a worker left a record (an error, a record longer than a worker's
+// reach, the end of the file), the file is read record by record by the ordinary reader
+// until a record it reads ends where one a worker found begins. Memory stays fixed: a
+// buffer per worker and a few chunks' records in flight.
+#pragma once
+
+#include <cstddef>
+
+#include "core/month_store.hpp"
+#include "report/console.hpp"
+#include "sao/input_source.hpp"
+#include "sao/sao_record.hpp"
+
+namespace saotables {
+
+struct ChunkPlan {
+  std::size_t chunk_bytes = std::size_t{128} << 10;
+  std::size_t reach_bytes = std::size_t{64} << 10;  // read beyond a chunk for its last record
+  int workers = 0;                // 0: one for each cpu the process may run on, at most 4
+  long long least_file_bytes = std::size_t{4} << 20;  // smaller files are read record by record
+};
+
+// Reads the file that `source` has just been made or restarted for, and files its records
+// (run/record_filing.hpp), when it is a regular plain file of at least least_file_bytes read
+// from its start, and at least two cpus (or the workers asked for) are there. Returns false,
+// having read nothing, otherwise. Errors are thrown as the ordinary reader throws them.
+bool read_file_in_chunks(InputSource& source, SaoRecord& record, MonthStore& store,
+                         Console& console, const ChunkPlan& plan = {});
+
+}  // namespace saotables
