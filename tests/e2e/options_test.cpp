@@ -141,6 +141,50 @@ TEST_F(OptionsTest, AMonthInTwoFilesGivesTheTablesOfTheWhole) {
   EXPECT_TRUE(dir.read("t.txt") == expected) << "the tables differ from those of the whole";
 }
 
+// A file large enough to be read in chunks on several threads gives what the same bytes give
+// through a pipe, read record by record: the tables, every notice, the error report.
+TEST_F(OptionsTest, ALargeFileGivesWhatItsBytesGiveThroughAPipe) {
+  const std::filesystem::path generator = testing::kProgramDir / "sao_generator";
+  if (!std::filesystem::exists(generator)) GTEST_SKIP() << "sao_generator is not built";
+  // The example month, then two months that are left out with a notice for every record.
+  std::string large = example;
+  for (const char* month : {"4", "5"}) {
+    const std::string command = "'" + generator.string() + "' --preset example --month " +
+                                month + " -o '" + dir.str() + "/next.sao'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    large += dir.read("next.sao");
+  }
+  ASSERT_GT(large.size(), std::size_t{5} << 20);
+  std::string damaged = large;
+  const std::size_t late = damaged.find("\n", damaged.size() - 300000) + 4;
+  damaged[late] = 'x';
+
+  for (const std::string* bytes : {&large, &damaged}) {
+    SCOPED_TRACE(bytes == &large ? "whole" : "damaged");
+    dir.write("large.sao", *bytes);
+    const ProgramRun file = run_piped(dir.str(), "", with_names({"-o", "file.txt", "large.sao"}));
+    const ProgramRun pipe = run_piped(dir.str(), *bytes, with_names({"-o", "pipe.txt", "-"}));
+    EXPECT_EQ(file.status, pipe.status);
+    // The report names the input: the file, or standard input.
+    std::string piped_error = pipe.error;
+    for (std::size_t at = 0; (at = piped_error.find("stdin", at)) != std::string::npos;) {
+      piped_error.replace(at, 5, "large.sao");
+    }
+    EXPECT_EQ(file.error.size(), piped_error.size());
+    EXPECT_TRUE(file.error == piped_error);
+    if (bytes == &large) {
+      EXPECT_EQ(file.status, 0) << file.error.substr(0, 200);
+      EXPECT_TRUE(dir.read("file.txt") == expected) << "the tables differ from the example's";
+      EXPECT_TRUE(dir.read("pipe.txt") == expected);
+    } else {
+      EXPECT_EQ(file.status, 1);
+      EXPECT_NE(file.error.find("saotables(large.sao line 68412 column 4) : run-time error F6510"),
+                std::string::npos)
+          << file.error.substr(file.error.size() - std::min<std::size_t>(file.error.size(), 200));
+    }
+  }
+}
+
 TEST_F(OptionsTest, NamesOfAnyLengthAreTaken) {
   // Far beyond the dialogue's 40 characters: a path of about 600 characters.
   std::filesystem::path folder = dir.path;

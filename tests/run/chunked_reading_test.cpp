@@ -1,0 +1,210 @@
+// Reading a file in chunks on worker threads against reading it record by record: the month
+// store, the run's record, the console and the error must come out the same, byte for byte,
+// for clean months, for real files, and for damaged files, whatever the chunk sizes.
+#include "run/chunked_reading.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/month_store.hpp"
+#include "run/sounding_loop.hpp"
+#include "support/captured_fd.hpp"
+#include "support/gzip_bytes.hpp"
+#include "support/project_paths.hpp"
+#include "support/run_error_of.hpp"
+#include "support/work_dir.hpp"
+
+namespace saotables {
+namespace {
+
+struct Outcome {
+  std::unique_ptr<MonthStore> store = std::make_unique<MonthStore>();
+  std::unique_ptr<SaoRecord> record = std::make_unique<SaoRecord>();
+  std::string console;
+  std::optional<RunError> error;
+  bool chunked = false;  // read in chunks: taken, or failed while being read so
+};
+
+// Reads the file either way; with a plan, in chunks (which must take the file).
+Outcome read_file(const std::string& path, const ChunkPlan* plan) {
+  Outcome out;
+  initialise(*out.store);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  EXPECT_GE(fd, 0) << path;
+  InputSource source = make_file_source(fd, "DATA.SAO", false);
+  source.file_size = static_cast<long long>(std::filesystem::file_size(path));
+  testing::CapturedFd captured;
+  Console console;
+  console.fd = captured.fd();
+  out.error = testing::run_error_of([&] {
+    if (plan != nullptr) {
+      out.chunked = true;
+      out.chunked = read_file_in_chunks(source, *out.record, *out.store, console, *plan);
+    } else {
+      run_sounding_loop(source, *out.record, *out.store, console);
+    }
+  });
+  console_end_run(console);
+  out.console = captured.bytes();
+  ::close(fd);
+  return out;
+}
+
+std::string describe(const std::optional<RunError>& error) {
+  if (!error) return "no error";
+  return "F" + std::to_string(error->number) + " " + error->operation + " " + error->file + " " +
+         error->location + " - " + error->message;
+}
+
+// Both ways agree on everything a run goes on with.
+void expect_same_reading(const std::string& path, const ChunkPlan& plan,
+                         const std::string& what) {
+  SCOPED_TRACE(what + " (chunks of " + std::to_string(plan.chunk_bytes) + ", reach " +
+               std::to_string(plan.reach_bytes) + ", " + std::to_string(plan.workers) +
+               " workers)");
+  const Outcome serial = read_file(path, nullptr);
+  const Outcome chunked = read_file(path, &plan);
+  ASSERT_TRUE(chunked.chunked);
+  EXPECT_EQ(describe(chunked.error), describe(serial.error));
+  EXPECT_EQ(chunked.console, serial.console);
+  EXPECT_EQ(std::memcmp(chunked.store.get(), serial.store.get(), sizeof(MonthStore)), 0);
+  EXPECT_EQ(std::memcmp(chunked.record.get(), serial.record.get(), sizeof(SaoRecord)), 0);
+}
+
+const std::vector<ChunkPlan> kPlans = {
+    {.chunk_bytes = 700, .reach_bytes = 300, .workers = 1, .least_file_bytes = 1},
+    {.chunk_bytes = 4096, .reach_bytes = 2048, .workers = 3, .least_file_bytes = 1},
+    {.chunk_bytes = 30000, .reach_bytes = 20000, .workers = 2, .least_file_bytes = 1},
+    {.chunk_bytes = 131072, .reach_bytes = 65536, .workers = 4, .least_file_bytes = 1},
+};
+
+std::string file_bytes(const std::filesystem::path& path) {
+  return testing::WorkDir::read_file(path);
+}
+
+TEST(ChunkedReading, CleanMonthsComeOutAsReadRecordByRecord) {
+  testing::WorkDir dir;
+  const std::string example = file_bytes(testing::kExampleMonth);
+  std::string lf_only;
+  for (char c : example) {
+    if (c != '\r') lf_only += c;
+  }
+  dir.write("example.sao", example);
+  dir.write("lf.sao", lf_only);
+  // A month of records announcing nothing but blank index lines between the real ones, and
+  // the last line without its line end.
+  std::string blanks = example.substr(0, 200000);
+  blanks += std::string(120, ' ') + "\n" + std::string(120, ' ') + "\n";
+  blanks += example.substr(200000, 100000);
+  dir.write("blanks.sao", blanks.substr(0, blanks.size() - 2));
+  for (const char* name : {"example.sao", "lf.sao", "blanks.sao"}) {
+    for (const ChunkPlan& plan : kPlans) expect_same_reading(dir.str() + "/" + name, plan, name);
+  }
+}
+
+TEST(ChunkedReading, RealFilesComeOutAsReadRecordByRecord) {
+  if (!std::filesystem::is_directory(testing::kRealDataDir)) {
+    GTEST_SKIP() << "no real SAO files beside the project (" << testing::kRealDataDir << ")";
+  }
+  testing::WorkDir dir;
+  std::string all;
+  for (const auto& entry : std::filesystem::directory_iterator(testing::kRealDataDir)) {
+    if (entry.path().extension() != ".sao") continue;
+    for (const ChunkPlan& plan : kPlans) {
+      expect_same_reading(entry.path().string(), plan, entry.path().filename().string());
+    }
+    all += file_bytes(entry.path());
+  }
+  dir.write("all.sao", all);
+  for (const ChunkPlan& plan : kPlans) expect_same_reading(dir.str() + "/all.sao", plan, "all");
+}
+
+// Damage of the kinds files suffer: a byte changed, a line lost or doubled, a blank line put
+// in, the file cut short.
+std::string damaged(std::string text, std::mt19937& random) {
+  const std::string replacements = "0123456789 .-+xE\t,\r\n";
+  auto at = [&](std::size_t size) { return std::uniform_int_distribution<std::size_t>(0, size - 1)(random); };
+  auto line_start = [&](std::size_t from) {
+    const std::size_t lf = text.rfind('\n', from);
+    return lf == std::string::npos ? 0 : lf + 1;
+  };
+  switch (std::uniform_int_distribution<int>(0, 4)(random)) {
+    case 0:
+      text[at(text.size())] = replacements[at(replacements.size())];
+      break;
+    case 1: {
+      const std::size_t start = line_start(at(text.size()));
+      const std::size_t end = text.find('\n', start);
+      text.erase(start, end == std::string::npos ? std::string::npos : end - start + 1);
+      break;
+    }
+    case 2: {
+      const std::size_t start = line_start(at(text.size()));
+      const std::size_t end = text.find('\n', start);
+      text.insert(start, text.substr(start, end == std::string::npos ? std::string::npos
+                                                                     : end - start + 1));
+      break;
+    }
+    case 3:
+      text.insert(line_start(at(text.size())), "\n");
+      break;
+    default:
+      text.resize(at(text.size()));
+      break;
+  }
+  return text;
+}
+
+TEST(ChunkedReading, DamagedFilesFailOrPassAsReadRecordByRecord) {
+  testing::WorkDir dir;
+  const std::string part = file_bytes(testing::kExampleMonth).substr(0, 120000);
+  std::mt19937 random(20261224);
+  const std::string path = dir.str() + "/damaged.sao";
+  for (int i = 0; i < 120; ++i) {
+    std::string text = damaged(part, random);
+    if (i % 3 == 0) text = damaged(text, random);
+    if (text.empty()) continue;
+    dir.write("damaged.sao", text);
+    const ChunkPlan& plan = kPlans[static_cast<std::size_t>(i) % 3];
+    expect_same_reading(path, plan, "damaged file " + std::to_string(i));
+  }
+}
+
+TEST(ChunkedReading, TakesOnlyLargePlainFilesReadFromTheirStart) {
+  testing::WorkDir dir;
+  const std::string part = file_bytes(testing::kExampleMonth).substr(0, 50000);
+  dir.write("plain.sao", part);
+  dir.write("packed.sao.gz", testing::gzip_bytes(part));
+  const ChunkPlan small{.chunk_bytes = 4096, .reach_bytes = 2048, .workers = 2,
+                        .least_file_bytes = 1};
+  EXPECT_TRUE(read_file(dir.str() + "/plain.sao", &small).chunked);
+  EXPECT_FALSE(read_file(dir.str() + "/packed.sao.gz", &small).chunked);
+  ChunkPlan large = small;
+  large.least_file_bytes = 50001;
+  EXPECT_FALSE(read_file(dir.str() + "/plain.sao", &large).chunked);
+
+  // A descriptor already moved into its file is read on from there, record by record.
+  MonthStore store;
+  initialise(store);
+  SaoRecord record;
+  const int fd = ::open((dir.str() + "/plain.sao").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::lseek(fd, 10, SEEK_SET), 10);
+  InputSource source = make_file_source(fd, "DATA.SAO", false);
+  source.file_size = static_cast<long long>(part.size());
+  Console console;
+  console.silent = true;
+  EXPECT_FALSE(read_file_in_chunks(source, record, store, console, small));
+  ::close(fd);
+}
+
+}  // namespace
+}  // namespace saotables
