@@ -1,5 +1,7 @@
 #include "report/console.hpp"
 
+#include <algorithm>
+
 #include "core/checked_write.hpp"
 
 namespace saotables {
@@ -24,9 +26,29 @@ std::string_view carriage_control(const Console& console, char control) {
   }
 }
 
-void put(const Console& console, std::string_view bytes) {
+// What is held, taken out of the room before it is written: a failed write is not tried again.
+std::string_view take_held(Console& console) {
+  const std::string_view bytes(console.room.data(), console.held);
+  console.held = 0;
+  return bytes;
+}
+
+void write_bytes(const Console& console, std::string_view bytes) {
+  if (!bytes.empty()) write_all_bytes(console.fd, bytes, console.name);
+}
+
+void write_held(Console& console) { write_bytes(console, take_held(console)); }
+
+void put(Console& console, std::string_view bytes) {
   if (console.silent) return;
-  write_all_bytes(console.fd, bytes, console.name);
+  if (console.room.empty()) return write_bytes(console, bytes);
+  while (!bytes.empty()) {
+    if (console.held == console.room.size()) write_held(console);
+    const std::size_t taken = std::min(bytes.size(), console.room.size() - console.held);
+    std::copy_n(bytes.data(), taken, console.room.data() + console.held);
+    console.held += taken;
+    bytes.remove_prefix(taken);
+  }
 }
 
 }  // namespace
@@ -51,6 +73,7 @@ void console_before_read(Console& console) {
     put(console, kLineEnd);
     console.line_end_owed = false;
   }
+  write_held(console);
 }
 
 void console_after_read(Console& console) {
@@ -62,6 +85,19 @@ void console_after_read(Console& console) {
 void console_end_run(Console& console) {
   if (console.line_end_owed) put(console, kLineEnd);
   console.line_end_owed = false;
+  write_held(console);
+}
+
+void hold_console_writes(Console& console, std::span<char> room) {
+  write_held(console);
+  console.room = room;
+}
+
+void end_console_holding(Console& console) {
+  // The room is given up first: should the write fail, nothing is left in a room that goes.
+  const std::string_view bytes = take_held(console);
+  console.room = {};
+  write_bytes(console, bytes);
 }
 
 }  // namespace saotables

@@ -30,6 +30,7 @@ namespace saotables {
 namespace {
 
 constexpr std::size_t kAnswerBuffer = 4096;
+constexpr std::size_t kNoticeBlock = std::size_t{1} << 16;  // the notices' bytes a write
 // The names of the standard streams in error reports of an options run (standard input's is
 // input_path's).
 constexpr std::string_view kStandardOutputName = "stdout";
@@ -73,9 +74,26 @@ bool write_all(int fd, std::string_view text) {
   return true;
 }
 
-// Every input in turn, into the month.
+// Every input in turn, into the month. A month can give tens of thousands of notices (a day's
+// lost soundings, soundings of other months); they are held and written a block at a time.
+// Nothing else is written while the month is read, and the holding ends before anything else
+// is written, so their bytes reach the file as one write each would have put them there. A
+// reading that fails writes them out before its error goes on: a failed write of a notice
+// would have come first, and its error is then the run's. At a terminal they are shown as they
+// come, for someone may be watching a slow input.
 void read_inputs(Month& month, RunFiles& files, Console& notices) {
-  read_month(*files.inputs, guard_of(*files.output), *month.record, *month.store, notices);
+  std::unique_ptr<char[]> room;
+  if (!notices.silent && ::isatty(notices.fd) != 1) {
+    room = std::make_unique_for_overwrite<char[]>(kNoticeBlock);
+    hold_console_writes(notices, std::span(room.get(), kNoticeBlock));
+  }
+  try {
+    read_month(*files.inputs, guard_of(*files.output), *month.record, *month.store, notices);
+  } catch (...) {
+    end_console_holding(notices);
+    throw;
+  }
+  end_console_holding(notices);
 }
 
 // The one end of both ways of running: the fourteen pages of the month, and first the exports
