@@ -407,18 +407,4 @@ bool check_fields(const char* at, const char* line_end, InputEdit edit, int widt
   return true;
 }
 
-std::int16_t checked_integer_value(const char* field, int width) {
-  int value = 0;
-  bool negative = false;
-  for (int i = 0; i < width; ++i) {
-    const char c = field[i];
-    if (c >= '0' && c <= '9') {
-      value = value * 10 + (c - '0');
-    } else if (c == '-') {
-      negative = true;
-    }
-  }
-  return static_cast<std::int16_t>(negative ? -value : value);
-}
-
 }  // namespace saotables

@@ -30,14 +30,11 @@ const char* past_line_ends(const char* at, const char* end, long count) {
   const __m128i lf = _mm_set1_epi8('\n');
   for (; end - at >= 16; at += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
-    const int found = std::popcount(ends);
-    if (found < count) {
-      count -= found;
-      continue;
+    // Lines are long: a block holds one LF or none, mostly, so they are taken one by one.
+    for (auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
+         ends != 0; ends &= ends - 1) {
+      if (--count == 0) return at + std::countr_zero(ends) + 1;
     }
-    for (; count > 1; --count) ends &= ends - 1;  // drop the LFs before the one sought
-    return at + std::countr_zero(ends) + 1;
   }
 #endif
   for (; at < end; ++at) {
