@@ -28,6 +28,7 @@ constexpr int kMostWorkers = 4;
 // Chunks read ahead beside one for each worker.
 constexpr long long kSlotsBesideWorkers = 2;
 constexpr long long kClosed = LLONG_MAX;
+constexpr std::size_t kSlack = 4096;
 
 int cpus_to_run_on() {
   cpu_set_t cpus;
@@ -119,6 +120,9 @@ class ChunkWorkers {
   Slot& slot_of(long long chunk) { return slots_[static_cast<std::size_t>(chunk % slot_count_)]; }
 
   void work(ChunkReader& reader) {
+    // Beyond its chunk a worker reads twice the longest record it has met, once it has met
+    // one, rather than all its reach: most of those bytes are read again for the next chunk.
+    std::size_t longest = 0;
     for (;;) {
       const long long chunk = next_chunk_.fetch_add(1);
       if (chunk >= chunks_) return;
@@ -130,10 +134,17 @@ class ChunkWorkers {
       if (stop_.load()) return;
       const long long start = chunk * static_cast<long long>(plan_.chunk_bytes);
       const long long read_from = chunk == 0 ? 0 : start - 1;
+      const std::size_t beyond =
+          longest == 0 ? plan_.reach_bytes : std::min(plan_.reach_bytes, 2 * longest + kSlack);
       const auto wanted = static_cast<std::size_t>(
-          std::min(static_cast<long long>(reader.source.capacity), file_end_ - read_from));
+          std::min({static_cast<long long>(reader.source.capacity),
+                    chunk_end(chunk) - read_from + static_cast<long long>(beyond),
+                    file_end_ - read_from}));
       const std::size_t got = read_at(fd_, reader.source.buffer.get(), wanted, read_from);
       read_chunk(reader, read_from, got, start, chunk_end(chunk), file_end_, slot.records);
+      for (std::size_t i = 0; i < slot.records.count; ++i) {
+        longest = std::max<std::size_t>(longest, slot.records.records[i].bytes);
+      }
       slot.ready.store(chunk);
       slot.ready.notify_one();
     }
