@@ -42,4 +42,8 @@ int export_texts(const std::uint8_t* data, std::size_t size);
 // taken field by field: the same values, the same first error at the same column.
 int field_runs(const std::uint8_t* data, std::size_t size);
 
+// A file read in chunks on worker threads against the same file read record by record: the
+// same month store, record, console and error. Two bytes of chunk settings, then the file.
+int chunked_reading(const std::uint8_t* data, std::size_t size);
+
 }  // namespace saotables::fuzz

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seeds=${1:-build-fuzz/seeds}
 rm -rf "$seeds"
 for target in field_input record_reader whole_run field_check command_line gzip_input \
-              export_texts field_runs; do
+              export_texts field_runs chunked_reading; do
   mkdir -p "$seeds/$target"
 done
 
@@ -31,6 +31,9 @@ for source in "${sources[@]}"; do
   head -c 8192 "$source" | gzip -c > "$seeds/gzip_input/$n.gz"
   { printf 'Station <&> "A"\0Sys\\tem\0'; head -c 65000 "$source"; } > "$seeds/export_texts/$n"
   { printf 'P'; head -c 4096 "$source"; } > "$seeds/gzip_input/$n-plain"
+  # Chunks of 1 KiB and 4 KiB, reaching 1 KiB and 4 KiB beyond, with one to three workers.
+  { printf '\074\020'; head -c 32768 "$source"; } > "$seeds/chunked_reading/$n-small"
+  { printf '\374\277'; head -c 65536 "$source"; } > "$seeds/chunked_reading/$n-large"
   # The index (40I3), the constants (16F7.3), time stamps (120Z1) and text (A120) layouts.
   for settings in '\0\047\002\0' '\001\017\006\003' '\002\013\007\004' '\003\007\0\0' \
                   '\004\007\0\0' '\005\0\0\0'; do

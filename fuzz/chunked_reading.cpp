@@ -1,0 +1,89 @@
+// Fuzz target 9: a file read in chunks on worker threads against the same file read record by
+// record. The first two bytes choose the chunk size, the reach and the workers; the rest is the
+// file. The month store, the run's record, the console and the error must be the same.
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/month_store.hpp"
+#include "core/run_error.hpp"
+#include "fuzz_targets.hpp"
+#include "report/console.hpp"
+#include "run/chunked_reading.hpp"
+#include "run/sounding_loop.hpp"
+#include "sao/input_source.hpp"
+#include "sao/sao_record.hpp"
+#include "scratch_files.hpp"
+
+namespace saotables::fuzz {
+
+namespace {
+
+struct Reading {
+  std::unique_ptr<MonthStore> store = std::make_unique<MonthStore>();
+  std::unique_ptr<SaoRecord> record = std::make_unique<SaoRecord>();
+  std::string console;
+  std::optional<RunError> error;
+};
+
+std::string file_bytes(int fd) {
+  std::string bytes;
+  char block[4096];
+  ssize_t got = 0;
+  for (off_t at = 0; (got = ::pread(fd, block, sizeof block, at)) > 0; at += got) {
+    bytes.append(block, static_cast<std::size_t>(got));
+  }
+  return bytes;
+}
+
+Reading read_file(std::string_view bytes, const ChunkPlan* plan) {
+  Reading reading;
+  initialise(*reading.store);
+  const MemoryFile file(bytes);
+  const MemoryFile notices("");
+  InputSource source = make_file_source(file.fd, "FUZZ.SAO", false);
+  source.file_size = static_cast<long long>(bytes.size());
+  Console console;
+  console.fd = notices.fd;
+  try {
+    if (plan == nullptr) {
+      run_sounding_loop(source, *reading.record, *reading.store, console);
+    } else if (!read_file_in_chunks(source, *reading.record, *reading.store, console, *plan)) {
+      std::abort();  // every file of a byte or more is taken with least_file_bytes 1
+    }
+  } catch (const RunError& error) {
+    reading.error = error;
+  }
+  reading.console = file_bytes(notices.fd);
+  return reading;
+}
+
+bool same_error(const std::optional<RunError>& a, const std::optional<RunError>& b) {
+  if (a.has_value() != b.has_value()) return false;
+  return !a || (a->number == b->number && a->operation == b->operation && a->file == b->file &&
+                a->location == b->location && a->message == b->message);
+}
+
+}  // namespace
+
+int chunked_reading(const std::uint8_t* data, std::size_t size) {
+  if (size < 4) return 0;
+  ChunkPlan plan;
+  plan.chunk_bytes = 64 + std::size_t{data[0]} * 16;
+  plan.reach_bytes = std::size_t{data[1]} % 64 * 64;
+  plan.workers = 1 + data[1] / 0x40 % 3;
+  plan.least_file_bytes = 1;
+  const std::string_view bytes = as_text(data + 2, size - 2);
+  const Reading serial = read_file(bytes, nullptr);
+  const Reading chunked = read_file(bytes, &plan);
+  if (!same_error(serial.error, chunked.error) || serial.console != chunked.console ||
+      std::memcmp(serial.store.get(), chunked.store.get(), sizeof(MonthStore)) != 0 ||
+      std::memcmp(serial.record.get(), chunked.record.get(), sizeof(SaoRecord)) != 0) {
+    std::abort();
+  }
+  return 0;
+}
+
+}  // namespace saotables::fuzz
