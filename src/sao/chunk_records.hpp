@@ -30,7 +30,7 @@ struct ChunkRecord {
 
 struct ChunkRecords {
   static constexpr std::size_t kMostRecords = 256;
-  static constexpr std::size_t kChangeBytes = std::size_t{64} << 10;
+  static constexpr std::size_t kChangeBytes = std::size_t{128} << 10;
 
   std::size_t count = 0;
   // Whether the records reach the chunk's end: the last one ends at or behind it. Otherwise

@@ -101,7 +101,7 @@ bool read_more(InputSource& source) {
   }
   if (source.filled == source.capacity) return false;
   const std::span<char> room(source.buffer.get() + source.filled,
-                             source.capacity - source.filled);
+                             std::min(source.capacity - source.filled, kReadBlock));
   const std::size_t got = source.detect_compression ? read_first_bytes(source, room)
                           : source.compressed       ? inflate_file(source, room)
                                                     : read_file(source, room);

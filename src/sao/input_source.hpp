@@ -38,6 +38,10 @@ struct InputSource {
 };
 
 constexpr std::size_t kDefaultInputBuffer = std::size_t{1} << 20;
+// The most bytes one refill of the buffer reads: the buffer fills a block at a time, as far as
+// a line or a look ahead needs it, so only the pages that are needed are touched and the bytes
+// are still in the cache when they are read.
+constexpr std::size_t kReadBlock = std::size_t{128} << 10;
 // The smallest buffer of a file source: the columns that fields can take on one line (a few
 // hundred at most) always lie within it.
 constexpr std::size_t kSmallestInputBuffer = 1024;
