@@ -27,6 +27,8 @@ namespace {
 constexpr int kMostWorkers = 4;
 // Chunks read ahead beside one for each worker.
 constexpr long long kSlotsBesideWorkers = 2;
+// Chunks in flight at least, so that few workers seldom wait for the filing to take one.
+constexpr long long kLeastSlots = 6;
 constexpr long long kClosed = LLONG_MAX;
 constexpr std::size_t kSlack = 4096;
 
@@ -67,7 +69,7 @@ class ChunkWorkers {
         plan_(plan),
         chunks_((file_end + static_cast<long long>(plan.chunk_bytes) - 1) /
                 static_cast<long long>(plan.chunk_bytes)),
-        slot_count_(workers + kSlotsBesideWorkers),
+        slot_count_(std::max<long long>(workers + kSlotsBesideWorkers, kLeastSlots)),
         slots_(std::make_unique<Slot[]>(static_cast<std::size_t>(slot_count_))) {
     for (long long i = 0; i < slot_count_; ++i) slots_[static_cast<std::size_t>(i)].free_for = i;
     const SignalsHeld held;
