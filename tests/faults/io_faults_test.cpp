@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/replacement_file.hpp"
+#include "support/project_paths.hpp"
 #include "support/run_binary.hpp"
 #include "support/small_month.hpp"
 #include "support/work_dir.hpp"
@@ -120,6 +121,60 @@ TEST_F(IoFaultTest, ReadErrorInTheMiddleOfTheInputIsReported) {
     EXPECT_EQ(dir.read("tables.txt"), kOld);
   }
   fs::remove(dir.path / "input.gz");
+  expect_old_tables_kept();
+}
+
+// A file large enough to be read in chunks on several threads: a read error anywhere in it is
+// the report a reading record by record gives, naming the line the failing byte is in; and
+// interrupted and short reads change nothing.
+TEST_F(IoFaultTest, ReadErrorInALargeFileIsReportedAtItsLine) {
+  const fs::path generator = testing::kProgramDir / "sao_generator";
+  if (!fs::exists(generator)) GTEST_SKIP() << "sao_generator is not built";
+  std::string large = WorkDir::read_file(testing::kExampleMonth);
+  for (const char* month : {"4", "5"}) {
+    const std::string command = "'" + generator.string() + "' --preset example --month " +
+                                month + " -o '" + dir.str() + "/next.sao'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    large += dir.read("next.sao");
+  }
+  fs::remove(dir.path / "next.sao");
+  dir.write("large.sao", large);
+  const auto one_cpu = [] {
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    CPU_SET(0, &cpus);
+    ::sched_setaffinity(0, sizeof cpus, &cpus);
+  };
+  // In the middle of a chunk, at the first byte of one, and in the last line.
+  for (const long fail_at : {3000017L, 131072L * 20, static_cast<long>(large.size()) - 5}) {
+    SCOPED_TRACE(fail_at);
+    const long line = 1 + std::count(large.begin(), large.begin() + fail_at, '\n');
+    const std::string expected = "\r\nsaotables(large.sao line " + std::to_string(line) +
+                                 ") : run-time error F6500: READ(large.sao)\r\n"
+                                 "- file not open for reading or file locked\r\n";
+    const Environment faults{{"SAOTABLES_FAULT_READ_EIO", std::to_string(fail_at)}};
+    for (const bool single : {false, true}) {
+      SCOPED_TRACE(single ? "one cpu" : "all cpus");
+      const ProgramRun result = run_piped(
+          dir.str(), "", {"-q", "-o", "tables.txt", "large.sao"}, [&] {
+            if (single) one_cpu();
+            with_faults(faults)();
+          });
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.error, expected);
+      EXPECT_EQ(dir.read("tables.txt"), kOld);
+    }
+  }
+  // Interrupted and short reads change nothing.
+  const ProgramRun whole = run_piped(
+      dir.str(), "",
+      {"-q", "--station", "Example Station (synthetic)", "--system", "Generated soundings",
+       "--scaling", "manual", "--editing", "edited", "-o", "tables.txt", "large.sao"},
+      with_faults({{"SAOTABLES_FAULT_EINTR", "1"}, {"SAOTABLES_FAULT_SHORT", "4093"}}));
+  EXPECT_EQ(whole.status, 0) << whole.error;
+  EXPECT_TRUE(dir.read("tables.txt") == WorkDir::read_file(testing::kExampleTables));
+  dir.write("tables.txt", kOld);
+  fs::remove(dir.path / "large.sao");
   expect_old_tables_kept();
 }
 

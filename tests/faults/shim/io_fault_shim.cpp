@@ -3,9 +3,11 @@
 // meet them. Each fault is switched on by an environment variable; files are the descriptors
 // from 3 on (the input and output files; 0, 1 and 2 are the answers and the console).
 //
-//   SAOTABLES_FAULT_EINTR=1        every other read and write fails with EINTR first (all fds)
-//   SAOTABLES_FAULT_SHORT=N        read and write move at most N bytes a call (all fds)
-//   SAOTABLES_FAULT_READ_EIO=N     reads of files fail with EIO once N bytes are read
+//   SAOTABLES_FAULT_EINTR=1        every other read, pread and write fails with EINTR first
+//                                  (all fds)
+//   SAOTABLES_FAULT_SHORT=N        read, pread and write move at most N bytes a call (all fds)
+//   SAOTABLES_FAULT_READ_EIO=N     reads (read and pread) of files fail with EIO from byte N of
+//                                  the file on
 //   SAOTABLES_FAULT_WRITE_EIO=N    writes to files fail with EIO once N bytes are written
 //   SAOTABLES_FAULT_FSYNC_EIO=1    fsync fails with EIO
 //   SAOTABLES_FAULT_SIGNAL_AT=N:S  signal S is raised once N bytes are written to files
@@ -13,6 +15,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
@@ -21,6 +24,7 @@
 namespace {
 
 using ReadFunction = ssize_t (*)(int, void*, size_t);
+using PreadFunction = ssize_t (*)(int, void*, size_t, off_t);
 using WriteFunction = ssize_t (*)(int, const void*, size_t);
 using FsyncFunction = int (*)(int);
 
@@ -37,9 +41,8 @@ struct Faults {
   bool fsync_eio = setting("SAOTABLES_FAULT_FSYNC_EIO", 0) != 0;
   long signal_at = setting("SAOTABLES_FAULT_SIGNAL_AT", -1);
   int signal_number = 0;
-  long file_bytes_read = 0;
   long file_bytes_written = 0;
-  long calls = 0;
+  std::atomic<long> calls{0};  // reads may come from several threads
   Faults() {
     if (const char* text = std::getenv("SAOTABLES_FAULT_SIGNAL_AT")) {
       if (const char* colon = std::strchr(text, ':')) signal_number = std::atoi(colon + 1);
@@ -59,6 +62,7 @@ Function next(const char* name) {
 
 bool interrupted(Faults& settings) { return settings.eintr && (++settings.calls % 2 == 1); }
 
+
 size_t shortened(const Faults& settings, size_t count) {
   if (settings.short_count > 0 && count > static_cast<size_t>(settings.short_count)) {
     return static_cast<size_t>(settings.short_count);
@@ -75,6 +79,26 @@ size_t within(long limit, long done, size_t count) {
 
 // The earlier of two limits (-1: none).
 long earliest(long a, long b) { return a < 0 ? b : (b < 0 ? a : (a < b ? a : b)); }
+
+// A read of `count` bytes of fd from `offset` on: EINTR first, then the shortened count, then
+// EIO from the failing byte of a file on.
+template <typename Transfer>
+ssize_t read_at(Faults& settings, int fd, size_t count, off_t offset, Transfer real) {
+  if (interrupted(settings)) {
+    errno = EINTR;
+    return -1;
+  }
+  count = shortened(settings, count);
+  if (fd >= 3 && count > 0 && settings.read_eio_at >= 0) {
+    const long left = settings.read_eio_at - static_cast<long>(offset);
+    if (left <= 0) {
+      errno = EIO;
+      return -1;
+    }
+    if (left < static_cast<long>(count)) count = static_cast<size_t>(left);
+  }
+  return real(count);
+}
 
 // The course of a read or a write: EINTR first, then the shortened count, then EIO once the
 // files have moved `limit` bytes; `real` moves the bytes, `done` counts those of files.
@@ -102,8 +126,19 @@ ssize_t transfer(Faults& settings, int fd, size_t count, long limit, long& done,
 extern "C" ssize_t read(int fd, void* buffer, size_t count) {
   static const ReadFunction real_read = next<ReadFunction>("read");
   Faults& settings = faults();
-  return transfer(settings, fd, count, settings.read_eio_at, settings.file_bytes_read,
-                  [&](size_t allowed) { return real_read(fd, buffer, allowed); });
+  const off_t offset = fd >= 3 ? ::lseek(fd, 0, SEEK_CUR) : 0;
+  return read_at(settings, fd, count, offset < 0 ? 0 : offset,
+                 [&](size_t allowed) { return real_read(fd, buffer, allowed); });
+}
+
+extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
+  static const PreadFunction real_pread = next<PreadFunction>("pread");
+  return read_at(faults(), fd, count, offset,
+                 [&](size_t allowed) { return real_pread(fd, buffer, allowed, offset); });
+}
+
+extern "C" ssize_t pread64(int fd, void* buffer, size_t count, off_t offset) {
+  return pread(fd, buffer, count, offset);
 }
 
 extern "C" ssize_t write(int fd, const void* buffer, size_t count) {
