@@ -1,5 +1,6 @@
 #include "run/chunked_reading.hpp"
 
+#include <fcntl.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -190,6 +191,8 @@ bool read_file_in_chunks(InputSource& source, SaoRecord& record, MonthStore& sto
   if (plan.workers <= 0 && workers < 2) return false;
   ChunkWorkers chunks(source.fd, source.file_size, plan, workers);
   if (!chunks.started()) return false;
+  // The chunks are read nearly in order: a file not yet in the cache is still read ahead.
+  ::posix_fadvise(source.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
   source.detect_compression = false;
   long long next = 0;  // where the next record begins
