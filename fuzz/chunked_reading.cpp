@@ -21,6 +21,7 @@ namespace saotables::fuzz {
 
 namespace {
 
+// A store and a record for each way, made once: a month store is over 2 MB.
 struct Reading {
   std::unique_ptr<MonthStore> store = std::make_unique<MonthStore>();
   std::unique_ptr<SaoRecord> record = std::make_unique<SaoRecord>();
@@ -38,9 +39,10 @@ std::string file_bytes(int fd) {
   return bytes;
 }
 
-Reading read_file(std::string_view bytes, const ChunkPlan* plan) {
-  Reading reading;
+void read_file(std::string_view bytes, const ChunkPlan* plan, Reading& reading) {
   initialise(*reading.store);
+  *reading.record = SaoRecord{};
+  reading.error.reset();
   const MemoryFile file(bytes);
   const MemoryFile notices("");
   InputSource source = make_file_source(file.fd, "FUZZ.SAO", false);
@@ -57,7 +59,6 @@ Reading read_file(std::string_view bytes, const ChunkPlan* plan) {
     reading.error = error;
   }
   reading.console = file_bytes(notices.fd);
-  return reading;
 }
 
 bool same_error(const std::optional<RunError>& a, const std::optional<RunError>& b) {
@@ -76,8 +77,10 @@ int chunked_reading(const std::uint8_t* data, std::size_t size) {
   plan.workers = 1 + data[1] / 0x40 % 3;
   plan.least_file_bytes = 1;
   const std::string_view bytes = as_text(data + 2, size - 2);
-  const Reading serial = read_file(bytes, nullptr);
-  const Reading chunked = read_file(bytes, &plan);
+  static Reading serial;
+  static Reading chunked;
+  read_file(bytes, nullptr, serial);
+  read_file(bytes, &plan, chunked);
   if (!same_error(serial.error, chunked.error) || serial.console != chunked.console ||
       std::memcmp(serial.store.get(), chunked.store.get(), sizeof(MonthStore)) != 0 ||
       std::memcmp(serial.record.get(), chunked.record.get(), sizeof(SaoRecord)) != 0) {
