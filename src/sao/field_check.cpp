@@ -171,19 +171,26 @@ ColumnClasses classify_columns(const char* at, int n, bool real) {
   for (int k = 0; k <= whole && k < kChunks; ++k) {
     const char* chunk = at + k * kChunk;
     char padded[kChunk];
+    int shift = 0;  // the columns of the chunk that lie before it
     if (k == whole) {  // the last columns, short of a chunk
       if (n % kChunk == 0) break;
-      std::memset(padded, ' ', sizeof padded);
-      std::memcpy(padded, chunk, static_cast<std::size_t>(n % kChunk));
-      chunk = padded;
+      if (n > kChunk) {
+        // The chunk that ends with the last column, its columns already seen shifted out.
+        shift = kChunk - n % kChunk;
+        chunk = at + n - kChunk;
+      } else {
+        std::memset(padded, ' ', sizeof padded);
+        std::memcpy(padded, chunk, static_cast<std::size_t>(n % kChunk));
+        chunk = padded;
+      }
     }
     const ChunkClasses c = classify_chunk(chunk, real);
-    allowed[k] = static_cast<std::uint16_t>(c.allowed);
-    digits[k] = static_cast<std::uint16_t>(c.digits);
-    points[k] = static_cast<std::uint16_t>(c.points);
-    signs[k] = static_cast<std::uint16_t>(c.signs);
-    lead[k] = static_cast<std::uint16_t>(c.lead);
-    letters[k] = static_cast<std::uint16_t>(c.letters);
+    allowed[k] = static_cast<std::uint16_t>(c.allowed >> shift);
+    digits[k] = static_cast<std::uint16_t>(c.digits >> shift);
+    points[k] = static_cast<std::uint16_t>(c.points >> shift);
+    signs[k] = static_cast<std::uint16_t>(c.signs >> shift);
+    lead[k] = static_cast<std::uint16_t>(c.lead >> shift);
+    letters[k] = static_cast<std::uint16_t>(c.letters >> shift);
   }
   const Columns used = first_columns(n);
   ColumnClasses classes;
@@ -284,10 +291,18 @@ bool plain_columns(const char* at, int n, bool real, Columns& points) {
   for (int k = 0; k * kChunk < n; ++k) {
     const char* chunk = at + k * kChunk;
     char padded[kChunk];
+    int shift = 0;  // the columns of the chunk that lie before it
     if (n - k * kChunk < kChunk) {  // the last columns, short of a chunk
-      std::memset(padded, ' ', sizeof padded);
-      std::memcpy(padded, chunk, static_cast<std::size_t>(n - k * kChunk));
-      chunk = padded;
+      if (n > kChunk) {
+        // The chunk that ends with the last column: its columns already seen are allowed
+        // and shifted out of the points.
+        shift = kChunk - (n - k * kChunk);
+        chunk = at + n - kChunk;
+      } else {
+        std::memset(padded, ' ', sizeof padded);
+        std::memcpy(padded, chunk, static_cast<std::size_t>(n - k * kChunk));
+        chunk = padded;
+      }
     }
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk));
     const __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8('0'));
@@ -298,7 +313,8 @@ bool plain_columns(const char* at, int n, bool real, Columns& points) {
     __m128i allowed = _mm_or_si128(digit, blank);
     if (real) allowed = _mm_or_si128(allowed, point);
     all = _mm_and_si128(all, allowed);
-    point_bits[k] = static_cast<std::uint16_t>(_mm_movemask_epi8(point));
+    point_bits[k] = static_cast<std::uint16_t>(
+        static_cast<unsigned>(_mm_movemask_epi8(point)) >> shift);
   }
   if (_mm_movemask_epi8(all) != 0xFFFF) return false;
   points = real ? columns_of(point_bits) : 0;
