@@ -1,38 +1,41 @@
-// The threads that open the inputs of a run ahead of the reading. While one file is read, one
-// thread opens the next ones in turn and a second (or, on fewer than three cpus, the same)
-// reads each small regular file whole into a ring of fixed size and closes it, so that the
-// reading seldom waits for the file system: with thousands of small files the open, fstat,
-// read and close calls cost more than the reading itself. The files are read in the order of
-// the inputs, one at a time.
+// The threads that prepare the inputs of a run ahead of the reading. While one file is read,
+// a few threads take the next inputs in turn, each on its own: it opens one (openat + fstat),
+// reads it whole into a slot of fixed size when it is a small regular file, closes it, and
+// reads its records (sao/chunk_records.hpp: the whole file is one chunk, whose every record
+// starts where the one before ended) into packed changes, so that the reader only lays them
+// onto the run's record and files them. With thousands of small files the open, fstat, read
+// and close calls and the parsing cost more than the filing; spread over the threads they
+// keep pace with it. The inputs are handed to the reader strictly in their order.
 //
 // They only ever prepare. Whatever they cannot do quietly (standard input, anything but a
-// regular file, the output file, every failure to open or read) they leave to the reader, who
-// opens that input itself when it comes to it, just as without them: its error comes at the
-// same point of the reading with the same report, and nothing is reported out of order.
+// regular file, the output file, a file larger than a slot, every failure to open or read)
+// they leave to the reader, who opens that input itself when it comes to it, just as without
+// them: its error comes at the same point of the reading with the same report, and nothing is
+// reported out of order. A record they cannot settle (an error, anything odd) and the rest of
+// its file are read by the ordinary reader from the bytes they read.
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <thread>
 #include <vector>
 
 #include "run/month_inputs.hpp"
+#include "sao/chunk_records.hpp"
 
 namespace saotables {
 
-// What the threads may hold at once, whatever the inputs: `files` inputs prepared ahead,
-// `bytes` of them read, packed one after the other in a ring, and `open_files` of them open
-// at a time (fewer where the limit of open files is low). A file larger than a quarter of the
-// bytes is handed over open, to be read as any file is read. `threads`: 1, one thread opens
-// and reads the files; 2, one opens them and another reads them; any other number, two where
-// the process may run on three cpus or more, else one.
+// What the threads may hold at once, whatever the inputs: `files` inputs prepared ahead, each
+// in a slot of its own that holds a file of up to bytes / files bytes (a larger file is left
+// to the reader), and no more threads than `open_files` (each has one file open at a time,
+// fewer where the limit of open files is low). `threads`: how many prepare; 0, one fewer
+// than the cpus the process may run on (at least one, at most a few).
 struct ReadAheadPool {
-  std::size_t files = 256;
-  std::size_t bytes = std::size_t{512} << 10;
+  std::size_t files = 32;
+  std::size_t bytes = std::size_t{1} << 20;
   std::size_t open_files = 32;
   std::size_t threads = 0;
 };
@@ -40,9 +43,13 @@ struct ReadAheadPool {
 // An input as the threads prepared it.
 struct OpenedAhead {
   bool by_reader = true;        // the reader opens it itself (nothing else below is set)
-  int fd = -1;                  // open, positioned behind `bytes`; -1: they are the whole file
   long long size = 0;           // its regular_file_size at the opening
-  std::span<const char> bytes;  // its first bytes (all of them when fd is -1)
+  std::span<const char> bytes;  // all its bytes
+  // Its records as read ahead, when its bytes were read that way (not for gzip data), else
+  // null: records->count of them, then, unless records->whole, the rest of the file from
+  // records->stopped_at on, as line `lines` + 1, for the ordinary reader.
+  const ChunkRecords* records = nullptr;
+  long lines = 0;
 };
 
 class OpenerThread {
@@ -50,78 +57,50 @@ class OpenerThread {
   // Starts on input 1 (input 0 is open already). The inputs' list must stay as it is while
   // the threads run. Throws std::system_error when no thread can be started.
   OpenerThread(const MonthInputs& inputs, const GuardedOutput& output, ReadAheadPool pool);
-  // Stops the threads wherever they are, waits for them, and closes what they opened and
-  // nobody took.
+  // Stops the threads wherever they are and waits for them.
   ~OpenerThread();
   OpenerThread(const OpenerThread&) = delete;
   OpenerThread& operator=(const OpenerThread&) = delete;
 
-  // Input `index`, the next in turn (1, 2, ...), once it is prepared: its fd is the caller's
-  // from now on, its bytes stay in place until the next call, which frees them.
+  // Input `index`, the next in turn (1, 2, ...), once it is prepared; what it points to stays
+  // in place until the next call, which frees it.
   OpenedAhead take(std::size_t index);
 
  private:
-  // The folder the opener opens files in, kept open from one of its files to the next.
+  struct Slot {
+    std::atomic<std::uint32_t> free_for{0};  // the input that may be prepared in it next
+    std::atomic<std::uint32_t> ready{0};     // the input prepared in it
+    OpenedAhead ahead;
+    std::unique_ptr<char[]> bytes;
+    std::unique_ptr<ChunkRecords> records;
+  };
+  // The folder a thread opens files in, kept open from one of its files to the next.
   struct OpenFolder {
     int fd = -1;
     std::uint32_t index = MonthInputs::kNamedFile;
   };
 
-  void open_inputs(bool fill_too) noexcept;  // the opener's thread (the filler's too)
-  void fill_ring() noexcept;                 // the filler's thread, when it has one
-  bool open_next(std::size_t index, std::unique_lock<std::mutex>& lock, OpenFolder& folder);
-  bool fill(std::size_t index, std::unique_lock<std::mutex>& lock);
-  OpenedAhead open_ahead(std::size_t index, OpenFolder& folder) const noexcept;
-  // Reads the file open in `ahead` into the ring at `at`, at most `room` bytes.
-  void read_ahead(OpenedAhead& ahead, std::size_t at, std::size_t room) const noexcept;
-  std::size_t slot_of(std::size_t index) const { return (index - 1) % pool_.files; }
+  void prepare_inputs() noexcept;  // each thread's
+  void prepare(std::size_t index, Slot& slot, ChunkReader& reader, OpenFolder& folder) const;
+  // Opens input `index` and reads it whole into `into`; its fd is closed again.
+  OpenedAhead read_whole(std::size_t index, OpenFolder& folder, char* into) const noexcept;
+  Slot& slot_of(std::size_t index) { return slots_[(index - 1) % pool_.files]; }
   std::size_t last_index() const { return input_count(inputs_) - 1; }
   void stop() noexcept;
-
-  // Under the lock. Each thread goes on as soon as it can; once it has had to wait, only when
-  // there is enough for several files again (half the room, a quarter of the slots), or when
-  // the thread it waits for is waiting itself, so that each is woken once for many files.
-  bool opener_may_go(std::size_t files) const;
-  bool filler_has_inputs() const;
-  bool ring_has_room(std::size_t bytes) const;
-  bool reader_may_go() const;
-  void wake_waiters();
 
   const MonthInputs& inputs_;
   const GuardedOutput output_;
   const ReadAheadPool pool_;
-  const std::size_t largest_read_;  // files up to this size are read into the ring
-  std::unique_ptr<char[]> ring_;    // pool_.bytes
-  std::vector<OpenedAhead> slots_;  // input i in slots_[slot_of(i)]
-  std::vector<std::size_t> ends_;   // where in the ring's written bytes input i ends
-
-  std::mutex mutex_;  // guards the fields below; a slot belongs to the side that holds its turn
-  std::condition_variable opener_wake_;
-  std::condition_variable filler_wake_;
-  std::condition_variable reader_wake_;
-  std::size_t opened_ = 0;      // inputs 1 .. opened_ are opened (or left to the reader)
-  std::size_t prepared_ = 0;    // inputs 1 .. prepared_ are read ahead as far as they are
-  std::size_t released_ = 0;    // inputs 1 .. released_ are done with: their slots are free
-  std::size_t written_ = 0;     // bytes put into the ring so far (counted on, not wrapped)
-  std::size_t freed_ = 0;       // of them, those done with
-  std::size_t hold_until_ = 0;  // a file handed over open: nothing is read until it is done
-  std::size_t opener_needs_ = 0;
-  std::size_t filler_index_ = 0;
-  std::size_t filler_wants_ = 0;
-  std::size_t filler_needs_bytes_ = 0;
-  std::size_t reader_index_ = 0;
-  std::size_t reader_wants_ = 0;
-  bool opener_waiting_ = false;
-  bool filler_waits_for_inputs_ = false;
-  bool filler_waits_for_room_ = false;
-  bool reader_waiting_ = false;
-  bool stopping_ = false;
-  bool opener_done_ = false;
-  bool filler_done_ = false;
-
+  const std::size_t largest_read_;  // files up to this size are read into their slot
+  const std::size_t slot_bytes_;
+  std::unique_ptr<Slot[]> slots_;   // input i in slot_of(i)
+  std::atomic<std::size_t> next_{1};
+  // Inputs in a row that a thread that has had to wait waits for (a quarter of the slots, so
+  // that neither side ever waits for what only the other's waiting would free).
+  const std::size_t batch_;
+  std::atomic<bool> stopping_{false};
   std::size_t taken_ = 0;  // the reader's: the last input taken
-  std::thread opener_;     // last: started when everything above is in place
-  std::thread filler_;
+  std::vector<std::thread> threads_;  // last: started when everything above is in place
 };
 
 }  // namespace saotables

@@ -7,9 +7,25 @@
 #include "run/chunked_reading.hpp"
 #include "run/opener_thread.hpp"
 #include "run/record_filing.hpp"
+#include "sao/chunk_records.hpp"
+#include "sao/record_changes.hpp"
 #include "sao/sao_reader.hpp"
 
 namespace saotables {
+
+namespace {
+
+// Files the records of a file read ahead; returns whether they were all of its records.
+bool file_records_read_ahead(const ChunkRecords& found, SaoRecord& record, MonthStore& store,
+                             Console& console) {
+  for (std::size_t i = 0; i < found.count; ++i) {
+    lay_on_changes(found.changes.data() + found.records[i].changes, record);
+    file_record(record, store, console);
+  }
+  return found.whole;
+}
+
+}  // namespace
 
 void run_sounding_loop(InputSource& input, SaoRecord& record, MonthStore& store,
                        Console& console) {
@@ -36,10 +52,22 @@ void read_month(MonthInputs& inputs, const GuardedOutput& output, SaoRecord& rec
       const OpenedAhead ahead = opener ? opener->take(i) : OpenedAhead{};
       if (ahead.by_reader) {
         open_input_at(inputs, i, output);
+        restart_file_source(source, inputs.fd, inputs.path, inputs.fd_size);
       } else {
-        take_input_at(inputs, i, ahead.fd, ahead.size);
+        take_input_at(inputs, i, -1, ahead.size);
+        if (ahead.records != nullptr && file_records_read_ahead(*ahead.records, record, store,
+                                                                console)) {
+          continue;
+        }
+        // From the first record not read ahead on, by the ordinary reader.
+        const std::size_t from =
+            ahead.records != nullptr ? static_cast<std::size_t>(ahead.records->stopped_at) : 0;
+        restart_file_source(source, -1, inputs.path, ahead.size, ahead.bytes.subspan(from));
+        if (from > 0) {
+          source.line_number = ahead.lines;
+          source.detect_compression = false;
+        }
       }
-      restart_file_source(source, inputs.fd, inputs.path, inputs.fd_size, ahead.bytes);
     }
     if (!read_file_in_chunks(source, record, store, console)) {
       run_sounding_loop(source, record, store, console);

@@ -18,19 +18,17 @@
 #include "core/month_store.hpp"
 #include "run/sounding_loop.hpp"
 #include "support/captured_fd.hpp"
+#include "support/damaged_text.hpp"
 #include "support/gzip_bytes.hpp"
 #include "support/project_paths.hpp"
+#include "support/reading_outcome.hpp"
 #include "support/run_error_of.hpp"
 #include "support/work_dir.hpp"
 
 namespace saotables {
 namespace {
 
-struct Outcome {
-  std::unique_ptr<MonthStore> store = std::make_unique<MonthStore>();
-  std::unique_ptr<SaoRecord> record = std::make_unique<SaoRecord>();
-  std::string console;
-  std::optional<RunError> error;
+struct Outcome : testing::ReadingOutcome {
   bool chunked = false;  // read in chunks: taken, or failed while being read so
 };
 
@@ -59,12 +57,6 @@ Outcome read_file(const std::string& path, const ChunkPlan* plan) {
   return out;
 }
 
-std::string describe(const std::optional<RunError>& error) {
-  if (!error) return "no error";
-  return "F" + std::to_string(error->number) + " " + error->operation + " " + error->file + " " +
-         error->location + " - " + error->message;
-}
-
 // Both ways agree on everything a run goes on with.
 void expect_same_reading(const std::string& path, const ChunkPlan& plan,
                          const std::string& what) {
@@ -74,10 +66,7 @@ void expect_same_reading(const std::string& path, const ChunkPlan& plan,
   const Outcome serial = read_file(path, nullptr);
   const Outcome chunked = read_file(path, &plan);
   ASSERT_TRUE(chunked.chunked);
-  EXPECT_EQ(describe(chunked.error), describe(serial.error));
-  EXPECT_EQ(chunked.console, serial.console);
-  EXPECT_EQ(std::memcmp(chunked.store.get(), serial.store.get(), sizeof(MonthStore)), 0);
-  EXPECT_EQ(std::memcmp(chunked.record.get(), serial.record.get(), sizeof(SaoRecord)), 0);
+  testing::expect_same_outcome(chunked, serial);
 }
 
 const std::vector<ChunkPlan> kPlans = {
@@ -128,50 +117,14 @@ TEST(ChunkedReading, RealFilesComeOutAsReadRecordByRecord) {
   for (const ChunkPlan& plan : kPlans) expect_same_reading(dir.str() + "/all.sao", plan, "all");
 }
 
-// Damage of the kinds files suffer: a byte changed, a line lost or doubled, a blank line put
-// in, the file cut short.
-std::string damaged(std::string text, std::mt19937& random) {
-  const std::string replacements = "0123456789 .-+xE\t,\r\n";
-  auto at = [&](std::size_t size) { return std::uniform_int_distribution<std::size_t>(0, size - 1)(random); };
-  auto line_start = [&](std::size_t from) {
-    const std::size_t lf = text.rfind('\n', from);
-    return lf == std::string::npos ? 0 : lf + 1;
-  };
-  switch (std::uniform_int_distribution<int>(0, 4)(random)) {
-    case 0:
-      text[at(text.size())] = replacements[at(replacements.size())];
-      break;
-    case 1: {
-      const std::size_t start = line_start(at(text.size()));
-      const std::size_t end = text.find('\n', start);
-      text.erase(start, end == std::string::npos ? std::string::npos : end - start + 1);
-      break;
-    }
-    case 2: {
-      const std::size_t start = line_start(at(text.size()));
-      const std::size_t end = text.find('\n', start);
-      text.insert(start, text.substr(start, end == std::string::npos ? std::string::npos
-                                                                     : end - start + 1));
-      break;
-    }
-    case 3:
-      text.insert(line_start(at(text.size())), "\n");
-      break;
-    default:
-      text.resize(at(text.size()));
-      break;
-  }
-  return text;
-}
-
 TEST(ChunkedReading, DamagedFilesFailOrPassAsReadRecordByRecord) {
   testing::WorkDir dir;
   const std::string part = file_bytes(testing::kExampleMonth).substr(0, 120000);
   std::mt19937 random(20261224);
   const std::string path = dir.str() + "/damaged.sao";
   for (int i = 0; i < 120; ++i) {
-    std::string text = damaged(part, random);
-    if (i % 3 == 0) text = damaged(text, random);
+    std::string text = testing::damaged(part, random);
+    if (i % 3 == 0) text = testing::damaged(text, random);
     if (text.empty()) continue;
     dir.write("damaged.sao", text);
     const ChunkPlan& plan = kPlans[static_cast<std::size_t>(i) % 3];
