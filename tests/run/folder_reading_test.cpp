@@ -133,6 +133,14 @@ TEST_F(FolderReading, CleanFoldersComeOutAsReadFileByFile) {
   expect_same_reading(folder(), "LF line ends, gzip, empty and blank files");
 }
 
+TEST(FolderOfRealFiles, ComesOutAsReadFileByFile) {
+  if (!std::filesystem::is_directory(testing::kRealDataDir)) {
+    GTEST_SKIP() << "no real SAO files beside the project (" << testing::kRealDataDir << ")";
+  }
+  // Files of one sounding (read ahead) and a large one (left to the reader), of both layouts.
+  expect_same_reading(testing::kRealDataDir.string(), "the real files");
+}
+
 TEST_F(FolderReading, DamagedFilesFailOrPassAsReadFileByFile) {
   std::mt19937 random(20261224);
   const std::vector<std::string> clean = files;
