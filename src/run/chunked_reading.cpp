@@ -8,7 +8,9 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -62,17 +64,16 @@ struct Slot {
   ChunkRecords records;
 };
 
+}  // namespace
+
+// The workers and the chunks in flight. The workers wait between files; for each file they
+// take its chunks in turn until there are none left or the file is left early.
 class ChunkWorkers {
  public:
-  ChunkWorkers(int fd, long long file_end, const ChunkPlan& plan, int workers)
-      : fd_(fd),
-        file_end_(file_end),
-        plan_(plan),
-        chunks_((file_end + static_cast<long long>(plan.chunk_bytes) - 1) /
-                static_cast<long long>(plan.chunk_bytes)),
+  ChunkWorkers(const ChunkPlan& plan, int workers)
+      : plan_(plan),
         slot_count_(std::max<long long>(workers + kSlotsBesideWorkers, kLeastSlots)),
         slots_(std::make_unique<Slot[]>(static_cast<std::size_t>(slot_count_))) {
-    for (long long i = 0; i < slot_count_; ++i) slots_[static_cast<std::size_t>(i)].free_for = i;
     const SignalsHeld held;
     try {
       for (int i = 0; i < workers; ++i) {
@@ -86,12 +87,12 @@ class ChunkWorkers {
   }
 
   ~ChunkWorkers() {
-    stop_.store(true);
-    for (long long i = 0; i < slot_count_; ++i) {
-      Slot& slot = slots_[static_cast<std::size_t>(i)];
-      slot.free_for.store(kClosed);
-      slot.free_for.notify_all();
+    {
+      const std::lock_guard lock(mutex_);
+      closing_ = true;
     }
+    file_changed_.notify_all();
+    leave_file();
     for (std::thread& thread : threads_) thread.join();
   }
 
@@ -99,12 +100,45 @@ class ChunkWorkers {
   ChunkWorkers& operator=(const ChunkWorkers&) = delete;
 
   bool started() const { return !threads_.empty(); }
-  long long chunks() const { return chunks_; }
-  long long chunk_end(long long chunk) const {
-    return std::min(file_end_, (chunk + 1) * static_cast<long long>(plan_.chunk_bytes));
+  const ChunkPlan& plan() const { return plan_; }
+
+  // Sets the workers on a file: its chunks from the first on.
+  void start_file(int fd, long long file_end) {
+    std::unique_lock lock(mutex_);
+    all_idle_.wait(lock, [this] { return busy_ == 0; });
+    file_ = File{fd, file_end,
+                 (file_end + static_cast<long long>(plan_.chunk_bytes) - 1) /
+                     static_cast<long long>(plan_.chunk_bytes)};
+    for (long long i = 0; i < slot_count_; ++i) {
+      slots_[static_cast<std::size_t>(i)].free_for.store(i);
+      slots_[static_cast<std::size_t>(i)].ready.store(-1);
+    }
+    next_chunk_.store(0);
+    leaving_.store(false);
+    ++generation_;
+    lock.unlock();
+    file_changed_.notify_all();
   }
 
-  // The records of chunk `chunk`, once a worker has read them; valid until release(chunk).
+  // Takes the workers off the file, wherever they are, and waits until none reads it.
+  void leave_file() {
+    leaving_.store(true);
+    for (long long i = 0; i < slot_count_; ++i) {
+      Slot& slot = slots_[static_cast<std::size_t>(i)];
+      slot.free_for.store(kClosed);
+      slot.free_for.notify_all();
+    }
+    std::unique_lock lock(mutex_);
+    all_idle_.wait(lock, [this] { return busy_ == 0; });
+  }
+
+  long long chunks() const { return file_.chunks; }
+  long long chunk_end(long long chunk) const {
+    return std::min(file_.end, (chunk + 1) * static_cast<long long>(plan_.chunk_bytes));
+  }
+
+  // The records of chunk `chunk` of the file, once a worker has read them; valid until
+  // release(chunk).
   const ChunkRecords& records(long long chunk) {
     Slot& slot = slot_of(chunk);
     for (long long seen = slot.ready.load(); seen != chunk; seen = slot.ready.load()) {
@@ -120,31 +154,60 @@ class ChunkWorkers {
   }
 
  private:
+  struct File {
+    int fd = -1;
+    long long end = 0;
+    long long chunks = 0;
+  };
+
   Slot& slot_of(long long chunk) { return slots_[static_cast<std::size_t>(chunk % slot_count_)]; }
 
   void work(ChunkReader& reader) {
-    // Beyond its chunk a worker reads twice the longest record it has met, once it has met
-    // one, rather than all its reach: most of those bytes are read again for the next chunk.
+    long long seen_generation = 0;
+    for (;;) {
+      File file;
+      {
+        std::unique_lock lock(mutex_);
+        file_changed_.wait(lock, [&] { return closing_ || generation_ != seen_generation; });
+        if (closing_) return;
+        seen_generation = generation_;
+        file = file_;
+        ++busy_;
+      }
+      read_chunks(file, reader);
+      {
+        const std::lock_guard lock(mutex_);
+        --busy_;
+      }
+      all_idle_.notify_all();
+    }
+  }
+
+  // The chunks of the file this worker takes, each read into its slot once the slot is free.
+  // Beyond its chunk a worker reads twice the longest record it has met in the file, once it
+  // has met one, rather than all its reach: most of those bytes are read again for the next
+  // chunk.
+  void read_chunks(const File& file, ChunkReader& reader) {
     std::size_t longest = 0;
     for (;;) {
       const long long chunk = next_chunk_.fetch_add(1);
-      if (chunk >= chunks_) return;
+      if (chunk >= file.chunks || leaving_.load()) return;
       Slot& slot = slot_of(chunk);
       for (long long seen = slot.free_for.load(); seen != chunk; seen = slot.free_for.load()) {
-        if (stop_.load()) return;
+        if (leaving_.load()) return;
         slot.free_for.wait(seen);
       }
-      if (stop_.load()) return;
+      if (leaving_.load()) return;
       const long long start = chunk * static_cast<long long>(plan_.chunk_bytes);
       const long long read_from = chunk == 0 ? 0 : start - 1;
+      const long long end = std::min(file.end, start + static_cast<long long>(plan_.chunk_bytes));
       const std::size_t beyond =
           longest == 0 ? plan_.reach_bytes : std::min(plan_.reach_bytes, 2 * longest + kSlack);
       const auto wanted = static_cast<std::size_t>(
           std::min({static_cast<long long>(reader.source.capacity),
-                    chunk_end(chunk) - read_from + static_cast<long long>(beyond),
-                    file_end_ - read_from}));
-      const std::size_t got = read_at(fd_, reader.source.buffer.get(), wanted, read_from);
-      read_chunk(reader, read_from, got, start, chunk_end(chunk), file_end_, slot.records);
+                    end - read_from + static_cast<long long>(beyond), file.end - read_from}));
+      const std::size_t got = read_at(file.fd, reader.source.buffer.get(), wanted, read_from);
+      read_chunk(reader, read_from, got, start, end, file.end, slot.records);
       for (std::size_t i = 0; i < slot.records.count; ++i) {
         longest = std::max<std::size_t>(longest, slot.records.records[i].bytes);
       }
@@ -153,16 +216,24 @@ class ChunkWorkers {
     }
   }
 
-  int fd_;
-  long long file_end_;
-  ChunkPlan plan_;
-  long long chunks_;
-  long long slot_count_;
+  const ChunkPlan plan_;
+  const long long slot_count_;
   std::unique_ptr<Slot[]> slots_;
+  File file_;  // set by the filing thread while no worker reads
   std::atomic<long long> next_chunk_{0};
-  std::atomic<bool> stop_{false};
-  std::vector<std::thread> threads_;
+  std::atomic<bool> leaving_{false};
+
+  std::mutex mutex_;  // guards the fields below
+  std::condition_variable file_changed_;
+  std::condition_variable all_idle_;
+  long long generation_ = 0;  // counts the files started
+  int busy_ = 0;              // workers reading the file
+  bool closing_ = false;
+
+  std::vector<std::thread> threads_;  // last: started when everything above is in place
 };
+
+namespace {
 
 // Whether the source is a regular plain file of the plan's size, not yet read, at its start.
 bool suits_chunks(const InputSource& source, const ChunkPlan& plan) {
@@ -177,22 +248,47 @@ bool suits_chunks(const InputSource& source, const ChunkPlan& plan) {
          !has_gzip_magic(magic, sizeof magic);
 }
 
-}  // namespace
-
-bool read_file_in_chunks(InputSource& source, SaoRecord& record, MonthStore& store,
-                         Console& console, const ChunkPlan& asked) {
-  // A worker may see no more of the file at once than the ordinary reader's buffer holds:
-  // what a read looks ahead at must be within reach of both alike.
+// The plan as a source's buffer allows it: a worker may see no more of the file at once than
+// the ordinary reader's buffer holds, so that what a read looks ahead at is within reach of
+// both alike.
+ChunkPlan plan_for(const InputSource& source, const ChunkPlan& asked) {
   ChunkPlan plan = asked;
   plan.chunk_bytes = std::max<std::size_t>(std::min(plan.chunk_bytes, source.capacity / 2), 1);
   plan.reach_bytes = std::min(plan.reach_bytes, source.capacity - plan.chunk_bytes - 1);
+  return plan;
+}
+
+// Takes the workers off the file when the reading of it ends, however it ends.
+struct FileLeft {
+  ChunkWorkers& workers;
+  ~FileLeft() { workers.leave_file(); }
+};
+
+}  // namespace
+
+ChunkedReading::ChunkedReading() = default;
+ChunkedReading::ChunkedReading(const ChunkPlan& chosen) : plan(chosen) {}
+ChunkedReading::~ChunkedReading() = default;
+
+bool read_file_in_chunks(InputSource& source, SaoRecord& record, MonthStore& store,
+                         Console& console, ChunkedReading& reading) {
+  const ChunkPlan plan = plan_for(source, reading.plan);
   if (!suits_chunks(source, plan)) return false;
-  const int workers = plan.workers > 0 ? plan.workers : std::min(cpus_to_run_on(), kMostWorkers);
-  if (plan.workers <= 0 && workers < 2) return false;
-  ChunkWorkers chunks(source.fd, source.file_size, plan, workers);
-  if (!chunks.started()) return false;
+  if (!reading.workers) {
+    const int workers =
+        plan.workers > 0 ? plan.workers : std::min(cpus_to_run_on(), kMostWorkers);
+    if (plan.workers <= 0 && workers < 2) return false;
+    reading.workers = std::make_unique<ChunkWorkers>(plan, workers);
+  }
+  ChunkWorkers& chunks = *reading.workers;
+  if (!chunks.started() || chunks.plan().chunk_bytes != plan.chunk_bytes ||
+      chunks.plan().reach_bytes != plan.reach_bytes) {
+    return false;
+  }
   // The chunks are read nearly in order: a file not yet in the cache is still read ahead.
   ::posix_fadvise(source.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  chunks.start_file(source.fd, source.file_size);
+  const FileLeft left{chunks};
 
   source.detect_compression = false;
   long long next = 0;  // where the next record begins
@@ -221,6 +317,12 @@ bool read_file_in_chunks(InputSource& source, SaoRecord& record, MonthStore& sto
     chunks.release(chunk);
   }
   return true;
+}
+
+bool read_file_in_chunks(InputSource& source, SaoRecord& record, MonthStore& store,
+                         Console& console, const ChunkPlan& plan) {
+  ChunkedReading reading(plan);
+  return read_file_in_chunks(source, record, store, console, reading);
 }
 
 }  // namespace saotables

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 #include "core/month_store.hpp"
 #include "report/console.hpp"
@@ -24,10 +25,28 @@ struct ChunkPlan {
   long long least_file_bytes = std::size_t{4} << 20;  // smaller files are read record by record
 };
 
+class ChunkWorkers;
+
+// The workers of a run, started for the first file read in chunks and kept for the next ones,
+// so that a folder of large files starts its threads and takes its buffers once.
+struct ChunkedReading {
+  ChunkPlan plan;
+  std::unique_ptr<ChunkWorkers> workers;
+  ChunkedReading();
+  explicit ChunkedReading(const ChunkPlan& plan);
+  ~ChunkedReading();  // stops the workers and waits for them
+  ChunkedReading(const ChunkedReading&) = delete;
+  ChunkedReading& operator=(const ChunkedReading&) = delete;
+};
+
 // Reads the file that `source` has just been made or restarted for, and files its records
 // (run/record_filing.hpp), when it is a regular plain file of at least least_file_bytes read
 // from its start, and at least two cpus (or the workers asked for) are there. Returns false,
-// having read nothing, otherwise. Errors are thrown as the ordinary reader throws them.
+// having read nothing, otherwise. Errors are thrown as the ordinary reader throws them; the
+// workers have left the file when it returns or throws.
+bool read_file_in_chunks(InputSource& source, SaoRecord& record, MonthStore& store,
+                         Console& console, ChunkedReading& reading);
+// The same with workers of its own.
 bool read_file_in_chunks(InputSource& source, SaoRecord& record, MonthStore& store,
                          Console& console, const ChunkPlan& plan = {});
 

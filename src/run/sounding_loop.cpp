@@ -38,6 +38,7 @@ void read_month(MonthInputs& inputs, const GuardedOutput& output, SaoRecord& rec
   InputSource source = make_file_source(inputs.fd, input_path(inputs, 0), false);
   refresh_input_size(inputs);
   source.file_size = inputs.fd_size;
+  ChunkedReading chunked;
   std::optional<OpenerThread> opener;
   if (input_count(inputs) > 1) {
     try {
@@ -69,7 +70,7 @@ void read_month(MonthInputs& inputs, const GuardedOutput& output, SaoRecord& rec
         }
       }
     }
-    if (!read_file_in_chunks(source, record, store, console)) {
+    if (!read_file_in_chunks(source, record, store, console, chunked)) {
       run_sounding_loop(source, record, store, console);
     }
   }

@@ -132,6 +132,60 @@ TEST(ChunkedReading, DamagedFilesFailOrPassAsReadRecordByRecord) {
   }
 }
 
+// Files read one after the other, as the files of a folder are, by the same workers: the
+// record and the month go on from file to file, and a file left early (cut short in its
+// last record, or failing) leaves the workers ready for the next.
+TEST(ChunkedReading, FilesInTurnComeOutAsReadRecordByRecordWithTheSameWorkers) {
+  testing::WorkDir dir;
+  const std::string example = file_bytes(testing::kExampleMonth);
+  std::vector<std::string> texts = {example.substr(0, 300000), example.substr(300000, 400000),
+                                    example.substr(700000)};
+  texts[1].resize(texts[1].size() - 50);  // its last record cut short
+  std::string failing = example.substr(0, 200000);
+  failing[150000] = 'x';
+  std::vector<std::string> paths;
+  for (std::size_t i = 0; i < texts.size() + 1; ++i) {
+    paths.push_back(dir.str() + "/" + std::to_string(i) + ".sao");
+    dir.write(std::to_string(i) + ".sao", i < texts.size() ? texts[i] : failing);
+  }
+  const auto read_in_turn = [&](ChunkedReading* reading) {
+    Outcome out;
+    initialise(*out.store);
+    testing::CapturedFd captured;
+    Console console;
+    console.fd = captured.fd();
+    InputSource source = make_file_source(-1, "DATA.SAO", false);
+    out.error = testing::run_error_of([&] {
+      for (const std::string& path : paths) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        restart_file_source(source, fd, path,
+                            static_cast<long long>(std::filesystem::file_size(path)));
+        const auto close_file = [fd](void*) { ::close(fd); };
+        const std::unique_ptr<void, decltype(close_file)> closing(&source, close_file);
+        if (reading == nullptr) {
+          run_sounding_loop(source, *out.record, *out.store, console);
+        } else {
+          ASSERT_TRUE(read_file_in_chunks(source, *out.record, *out.store, console, *reading));
+        }
+      }
+    });
+    out.console = captured.bytes();
+    return out;
+  };
+  const Outcome serial = read_in_turn(nullptr);
+  ASSERT_TRUE(serial.error.has_value());
+  for (const ChunkPlan& plan : kPlans) {
+    SCOPED_TRACE(plan.chunk_bytes);
+    ChunkedReading reading(plan);
+    const Outcome chunked = read_in_turn(&reading);
+    EXPECT_EQ(describe(chunked.error), describe(serial.error));
+    EXPECT_EQ(chunked.console, serial.console);
+    EXPECT_EQ(std::memcmp(chunked.store.get(), serial.store.get(), sizeof(MonthStore)), 0);
+    EXPECT_EQ(std::memcmp(chunked.record.get(), serial.record.get(), sizeof(SaoRecord)), 0);
+  }
+}
+
 TEST(ChunkedReading, TakesOnlyLargePlainFilesReadFromTheirStart) {
   testing::WorkDir dir;
   const std::string part = file_bytes(testing::kExampleMonth).substr(0, 50000);
