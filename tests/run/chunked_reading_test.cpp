@@ -178,11 +178,7 @@ TEST(ChunkedReading, FilesInTurnComeOutAsReadRecordByRecordWithTheSameWorkers) {
   for (const ChunkPlan& plan : kPlans) {
     SCOPED_TRACE(plan.chunk_bytes);
     ChunkedReading reading(plan);
-    const Outcome chunked = read_in_turn(&reading);
-    EXPECT_EQ(describe(chunked.error), describe(serial.error));
-    EXPECT_EQ(chunked.console, serial.console);
-    EXPECT_EQ(std::memcmp(chunked.store.get(), serial.store.get(), sizeof(MonthStore)), 0);
-    EXPECT_EQ(std::memcmp(chunked.record.get(), serial.record.get(), sizeof(SaoRecord)), 0);
+    testing::expect_same_outcome(read_in_turn(&reading), serial);
   }
 }
 
