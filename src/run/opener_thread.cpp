@@ -27,11 +27,10 @@ constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 // Beyond a few, more threads only contend for the directory and the page cache.
 constexpr std::size_t kMostThreads = 4;
 constexpr std::uint32_t kClosed = UINT32_MAX;
-
-// Waits until `value` has come to `wanted` at least (the values only grow).
-void wait_until(const std::atomic<std::uint32_t>& value, std::uint32_t wanted) {
-  for (std::uint32_t seen = value.load(); seen < wanted; seen = value.load()) value.wait(seen);
-}
+// What a slot keeps of the records read ahead; those of a file with more, or larger, are read
+// by the ordinary reader.
+constexpr std::size_t kKeptRecords = 16;
+constexpr std::size_t kKeptChangeBytes = std::size_t{8} << 10;
 
 std::size_t cpus_to_run_on() {
   cpu_set_t cpus;
@@ -51,8 +50,8 @@ ReadAheadPool usable_pool(ReadAheadPool pool) {
   }
   pool.open_files = open_files;
   if (pool.threads == 0) {
-    // The reader keeps a cpu to itself where there are several.
-    pool.threads = std::clamp<std::size_t>(cpus_to_run_on() - 1, 1, kMostThreads);
+    // The reader mostly lays on what they read and sleeps: one for each cpu, up to a few.
+    pool.threads = std::clamp<std::size_t>(cpus_to_run_on(), 1, kMostThreads);
   }
   pool.threads = std::min(pool.threads, pool.open_files);
   return pool;
@@ -71,15 +70,16 @@ OpenerThread::OpenerThread(const MonthInputs& inputs, const GuardedOutput& outpu
       batch_(std::max<std::size_t>(pool_.files / 4, 1)) {
   for (std::size_t i = 0; i < pool_.files; ++i) {
     Slot& slot = slots_[i];
-    slot.free_for = static_cast<std::uint32_t>(i + 1);
     // Not zeroed: only the pages that files are read into take memory.
     slot.bytes.reset(new char[slot_bytes_]);
-    slot.records.reset(new ChunkRecords);
+    slot.records.reset(new ChunkRecord[kKeptRecords]);
+    slot.changes.reset(new unsigned char[kKeptChangeBytes]);
   }
+  for (std::size_t i = 0; i < pool_.threads; ++i) found_.emplace_back(new ChunkRecords);
   const SignalsHeld held;
   try {
     for (std::size_t i = 0; i < pool_.threads; ++i) {
-      threads_.emplace_back([this] { prepare_inputs(); });
+      threads_.emplace_back([this, &found = *found_[i]] { prepare_inputs(found); });
     }
   } catch (const std::system_error&) {
     // Fewer threads than asked for: the ones started prepare every input.
@@ -91,32 +91,72 @@ OpenerThread::~OpenerThread() { stop(); }
 
 void OpenerThread::stop() noexcept {
   stopping_.store(true);
-  for (std::size_t i = 0; i < pool_.files; ++i) {
-    slots_[i].free_for.store(kClosed);
-    slots_[i].free_for.notify_all();
-  }
+  released_.store(kClosed);
+  released_.notify_all();
   for (std::thread& thread : threads_) thread.join();
 }
 
-OpenedAhead OpenerThread::take(std::size_t index) {
-  if (taken_ > 0) {
-    Slot& done = slot_of(taken_);
-    done.free_for.store(static_cast<std::uint32_t>(taken_ + pool_.files));
-    done.free_for.notify_all();
+// The waits. A side that has to wait says what it waits for, then looks again, then sleeps;
+// the other side, having moved on, looks whether it is waited for and only then wakes it. The
+// looks are in one order for all (seq_cst), so one of the two sees the other.
+
+void OpenerThread::release(std::size_t index) {
+  const auto done = static_cast<std::uint32_t>(index);
+  released_.store(done);
+  if (done >= wake_at_.load() && wake_at_.exchange(kClosed) != kClosed) released_.notify_all();
+}
+
+void OpenerThread::wait_for_slot(std::size_t index) {
+  // The slot of input `index` is free once input index - files is released. Once it has to
+  // wait, a thread waits until the reader is done with a few more, to be woken once for them.
+  const std::size_t free_at = index > pool_.files ? index - pool_.files : 0;
+  if (released_.load() >= free_at) return;
+  // (The same for all the threads that wait at once, in steps of a batch.)
+  const std::size_t step = (free_at + batch_ - 1) / batch_ * batch_;
+  const auto wanted = static_cast<std::uint32_t>(std::min(step, index - 1));
+  for (std::uint32_t seen = released_.load(); seen < free_at; seen = released_.load()) {
+    std::uint32_t wake_at = wake_at_.load();
+    while (wanted < wake_at && !wake_at_.compare_exchange_weak(wake_at, wanted)) {
+    }
+    seen = released_.load();
+    if (seen >= free_at) break;
+    released_.wait(seen);
   }
-  taken_ = index;
-  Slot& slot = slot_of(index);
+}
+
+void OpenerThread::wait_until_ready(Slot& slot, std::size_t index) {
   const auto wanted = static_cast<std::uint32_t>(index);
-  if (slot.ready.load() < wanted) {
+  if (slot.ready.load() == wanted) return;
+  // Threads waiting for more slots to be free than there are now are woken, to see whether
+  // theirs is: one of them may prepare what the reader waits for.
+  wake_at_.store(kClosed);
+  released_.notify_all();
+  reader_waits_for_.store(wanted);
+  for (std::uint32_t seen = slot.ready.load(); seen != wanted; seen = slot.ready.load()) {
+    slot.ready.wait(seen);
+  }
+  reader_waits_for_.store(0);
+}
+
+void OpenerThread::mark_ready(Slot& slot, std::size_t index) {
+  const auto done = static_cast<std::uint32_t>(index);
+  slot.ready.store(done);
+  if (reader_waits_for_.load() == done) slot.ready.notify_all();
+}
+
+OpenedAhead OpenerThread::take(std::size_t index) {
+  release(index - 1);
+  Slot& slot = slot_of(index);
+  if (slot.ready.load() != static_cast<std::uint32_t>(index)) {
     // Once it has to wait, the reader waits for several inputs, to be woken once for them.
     const std::size_t later = std::min(index + batch_ - 1, last_index());
-    wait_until(slot_of(later).ready, static_cast<std::uint32_t>(later));
-    wait_until(slot.ready, wanted);
+    wait_until_ready(slot_of(later), later);
+    wait_until_ready(slot, index);
   }
   return slot.ahead;
 }
 
-void OpenerThread::prepare_inputs() noexcept {
+void OpenerThread::prepare_inputs(ChunkRecords& found) noexcept {
   OpenFolder folder;
   // Reads a slot's bytes in place: the slot's buffer is lent to it for the while.
   ChunkReader reader;
@@ -126,30 +166,23 @@ void OpenerThread::prepare_inputs() noexcept {
     const std::size_t index = next_.fetch_add(1);
     if (index > last_index()) break;
     Slot& slot = slot_of(index);
-    const auto wanted = static_cast<std::uint32_t>(index);
-    if (slot.free_for.load() < wanted) {
-      // Once it has to wait, a thread waits until the reader is done with several inputs.
-      wait_until(slot_of(index + batch_ - 1).free_for,
-                 static_cast<std::uint32_t>(index + batch_ - 1));
-      wait_until(slot.free_for, wanted);
-    }
+    wait_for_slot(index);
     if (stopping_.load()) break;
     try {
-      prepare(index, slot, reader, folder);
+      prepare(index, slot, reader, found, folder);
     } catch (...) {
       slot.ahead = OpenedAhead{};  // the reader opens it itself
     }
-    slot.ready.store(wanted);
-    slot.ready.notify_all();
+    mark_ready(slot, index);
   }
   if (folder.fd >= 0) ::close(folder.fd);
 }
 
 void OpenerThread::prepare(std::size_t index, Slot& slot, ChunkReader& reader,
-                           OpenFolder& folder) const {
-  slot.ahead = read_whole(index, folder, slot.bytes.get());
-  const std::span<const char> bytes = slot.ahead.bytes;
-  if (slot.ahead.by_reader || has_gzip_magic(bytes.data(), bytes.size())) return;
+                           ChunkRecords& found, OpenFolder& folder) const {
+  OpenedAhead& ahead = slot.ahead;
+  ahead = read_whole(index, folder, slot.bytes.get());
+  if (ahead.by_reader || has_gzip_magic(ahead.bytes.data(), ahead.bytes.size())) return;
   // The whole file is one chunk, from its first byte: its records are taken exactly.
   struct Lent {
     std::unique_ptr<char[]>& from;
@@ -161,13 +194,29 @@ void OpenerThread::prepare(std::size_t index, Slot& slot, ChunkReader& reader,
   };
   {
     const Lent lent(slot.bytes, reader.source.buffer);
-    const auto size = static_cast<long long>(bytes.size());
-    read_chunk(reader, 0, bytes.size(), 0, size, size, *slot.records);
+    const auto size = static_cast<long long>(ahead.bytes.size());
+    read_chunk(reader, 0, ahead.bytes.size(), 0, size, size, found);
   }
+  // As many of them as the slot keeps.
+  std::size_t kept = 0;
+  std::size_t changes_end = 0;
   long lines = 0;
-  for (std::size_t i = 0; i < slot.records->count; ++i) lines += slot.records->records[i].lines;
-  slot.ahead.records = slot.records.get();
-  slot.ahead.lines = lines;
+  while (kept < found.count && kept < kKeptRecords) {
+    const std::size_t end =
+        kept + 1 < found.count ? found.records[kept + 1].changes : found.changes_used;
+    if (end > kKeptChangeBytes) break;
+    changes_end = end;
+    lines += static_cast<long>(found.records[kept].lines);
+    ++kept;
+  }
+  std::copy_n(found.records.begin(), kept, slot.records.get());
+  std::copy_n(found.changes.begin(), changes_end, slot.changes.get());
+  ahead.records = {slot.records.get(), kept};
+  ahead.changes = slot.changes.get();
+  ahead.whole = kept == found.count && found.whole;
+  ahead.rest = static_cast<std::size_t>(kept < found.count ? found.records[kept].start
+                                                           : found.stopped_at);
+  ahead.lines = lines;
 }
 
 OpenedAhead OpenerThread::read_whole(std::size_t index, OpenFolder& folder,

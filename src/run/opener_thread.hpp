@@ -31,8 +31,8 @@ namespace saotables {
 // What the threads may hold at once, whatever the inputs: `files` inputs prepared ahead, each
 // in a slot of its own that holds a file of up to bytes / files bytes (a larger file is left
 // to the reader), and no more threads than `open_files` (each has one file open at a time,
-// fewer where the limit of open files is low). `threads`: how many prepare; 0, one fewer
-// than the cpus the process may run on (at least one, at most a few).
+// fewer where the limit of open files is low). `threads`: how many prepare; 0, one for each
+// cpu the process may run on, at most four.
 struct ReadAheadPool {
   std::size_t files = 32;
   std::size_t bytes = std::size_t{1} << 20;
@@ -45,10 +45,13 @@ struct OpenedAhead {
   bool by_reader = true;        // the reader opens it itself (nothing else below is set)
   long long size = 0;           // its regular_file_size at the opening
   std::span<const char> bytes;  // all its bytes
-  // Its records as read ahead, when its bytes were read that way (not for gzip data), else
-  // null: records->count of them, then, unless records->whole, the rest of the file from
-  // records->stopped_at on, as line `lines` + 1, for the ordinary reader.
-  const ChunkRecords* records = nullptr;
+  // Its first records as read ahead (none for gzip data), each as its changes at
+  // changes + records[i].changes; then, unless they are `whole`, the file's records, from
+  // byte `rest` on, as line `lines` + 1, are for the ordinary reader.
+  std::span<const ChunkRecord> records;
+  const unsigned char* changes = nullptr;
+  bool whole = false;
+  std::size_t rest = 0;
   long lines = 0;
 };
 
@@ -68,11 +71,11 @@ class OpenerThread {
 
  private:
   struct Slot {
-    std::atomic<std::uint32_t> free_for{0};  // the input that may be prepared in it next
-    std::atomic<std::uint32_t> ready{0};     // the input prepared in it
+    std::atomic<std::uint32_t> ready{0};  // the input prepared in it
     OpenedAhead ahead;
     std::unique_ptr<char[]> bytes;
-    std::unique_ptr<ChunkRecords> records;
+    std::unique_ptr<ChunkRecord[]> records;      // the first kKeptRecords records read ahead
+    std::unique_ptr<unsigned char[]> changes;    // and their changes, kKeptChangeBytes at most
   };
   // The folder a thread opens files in, kept open from one of its files to the next.
   struct OpenFolder {
@@ -80,10 +83,15 @@ class OpenerThread {
     std::uint32_t index = MonthInputs::kNamedFile;
   };
 
-  void prepare_inputs() noexcept;  // each thread's
-  void prepare(std::size_t index, Slot& slot, ChunkReader& reader, OpenFolder& folder) const;
+  void prepare_inputs(ChunkRecords& found) noexcept;  // each thread's
+  void prepare(std::size_t index, Slot& slot, ChunkReader& reader, ChunkRecords& found,
+               OpenFolder& folder) const;
   // Opens input `index` and reads it whole into `into`; its fd is closed again.
   OpenedAhead read_whole(std::size_t index, OpenFolder& folder, char* into) const noexcept;
+  void release(std::size_t index);  // the reader's: done with inputs up to `index`
+  void wait_for_slot(std::size_t index);
+  void wait_until_ready(Slot& slot, std::size_t index);
+  void mark_ready(Slot& slot, std::size_t index);
   Slot& slot_of(std::size_t index) { return slots_[(index - 1) % pool_.files]; }
   std::size_t last_index() const { return input_count(inputs_) - 1; }
   void stop() noexcept;
@@ -94,12 +102,15 @@ class OpenerThread {
   const std::size_t largest_read_;  // files up to this size are read into their slot
   const std::size_t slot_bytes_;
   std::unique_ptr<Slot[]> slots_;   // input i in slot_of(i)
+  std::vector<std::unique_ptr<ChunkRecords>> found_;  // each thread's records of a file
   std::atomic<std::size_t> next_{1};
   // Inputs in a row that a thread that has had to wait waits for (a quarter of the slots, so
   // that neither side ever waits for what only the other's waiting would free).
   const std::size_t batch_;
   std::atomic<bool> stopping_{false};
-  std::size_t taken_ = 0;  // the reader's: the last input taken
+  std::atomic<std::uint32_t> released_{0};  // inputs 1 .. released_ are done with
+  std::atomic<std::uint32_t> wake_at_{UINT32_MAX};  // threads sleep until released_ is this
+  std::atomic<std::uint32_t> reader_waits_for_{0};  // the reader sleeps until it is ready
   std::vector<std::thread> threads_;  // last: started when everything above is in place
 };
 

@@ -16,13 +16,13 @@ namespace saotables {
 namespace {
 
 // Files the records of a file read ahead; returns whether they were all of its records.
-bool file_records_read_ahead(const ChunkRecords& found, SaoRecord& record, MonthStore& store,
+bool file_records_read_ahead(const OpenedAhead& ahead, SaoRecord& record, MonthStore& store,
                              Console& console) {
-  for (std::size_t i = 0; i < found.count; ++i) {
-    lay_on_changes(found.changes.data() + found.records[i].changes, record);
+  for (const ChunkRecord& found : ahead.records) {
+    lay_on_changes(ahead.changes + found.changes, record);
     file_record(record, store, console);
   }
-  return found.whole;
+  return ahead.whole;
 }
 
 }  // namespace
@@ -56,15 +56,10 @@ void read_month(MonthInputs& inputs, const GuardedOutput& output, SaoRecord& rec
         restart_file_source(source, inputs.fd, inputs.path, inputs.fd_size);
       } else {
         take_input_at(inputs, i, -1, ahead.size);
-        if (ahead.records != nullptr && file_records_read_ahead(*ahead.records, record, store,
-                                                                console)) {
-          continue;
-        }
+        if (file_records_read_ahead(ahead, record, store, console)) continue;
         // From the first record not read ahead on, by the ordinary reader.
-        const std::size_t from =
-            ahead.records != nullptr ? static_cast<std::size_t>(ahead.records->stopped_at) : 0;
-        restart_file_source(source, -1, inputs.path, ahead.size, ahead.bytes.subspan(from));
-        if (from > 0) {
+        restart_file_source(source, -1, inputs.path, ahead.size, ahead.bytes.subspan(ahead.rest));
+        if (ahead.rest > 0) {
           source.line_number = ahead.lines;
           source.detect_compression = false;
         }

@@ -45,6 +45,7 @@ void read_records(ChunkReader& reader, long long read_from, std::size_t at,
   InputSource& source = reader.source;
   std::size_t changes_used = 0;
   out.count = 0;
+  out.changes_used = 0;
   source.position = at;
   source.line_number = 0;
   for (;;) {
@@ -73,6 +74,7 @@ void read_records(ChunkReader& reader, long long read_from, std::size_t at,
                     static_cast<std::uint32_t>(source.line_number - first_line),
                     static_cast<std::uint32_t>(changes_used)};
     changes_used += packed;
+    out.changes_used = changes_used;
   }
 }
 
@@ -90,6 +92,7 @@ std::unique_ptr<ChunkReader> make_chunk_reader(std::size_t capacity) {
 void read_chunk(ChunkReader& reader, long long read_from, std::size_t got, long long chunk_start,
                 long long chunk_end, long long file_end, ChunkRecords& out) {
   out.count = 0;
+  out.changes_used = 0;
   out.whole = false;
   out.stopped_at = chunk_start;
   InputSource& source = reader.source;

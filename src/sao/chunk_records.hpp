@@ -33,6 +33,7 @@ struct ChunkRecords {
   static constexpr std::size_t kChangeBytes = std::size_t{128} << 10;
 
   std::size_t count = 0;
+  std::size_t changes_used = 0;  // bytes of `changes` the records' changes take
   // Whether the records reach the chunk's end: the last one ends at or behind it. Otherwise
   // the record that begins at `stopped_at` (or, with count 0, the whole chunk) is left to the
   // ordinary reader.

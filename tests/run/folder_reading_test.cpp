@@ -124,11 +124,13 @@ TEST_F(FolderReading, CleanFoldersComeOutAsReadFileByFile) {
   ASSERT_GT(files.size(), 100U);
   write_all();
   expect_same_reading(folder(), "the example month in " + std::to_string(files.size()) + " files");
-  // LF line ends, one file compressed, one empty, one of blank lines.
+  // LF line ends, one file compressed, one empty, one of blank lines, one of some thirty
+  // records (more than the threads keep of a file: the last ones are for the reader).
   for (std::string& file : files) std::erase(file, '\r');
   files[7] = testing::gzip_bytes(files[7]);
   files[11].clear();
   files[13] = std::string(120, ' ') + "\n\n";
+  for (std::size_t k = 21; k < 36; ++k) files[20] += files[k];
   write_all();
   expect_same_reading(folder(), "LF line ends, gzip, empty and blank files");
 }
