@@ -27,10 +27,7 @@ constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 // Beyond a few, more threads only contend for the directory and the page cache.
 constexpr std::size_t kMostThreads = 4;
 constexpr std::uint32_t kClosed = UINT32_MAX;
-// What a slot keeps of the records read ahead; those of a file with more, or larger, are read
-// by the ordinary reader.
-constexpr std::size_t kKeptRecords = 16;
-constexpr std::size_t kKeptChangeBytes = std::size_t{8} << 10;
+constexpr std::size_t kPage = 4096;
 
 std::size_t cpus_to_run_on() {
   cpu_set_t cpus;
@@ -59,6 +56,8 @@ ReadAheadPool usable_pool(ReadAheadPool pool) {
 
 }  // namespace
 
+bool threads_pay(const ReadAheadPool& pool) { return pool.threads != 0 || cpus_to_run_on() > 1; }
+
 OpenerThread::OpenerThread(const MonthInputs& inputs, const GuardedOutput& output,
                            ReadAheadPool pool)
     : inputs_(inputs),
@@ -66,20 +65,23 @@ OpenerThread::OpenerThread(const MonthInputs& inputs, const GuardedOutput& outpu
       pool_(usable_pool(pool)),
       largest_read_(std::max<std::size_t>(pool_.bytes / pool_.files, 1)),
       slot_bytes_(std::max(largest_read_, kSmallestInputBuffer)),
+      stride_((kKeptChangeBytes + largest_read_ + kPage - 1) / kPage * kPage),
       slots_(std::make_unique<Slot[]>(pool_.files)),
+      // Not zeroed: only the pages that are written take memory.
+      pages_(new char[pool_.files * stride_]),
       batch_(std::max<std::size_t>(pool_.files / 4, 1)) {
   for (std::size_t i = 0; i < pool_.files; ++i) {
-    Slot& slot = slots_[i];
-    // Not zeroed: only the pages that files are read into take memory.
-    slot.bytes.reset(new char[slot_bytes_]);
-    slot.records.reset(new ChunkRecord[kKeptRecords]);
-    slot.changes.reset(new unsigned char[kKeptChangeBytes]);
+    slots_[i].records.reset(new ChunkRecord[kKeptRecords]);
   }
-  for (std::size_t i = 0; i < pool_.threads; ++i) found_.emplace_back(new ChunkRecords);
+  readings_.resize(pool_.threads);
+  for (Reading& reading : readings_) {
+    reading.reader = make_chunk_reader(slot_bytes_);
+    reading.found.reset(new ChunkRecords);
+  }
   const SignalsHeld held;
   try {
-    for (std::size_t i = 0; i < pool_.threads; ++i) {
-      threads_.emplace_back([this, &found = *found_[i]] { prepare_inputs(found); });
+    for (Reading& reading : readings_) {
+      threads_.emplace_back([this, &reading] { prepare_inputs(reading); });
     }
   } catch (const std::system_error&) {
     // Fewer threads than asked for: the ones started prepare every input.
@@ -156,12 +158,8 @@ OpenedAhead OpenerThread::take(std::size_t index) {
   return slot.ahead;
 }
 
-void OpenerThread::prepare_inputs(ChunkRecords& found) noexcept {
+void OpenerThread::prepare_inputs(Reading& reading) noexcept {
   OpenFolder folder;
-  // Reads a slot's bytes in place: the slot's buffer is lent to it for the while.
-  ChunkReader reader;
-  reader.source.name = "chunk";
-  reader.source.capacity = slot_bytes_;
   while (!stopping_.load()) {
     const std::size_t index = next_.fetch_add(1);
     if (index > last_index()) break;
@@ -169,7 +167,7 @@ void OpenerThread::prepare_inputs(ChunkRecords& found) noexcept {
     wait_for_slot(index);
     if (stopping_.load()) break;
     try {
-      prepare(index, slot, reader, found, folder);
+      prepare(index, reading, folder);
     } catch (...) {
       slot.ahead = OpenedAhead{};  // the reader opens it itself
     }
@@ -178,45 +176,42 @@ void OpenerThread::prepare_inputs(ChunkRecords& found) noexcept {
   if (folder.fd >= 0) ::close(folder.fd);
 }
 
-void OpenerThread::prepare(std::size_t index, Slot& slot, ChunkReader& reader,
-                           ChunkRecords& found, OpenFolder& folder) const {
-  OpenedAhead& ahead = slot.ahead;
-  ahead = read_whole(index, folder, slot.bytes.get());
-  if (ahead.by_reader || has_gzip_magic(ahead.bytes.data(), ahead.bytes.size())) return;
-  // The whole file is one chunk, from its first byte: its records are taken exactly.
-  struct Lent {
-    std::unique_ptr<char[]>& from;
-    std::unique_ptr<char[]>& to;
-    Lent(std::unique_ptr<char[]>& a, std::unique_ptr<char[]>& b) : from(a), to(b) { to.swap(from); }
-    ~Lent() { to.swap(from); }
-    Lent(const Lent&) = delete;
-    Lent& operator=(const Lent&) = delete;
-  };
-  {
-    const Lent lent(slot.bytes, reader.source.buffer);
-    const auto size = static_cast<long long>(ahead.bytes.size());
-    read_chunk(reader, 0, ahead.bytes.size(), 0, size, size, found);
+void OpenerThread::prepare(std::size_t index, Reading& reading, OpenFolder& folder) {
+  OpenedAhead& ahead = slot_of(index).ahead;
+  ahead = read_whole(index, folder, reading.reader->source.buffer.get());
+  if (ahead.by_reader) return;
+  const std::span<const char> bytes = ahead.bytes;
+  ahead.bytes = {};
+  const ChunkRecords& found = *reading.found;
+  if (!has_gzip_magic(bytes.data(), bytes.size())) {
+    // The whole file is one chunk, from its first byte: its records are taken exactly.
+    const auto size = static_cast<long long>(bytes.size());
+    read_chunk(*reading.reader, 0, bytes.size(), 0, size, size, *reading.found);
+    // As many of them as the slot keeps.
+    std::size_t kept = 0;
+    std::size_t changes_end = 0;
+    while (kept < found.count && kept < kKeptRecords) {
+      const std::size_t end =
+          kept + 1 < found.count ? found.records[kept + 1].changes : found.changes_used;
+      if (end > kKeptChangeBytes) break;
+      changes_end = end;
+      ahead.lines += static_cast<long>(found.records[kept].lines);
+      ++kept;
+    }
+    Slot& slot = slot_of(index);
+    std::copy_n(found.records.begin(), kept, slot.records.get());
+    std::copy_n(found.changes.begin(), changes_end, changes_of(index));
+    ahead.records = {slot.records.get(), kept};
+    ahead.changes = changes_of(index);
+    ahead.whole = kept == found.count && found.whole;
+    ahead.rest = static_cast<std::size_t>(kept < found.count ? found.records[kept].start
+                                                             : found.stopped_at);
+    if (ahead.whole) return;
   }
-  // As many of them as the slot keeps.
-  std::size_t kept = 0;
-  std::size_t changes_end = 0;
-  long lines = 0;
-  while (kept < found.count && kept < kKeptRecords) {
-    const std::size_t end =
-        kept + 1 < found.count ? found.records[kept + 1].changes : found.changes_used;
-    if (end > kKeptChangeBytes) break;
-    changes_end = end;
-    lines += static_cast<long>(found.records[kept].lines);
-    ++kept;
-  }
-  std::copy_n(found.records.begin(), kept, slot.records.get());
-  std::copy_n(found.changes.begin(), changes_end, slot.changes.get());
-  ahead.records = {slot.records.get(), kept};
-  ahead.changes = slot.changes.get();
-  ahead.whole = kept == found.count && found.whole;
-  ahead.rest = static_cast<std::size_t>(kept < found.count ? found.records[kept].start
-                                                           : found.stopped_at);
-  ahead.lines = lines;
+  // The rest of the file, for the reader.
+  const std::span<const char> rest = bytes.subspan(ahead.rest);
+  std::copy(rest.begin(), rest.end(), rest_of(index));
+  ahead.bytes = {rest_of(index), rest.size()};
 }
 
 OpenedAhead OpenerThread::read_whole(std::size_t index, OpenFolder& folder,

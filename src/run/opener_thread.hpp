@@ -32,31 +32,40 @@ namespace saotables {
 // in a slot of its own that holds a file of up to bytes / files bytes (a larger file is left
 // to the reader), and no more threads than `open_files` (each has one file open at a time,
 // fewer where the limit of open files is low). `threads`: how many prepare; 0, one for each
-// cpu the process may run on, at most four.
+// cpu the process may run on, at most four (and none on one cpu: threads_pay).
 struct ReadAheadPool {
-  std::size_t files = 32;
-  std::size_t bytes = std::size_t{1} << 20;
+  std::size_t files = 128;
+  std::size_t bytes = std::size_t{4} << 20;
   std::size_t open_files = 32;
   std::size_t threads = 0;
 };
+
+// Whether threads are to prepare the inputs: where the pool leaves their number open, not on
+// a single cpu, where they would only take turns with the reader.
+bool threads_pay(const ReadAheadPool& pool);
 
 // An input as the threads prepared it.
 struct OpenedAhead {
   bool by_reader = true;        // the reader opens it itself (nothing else below is set)
   long long size = 0;           // its regular_file_size at the opening
-  std::span<const char> bytes;  // all its bytes
   // Its first records as read ahead (none for gzip data), each as its changes at
   // changes + records[i].changes; then, unless they are `whole`, the file's records, from
-  // byte `rest` on, as line `lines` + 1, are for the ordinary reader.
+  // byte `rest` on, as line `lines` + 1, are for the ordinary reader: `bytes`, to its end.
   std::span<const ChunkRecord> records;
   const unsigned char* changes = nullptr;
   bool whole = false;
   std::size_t rest = 0;
   long lines = 0;
+  std::span<const char> bytes;
 };
 
 class OpenerThread {
  public:
+  // What a slot keeps of the records read ahead; those of a file with more, or larger, are
+  // read by the ordinary reader.
+  static constexpr std::size_t kKeptRecords = 16;
+  static constexpr std::size_t kKeptChangeBytes = std::size_t{8} << 10;
+
   // Starts on input 1 (input 0 is open already). The inputs' list must stay as it is while
   // the threads run. Throws std::system_error when no thread can be started.
   OpenerThread(const MonthInputs& inputs, const GuardedOutput& output, ReadAheadPool pool);
@@ -73,9 +82,7 @@ class OpenerThread {
   struct Slot {
     std::atomic<std::uint32_t> ready{0};  // the input prepared in it
     OpenedAhead ahead;
-    std::unique_ptr<char[]> bytes;
-    std::unique_ptr<ChunkRecord[]> records;      // the first kKeptRecords records read ahead
-    std::unique_ptr<unsigned char[]> changes;    // and their changes, kKeptChangeBytes at most
+    std::unique_ptr<ChunkRecord[]> records;  // the first kKeptRecords records read ahead
   };
   // The folder a thread opens files in, kept open from one of its files to the next.
   struct OpenFolder {
@@ -83,9 +90,14 @@ class OpenerThread {
     std::uint32_t index = MonthInputs::kNamedFile;
   };
 
-  void prepare_inputs(ChunkRecords& found) noexcept;  // each thread's
-  void prepare(std::size_t index, Slot& slot, ChunkReader& reader, ChunkRecords& found,
-               OpenFolder& folder) const;
+  // What each thread reads a file with: the file's bytes and its records.
+  struct Reading {
+    std::unique_ptr<ChunkReader> reader;
+    std::unique_ptr<ChunkRecords> found;
+  };
+
+  void prepare_inputs(Reading& reading) noexcept;  // each thread's
+  void prepare(std::size_t index, Reading& reading, OpenFolder& folder);
   // Opens input `index` and reads it whole into `into`; its fd is closed again.
   OpenedAhead read_whole(std::size_t index, OpenFolder& folder, char* into) const noexcept;
   void release(std::size_t index);  // the reader's: done with inputs up to `index`
@@ -93,6 +105,14 @@ class OpenerThread {
   void wait_until_ready(Slot& slot, std::size_t index);
   void mark_ready(Slot& slot, std::size_t index);
   Slot& slot_of(std::size_t index) { return slots_[(index - 1) % pool_.files]; }
+  // The slot's room in the pages: the changes of its records, then the bytes of its file
+  // that are left to the reader.
+  unsigned char* changes_of(std::size_t index) const {
+    return reinterpret_cast<unsigned char*>(pages_.get() + (index - 1) % pool_.files * stride_);
+  }
+  char* rest_of(std::size_t index) const {
+    return pages_.get() + (index - 1) % pool_.files * stride_ + kKeptChangeBytes;
+  }
   std::size_t last_index() const { return input_count(inputs_) - 1; }
   void stop() noexcept;
 
@@ -101,8 +121,10 @@ class OpenerThread {
   const ReadAheadPool pool_;
   const std::size_t largest_read_;  // files up to this size are read into their slot
   const std::size_t slot_bytes_;
+  const std::size_t stride_;        // the room of one slot in pages_
   std::unique_ptr<Slot[]> slots_;   // input i in slot_of(i)
-  std::vector<std::unique_ptr<ChunkRecords>> found_;  // each thread's records of a file
+  std::unique_ptr<char[]> pages_;   // one room for all the slots: only the pages used count
+  std::vector<Reading> readings_;   // one for each thread
   std::atomic<std::size_t> next_{1};
   // Inputs in a row that a thread that has had to wait waits for (a quarter of the slots, so
   // that neither side ever waits for what only the other's waiting would free).

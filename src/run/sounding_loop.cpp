@@ -40,7 +40,7 @@ void read_month(MonthInputs& inputs, const GuardedOutput& output, SaoRecord& rec
   source.file_size = inputs.fd_size;
   ChunkedReading chunked;
   std::optional<OpenerThread> opener;
-  if (input_count(inputs) > 1) {
+  if (input_count(inputs) > 1 && threads_pay(pool)) {
     try {
       opener.emplace(inputs, output, pool);
     } catch (const std::system_error&) {
@@ -58,7 +58,7 @@ void read_month(MonthInputs& inputs, const GuardedOutput& output, SaoRecord& rec
         take_input_at(inputs, i, -1, ahead.size);
         if (file_records_read_ahead(ahead, record, store, console)) continue;
         // From the first record not read ahead on, by the ordinary reader.
-        restart_file_source(source, -1, inputs.path, ahead.size, ahead.bytes.subspan(ahead.rest));
+        restart_file_source(source, -1, inputs.path, ahead.size, ahead.bytes);
         if (ahead.rest > 0) {
           source.line_number = ahead.lines;
           source.detect_compression = false;
