@@ -24,8 +24,9 @@ namespace {
 // A file opened ahead: never blocking in open(2) (a name that has become a FIFO since the
 // folder was listed), never taking a terminal as the controlling one.
 constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-// Beyond a few, more threads only contend for the directory and the page cache.
-constexpr std::size_t kMostThreads = 4;
+// Beyond a few, more threads only contend in the kernel (the table of open files, the page
+// cache).
+constexpr std::size_t kMostThreads = 6;
 constexpr std::uint32_t kClosed = UINT32_MAX;
 constexpr std::size_t kPage = 4096;
 

@@ -32,7 +32,7 @@ namespace saotables {
 // in a slot of its own that holds a file of up to bytes / files bytes (a larger file is left
 // to the reader), and no more threads than `open_files` (each has one file open at a time,
 // fewer where the limit of open files is low). `threads`: how many prepare; 0, one for each
-// cpu the process may run on, at most four (and none on one cpu: threads_pay).
+// cpu the process may run on, at most six (and none on one cpu: threads_pay).
 struct ReadAheadPool {
   std::size_t files = 128;
   std::size_t bytes = std::size_t{4} << 20;
