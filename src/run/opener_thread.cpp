@@ -8,10 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <new>
 #include <system_error>
-#include <utility>
 
 #include "run/open_files.hpp"
 #include "run/signals_held.hpp"
