@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "sao/input_source.hpp"
 #include "sao/sao_reader.hpp"
 #include "sao/sao_record.hpp"
+#include "support/large_month.hpp"
 #include "support/project_paths.hpp"
 #include "support/run_binary.hpp"
 #include "support/work_dir.hpp"
@@ -144,20 +146,14 @@ TEST_F(OptionsTest, AMonthInTwoFilesGivesTheTablesOfTheWhole) {
 // A file large enough to be read in chunks on several threads gives what the same bytes give
 // through a pipe, read record by record: the tables, every notice, the error report.
 TEST_F(OptionsTest, ALargeFileGivesWhatItsBytesGiveThroughAPipe) {
-  const std::filesystem::path generator = testing::kProgramDir / "sao_generator";
-  if (!std::filesystem::exists(generator)) GTEST_SKIP() << "sao_generator is not built";
-  // The example month, then two months that are left out with a notice for every record.
-  std::string large = example;
-  for (const char* month : {"4", "5"}) {
-    const std::string command = "'" + generator.string() + "' --preset example --month " +
-                                month + " -o '" + dir.str() + "/next.sao'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    large += dir.read("next.sao");
-  }
+  const std::optional<std::string> month = testing::large_month();
+  if (!month) GTEST_SKIP() << "sao_generator is not built";
+  const std::string& large = *month;
   ASSERT_GT(large.size(), std::size_t{5} << 20);
-  std::string damaged = large;
-  const std::size_t late = damaged.find("\n", damaged.size() - 300000) + 4;
-  damaged[late] = 'x';
+  // A byte of a late record's first line made unreadable.
+  std::string damaged_bytes = large;
+  damaged_bytes[damaged_bytes.find("\n", damaged_bytes.size() - 300000) + 4] = 'x';
+  const std::string& damaged = damaged_bytes;
 
   for (const std::string* bytes : {&large, &damaged}) {
     SCOPED_TRACE(bytes == &large ? "whole" : "damaged");

@@ -17,11 +17,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/replacement_file.hpp"
+#include "support/large_month.hpp"
 #include "support/project_paths.hpp"
 #include "support/run_binary.hpp"
 #include "support/small_month.hpp"
@@ -128,16 +130,9 @@ TEST_F(IoFaultTest, ReadErrorInTheMiddleOfTheInputIsReported) {
 // the report a reading record by record gives, naming the line the failing byte is in; and
 // interrupted and short reads change nothing.
 TEST_F(IoFaultTest, ReadErrorInALargeFileIsReportedAtItsLine) {
-  const fs::path generator = testing::kProgramDir / "sao_generator";
-  if (!fs::exists(generator)) GTEST_SKIP() << "sao_generator is not built";
-  std::string large = WorkDir::read_file(testing::kExampleMonth);
-  for (const char* month : {"4", "5"}) {
-    const std::string command = "'" + generator.string() + "' --preset example --month " +
-                                month + " -o '" + dir.str() + "/next.sao'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    large += dir.read("next.sao");
-  }
-  fs::remove(dir.path / "next.sao");
+  const std::optional<std::string> month = testing::large_month();
+  if (!month) GTEST_SKIP() << "sao_generator is not built";
+  const std::string& large = *month;
   dir.write("large.sao", large);
   const auto one_cpu = [] {
     cpu_set_t cpus;
