@@ -23,7 +23,7 @@ void write_all_bytes(int fd, std::string_view bytes, std::string_view name) {
       if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
     }
     // write(2) taking nothing of a non-empty buffer is a failure too, or this would spin.
-    const int number = written < 0 ? write_error_number(errno) : 6423;
+    const int number = written < 0 ? write_error_number(errno) : kErrorWrite;
     throw make_error(number, "WRITE", name, name);
   }
 }

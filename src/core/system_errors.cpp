@@ -2,33 +2,35 @@
 
 #include <cerrno>
 
+#include "core/run_error.hpp"
+
 namespace saotables {
 
 int open_error_number(int error_number) {
   switch (error_number) {
     case ENOENT:
     case ENOTDIR:
-      return 6416;
+      return kErrorFileNotFound;
     case EACCES:
     case EPERM:
     case EROFS:
     case ETXTBSY:
-      return 6414;
+      return kErrorAccessNotAllowed;
     case EISDIR:
-      return 6415;
+      return kErrorIsDirectory;
     case ENAMETOOLONG:
     case ELOOP:
     case EINVAL:
     case EILSEQ:
-      return 6409;
+      return kErrorIllegalFileName;
     case EMFILE:
     case ENFILE:
-      return 6418;
+      return kErrorTooManyOpenFiles;
     case ENOSPC:
     case EDQUOT:
-      return 6422;
+      return kErrorNoSpace;
     default:
-      return 6420;
+      return kErrorFileSystem;
   }
 }
 
@@ -37,14 +39,14 @@ int write_error_number(int error_number) {
     case ENOSPC:
     case EDQUOT:
     case EFBIG:  // the file-size limit: as full as a quota
-      return 6422;
+      return kErrorNoSpace;
     case EBADF:
     case EACCES:
     case EPERM:
     case EROFS:
-      return 6421;
+      return kErrorReadOnly;
     default:
-      return 6423;
+      return kErrorWrite;
   }
 }
 

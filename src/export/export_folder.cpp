@@ -41,7 +41,7 @@ std::string export_path(const std::string& folder, std::string_view name) {
 
 void make_export_folder(const std::string& folder) {
   if (folder.empty() || folder.find('\0') != std::string::npos) {
-    throw make_error(6409, "OPEN", folder, folder);
+    throw make_error(kErrorIllegalFileName, "OPEN", folder, folder);
   }
   // Each folder on the way, from the top down.
   for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;

@@ -38,7 +38,7 @@ struct WriteState {
 
 void begin_record(WriteState& state, const RecordTarget& target) {
   // A cell holds exactly one record.
-  if (target.destination == Destination::cell && state.records_begun > 0) fail(target, 6600);
+  if (target.destination == Destination::cell && state.records_begun > 0) fail(target, kErrorInternalFileOverflow);
   ++state.records_begun;
   state.length = 0;
   state.pending_blanks = 0;
@@ -66,7 +66,7 @@ void end_record(WriteState& state, const RecordTarget& target) {
 // The columns of the next field, after the blanks owed before it.
 std::span<char> claim_field(WriteState& state, const RecordTarget& target, std::size_t width) {
   if (state.pending_blanks + width > state.record.size() - state.length) {
-    fail(target, 6600);
+    fail(target, kErrorInternalFileOverflow);
   }
   std::fill_n(state.record.begin() + static_cast<std::ptrdiff_t>(state.length),
               state.pending_blanks, ' ');
@@ -81,13 +81,13 @@ std::span<char> claim_field(WriteState& state, const RecordTarget& target, std::
 void check_kind(const RecordTarget& target, OutputEdit edit, OutputItem::Kind kind) {
   switch (kind) {
     case OutputItem::Kind::text:
-      if (edit != OutputEdit::text && edit != OutputEdit::text_width) fail(target, 6205);
+      if (edit != OutputEdit::text && edit != OutputEdit::text_width) fail(target, kErrorTextEditExpected);
       return;
     case OutputItem::Kind::integer:
-      if (edit != OutputEdit::integer) fail(target, 6207);
+      if (edit != OutputEdit::integer) fail(target, kErrorIntegerEditExpected);
       return;
     case OutputItem::Kind::real:
-      if (edit != OutputEdit::real) fail(target, 6206);
+      if (edit != OutputEdit::real) fail(target, kErrorRealEditExpected);
       return;
   }
 }

@@ -50,7 +50,7 @@ void put_text(Console& console, FreeFormRecord& record, std::string_view text) {
 void put_integer(Console& console, FreeFormRecord& record, std::int32_t value,
                  std::size_t width) {
   if (width > kFreeFormRecord) {
-    throw make_error(6602, "WRITE", console.name, console.name);
+    throw make_error(kErrorNumericFieldTooBig, "WRITE", console.name, console.name);
   }
   if (width >= kFreeFormRecord - record.length) {
     end_line(console, record);

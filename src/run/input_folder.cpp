@@ -71,7 +71,7 @@ void list_sao_files(int folder_fd, const std::string& folder, std::string& names
   }
   if (errno != 0) fail_folder(open_error_number(errno), folder);
   if (offsets.size() == first) {
-    RunError error = make_error(6416, "OPEN", folder, folder);
+    RunError error = make_error(kErrorFileNotFound, "OPEN", folder, folder);
     error.message = "file not found: no .sao or .sao.gz file in the folder";
     throw error;
   }

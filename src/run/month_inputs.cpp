@@ -60,7 +60,7 @@ void add_folder(MonthInputs& inputs, int fd, const std::string& name) {
 // The input `name`: a folder is listed, a file added; the first input stays open when
 // `keep_open` (any other is only looked up).
 void add_named_input(MonthInputs& inputs, const std::string& name, bool keep_open) {
-  if (name.find('\0') != std::string::npos) fail_open(6409, name);
+  if (name.find('\0') != std::string::npos) fail_open(kErrorIllegalFileName, name);
   struct stat status {};
   int fd = -1;
   if (keep_open) {
@@ -169,7 +169,7 @@ GuardedOutput guard_of(const OutputFile& output) {
 void refuse_guarded_input(int input_fd, const GuardedOutput& output) {
   struct stat status {};
   if (::fstat(input_fd, &status) == 0 && is_guarded(status, output)) {
-    fail_open(6413, output.name);
+    fail_open(kErrorFileAlreadyOpen, output.name);
   }
 }
 
@@ -204,7 +204,7 @@ void open_input_at(MonthInputs& inputs, std::size_t index, const GuardedOutput& 
     inputs.fd_owned = true;
   }
   inputs.fd_size = regular_file_size(status);
-  if (is_guarded(status, output)) fail_open(6413, output.name);
+  if (is_guarded(status, output)) fail_open(kErrorFileAlreadyOpen, output.name);
 }
 
 void take_input_at(MonthInputs& inputs, std::size_t index, int fd, long long size) {

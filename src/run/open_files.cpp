@@ -17,7 +17,7 @@ namespace {
 }
 
 void check_name(const std::string& name) {
-  if (name.find('\0') != std::string::npos) fail_open(6409, name);
+  if (name.find('\0') != std::string::npos) fail_open(kErrorIllegalFileName, name);
 }
 
 bool same_file(const struct stat& a, const struct stat& b) {
@@ -56,7 +56,7 @@ int open_input_file_at(int folder_fd, const char* relative, const std::string& n
     found = {};
   } else if (S_ISDIR(found.st_mode)) {
     ::close(fd);
-    fail_open(6415, name);
+    fail_open(kErrorIsDirectory, name);
   }
   return fd;
 }
@@ -89,11 +89,11 @@ OutputFile open_output_file(const std::string& name, Console& console, int input
   if (::fstat(fd, &output_status) == 0 && ::fstat(input_fd, &input_status) == 0 &&
       same_file(output_status, input_status)) {
     ::close(fd);
-    fail_open(6413, name);
+    fail_open(kErrorFileAlreadyOpen, name);
   }
   if (S_ISDIR(output_status.st_mode)) {
     ::close(fd);
-    fail_open(6415, name);
+    fail_open(kErrorIsDirectory, name);
   }
   if (replaceable(fd, output_status, name)) {
     try {

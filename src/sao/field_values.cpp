@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/run_error.hpp"
+
 namespace saotables {
 
 namespace {
@@ -39,7 +41,7 @@ int saturated(int value) { return value > kSaturated ? kSaturated : value; }
 
 int store_integer(bool negative, int magnitude, std::int16_t& value) {
   const int signed_value = negative ? -magnitude : magnitude;
-  if (signed_value < -32768 || signed_value > 32767) return 6100;
+  if (signed_value < -32768 || signed_value > 32767) return kErrorIntegerOverflow;
   value = static_cast<std::int16_t>(signed_value);
   return 0;
 }
@@ -58,7 +60,7 @@ int integer_with_radix(const char* first, const char* last, std::int16_t& value)
   const char* hash = nullptr;
   for (const char* p = first; p < last; ++p) {
     if (*p != '#') continue;
-    if (hash != nullptr) return 6302;
+    if (hash != nullptr) return kErrorMultipleRadix;
     hash = p;
   }
   FieldText text(first, hash != nullptr ? hash : last);
@@ -71,15 +73,15 @@ int integer_with_radix(const char* first, const char* last, std::int16_t& value)
     magnitude = saturated(magnitude * 10 + (c - '0'));
     digits = true;
   }
-  if (c != -1) return 6101;
+  if (c != -1) return kErrorInvalidInteger;
   if (hash != nullptr) {
     const int radix = digits ? magnitude : 16;
-    if (radix < 2 || radix > 36) return 6303;
+    if (radix < 2 || radix > 36) return kErrorIllegalRadix;
     magnitude = 0;
     FieldText radix_digits(hash + 1, last, false);  // zeros after the # are digits too
     for (c = radix_digits.next(); c != -1; c = radix_digits.next()) {
       const int digit = digit_value(c);
-      if (digit >= radix) return 6101;
+      if (digit >= radix) return kErrorInvalidInteger;
       magnitude = saturated(magnitude * radix + digit);
     }
   }
@@ -146,7 +148,7 @@ int hex_field_value(const char* first, const char* last, std::int16_t& value) {
     } else if (c >= 'a' && c <= 'f') {
       digit = static_cast<unsigned>(c - 'a' + 10);
     } else if (!is_blank(c)) {
-      return 6510;
+      return kErrorIllegalHexCharacter;
     }
     digits = ((digits << 4) | digit) & 0xFFFFU;
   }
@@ -178,7 +180,7 @@ int real_field_value(const char* first, const char* last, int decimals, float& v
         ++scale;  // a digit beyond the 18th only moves the decimal position
       }
     } else if (c == '.') {
-      if (point) return digits ? 6103 : 6102;
+      if (point) return digits ? kErrorInvalidReal : kErrorRealIndefinite;
       point = true;
     } else {
       break;
@@ -192,12 +194,12 @@ int real_field_value(const char* first, const char* last, int decimals, float& v
       exponent_negative = c == '-';
       c = text.next();
     } else if (c != -1 && (c < '0' || c > '9')) {
-      return 6103;  // characters left over where an exponent would be
+      return kErrorInvalidReal;  // characters left over where an exponent would be
     }
-    if (c == -1) return 6103;  // an exponent letter or sign without digits
+    if (c == -1) return kErrorInvalidReal;  // an exponent letter or sign without digits
     int exponent = 0;
     for (; c >= '0' && c <= '9'; c = text.next()) exponent = saturated(exponent * 10 + (c - '0'));
-    if (c != -1) return 6103;
+    if (c != -1) return kErrorInvalidReal;
     scale += exponent_negative ? -exponent : exponent;
   }
 
@@ -208,7 +210,7 @@ int real_field_value(const char* first, const char* last, int decimals, float& v
   if (!point) scale -= decimals;
   const float magnitude = decimal_to_float(mantissa, scale);
   if (std::isinf(magnitude) || (magnitude == FLT_MAX && above_largest_real(mantissa, scale))) {
-    return 6104;
+    return kErrorRealOverflow;
   }
   value = negative ? -magnitude : magnitude;
   return 0;

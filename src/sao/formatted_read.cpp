@@ -96,7 +96,7 @@ template <typename ReadField, typename ReadRun>
 ReadResult read_step(InputSource& source, const InputFormat& format, int count,
                      ReadField&& read_field, ReadRun&& read_run) {
   if (source.end_met) {
-    throw make_error(6405, "READ", source.name, source.name);
+    throw make_error(kErrorBeyondEndOfFile, "READ", source.name, source.name);
   }
   InputLine line;
   if (!begin_line(source, line)) {

@@ -17,13 +17,13 @@ bool ends_number(const char* p, const char* end) {
 
 std::int16_t FreeFormReadInteger(InputSource& console, std::int16_t previous) {
   if (console.end_met) {
-    throw make_error(6405, "READ", console.name, console.name);
+    throw make_error(kErrorBeyondEndOfFile, "READ", console.name, console.name);
   }
   for (;;) {
     InputLine line;
     if (!begin_line(console, line)) {
       console.end_met = true;
-      throw make_error(6501, "READ", console.name, console.name);
+      throw make_error(kErrorEndOfFile, "READ", console.name, console.name);
     }
     const char* p = line.start;
     while (p < line.end && is_blank(*p)) ++p;
@@ -41,13 +41,13 @@ std::int16_t FreeFormReadInteger(InputSource& console, std::int16_t previous) {
     int magnitude = 0;
     bool digits = false;
     for (; !ends_number(p, line.end); ++p) {
-      if (*p < '0' || *p > '9') throw field_error(console, line, number, 6101);
+      if (*p < '0' || *p > '9') throw field_error(console, line, number, kErrorInvalidInteger);
       if (magnitude <= 32768) magnitude = magnitude * 10 + (*p - '0');
       digits = true;
     }
-    if (!digits) throw field_error(console, line, number, 6101);
+    if (!digits) throw field_error(console, line, number, kErrorInvalidInteger);
     const int value = negative ? -magnitude : magnitude;
-    if (value < -32768 || value > 32767) throw field_error(console, line, number, 6100);
+    if (value < -32768 || value > 32767) throw field_error(console, line, number, kErrorIntegerOverflow);
     finish_line(console, line);
     return static_cast<std::int16_t>(value);
   }

@@ -44,7 +44,7 @@ std::size_t read_file(InputSource& source, std::span<char> to) {
       struct pollfd ready {source.fd, POLLIN, 0};
       if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
     }
-    throw make_error(6500, "READ", source.name, line_location(source));
+    throw make_error(kErrorNotOpenForReading, "READ", source.name, line_location(source));
   }
 }
 
@@ -63,9 +63,9 @@ std::size_t inflate_file(InputSource& source, std::span<char> to) {
       case GzipStatus::end:
         return 0;
       case GzipStatus::damaged:
-        throw make_error(6520, "READ", source.name, line_location(source));
+        throw make_error(kErrorGzipDamaged, "READ", source.name, line_location(source));
       case GzipStatus::cut_off:
-        throw make_error(6521, "READ", source.name, line_location(source));
+        throw make_error(kErrorGzipCutOff, "READ", source.name, line_location(source));
     }
   }
 }
@@ -125,7 +125,7 @@ bool accept_console_line(const InputSource& source, const InputLine& line) {
   if (has_lf && content_end > line.start && content_end[-1] == '\r') --content_end;
   const bool cut = !has_lf && !source.no_more_bytes;
   if (cut || static_cast<std::size_t>(content_end - line.start) > kConsoleLineLimit) {
-    throw make_error(6407, "READ", source.name, line_location(source));
+    throw make_error(kErrorTerminalOverflow, "READ", source.name, line_location(source));
   }
   return content_end == line.start || content_end[-1] != kCtrlZ;
 }
@@ -165,7 +165,7 @@ void restart_file_source(InputSource& source, int fd, std::string_view name,
 void reposition_file_source(InputSource& source, long long offset, long line_number) {
   const long long size = source.first_offset + source.file_size;
   if (::lseek(source.fd, offset, SEEK_SET) < 0) {
-    throw make_error(6500, "READ", source.name, line_location(source));
+    throw make_error(kErrorNotOpenForReading, "READ", source.name, line_location(source));
   }
   source.first_offset = offset;
   source.file_size = source.file_size > 0 ? size - offset : 0;

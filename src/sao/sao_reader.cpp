@@ -51,7 +51,7 @@ void check_announced_groups(const InputSource& input, const SaoRecord& record,
     if (record.index[group] <= 0) continue;
     const long line = first_index_line + (group - 1) / 40;
     const long column = (group - 1) % 40 * 3 + 1;
-    RunError error = make_error(6190, "READ", input.name,
+    RunError error = make_error(kErrorGroupWithoutLayout, "READ", input.name,
                                 field_location(input.name, line, column));
     error.message = "SAO-4 group " + std::to_string(group) + " has no defined layout";
     throw error;
