@@ -17,9 +17,9 @@
 
 namespace {
 
-using saotables::FormattedRead;
 using saotables::InputFormat;
 using saotables::InputSource;
+using saotables::read_formatted;
 using saotables::ReadResult;
 
 // One block of lines as an SAO record has them: what each read step reads.
@@ -98,8 +98,8 @@ double read_all(InputSource& source, const Sample& sample) {
   for (long record = 0; record < sample.records; ++record) {
     for (const Step& step : sample.steps) {
       const ReadResult result =
-          step.reals ? FormattedRead(source, *step.format, std::span(reals), step.count)
-                     : FormattedRead(source, *step.format, std::span(integers), step.count);
+          step.reals ? read_formatted(source, *step.format, std::span(reals), step.count)
+                     : read_formatted(source, *step.format, std::span(integers), step.count);
       if (result != ReadResult::complete) {
         std::fprintf(stderr, "unexpected end of the input\n");
         std::exit(1);

@@ -42,10 +42,10 @@ int main(int argc, char** argv) {
       for (std::size_t c = 0; c < cells.size(); ++c) {
         const std::array items{integer_item(static_cast<std::int32_t>((n * 25 + c) % 1000)),
                                text_item("D"), text_item(" ")};
-        FormattedWrite(std::span(cells[c]), value_cell, items);
+        write_formatted(std::span(cells[c]), value_cell, items);
         line_items[c] = text_item(std::string_view(cells[c].data(), cells[c].size()));
       }
-      FormattedWrite(file, table_line, line_items);
+      write_formatted(file, table_line, line_items);
     }
     flush_output_file(file);
     const double line_seconds = seconds_since(start);
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     unsigned checksum = 0;
     for (long n = 0; n < reals; ++n) {
       const std::array items{real_item(static_cast<float>(n % 20000) * 0.37F - 3000.0F)};
-      FormattedWrite(std::span(cell), real_field, items);
+      write_formatted(std::span(cell), real_field, items);
       checksum += static_cast<unsigned char>(cell[4]);
     }
     const double real_seconds = seconds_since(start);

@@ -64,13 +64,13 @@ void read_fields(std::string_view bytes, const std::uint8_t* settings) {
       switch (edit) {
         case InputEdit::integer:
         case InputEdit::hex:
-          result = FormattedRead(source, format, integers, count);
+          result = read_formatted(source, format, integers, count);
           break;
         case InputEdit::real:
-          result = FormattedRead(source, format, reals, count);
+          result = read_formatted(source, format, reals, count);
           break;
         case InputEdit::text:
-          result = FormattedRead(source, format, text, item_length, count);
+          result = read_formatted(source, format, text, item_length, count);
           break;
       }
       if (result == ReadResult::end_of_file) break;
@@ -85,7 +85,9 @@ void read_answers(std::string_view bytes) {
   InputSource console = make_memory_source(bytes, "CON", true);
   std::int16_t previous = 0;
   try {
-    for (int step = 0; step < kMostSteps; ++step) previous = FreeFormReadInteger(console, previous);
+    for (int step = 0; step < kMostSteps; ++step) {
+      previous = read_free_form_integer(console, previous);
+    }
   } catch (const RunError&) {
     // F6501 at the end of the answers, or a reported failure
   }

@@ -77,8 +77,8 @@ void compare(std::string_view line, char kind, int width, int decimals, int coun
   InputSource source = make_memory_source(std::string(line) + "\n", "FUZZ.SAO");
   std::optional<RunError> error;
   try {
-    FormattedRead(source, format, std::span(values).first(static_cast<std::size_t>(stored)),
-                  count);
+    read_formatted(source, format, std::span(values).first(static_cast<std::size_t>(stored)),
+                   count);
   } catch (const RunError& thrown) {
     error = thrown;
   }

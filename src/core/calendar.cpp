@@ -15,7 +15,7 @@ constexpr std::array<std::int16_t, 13> kMonthLength{0,  31, 28, 31, 30, 31, 30,
 
 }  // namespace
 
-CalendarDate DayOfYearToDate(std::int16_t year, std::int16_t day_of_year) {
+CalendarDate day_of_year_to_date(std::int16_t year, std::int16_t day_of_year) {
   // Every year divisible by 4 is a leap year, the century years included.
   const int leap = year % 4 == 0 ? 1 : 0;
   if (day_of_year < 32) return {1, day_of_year, 31};

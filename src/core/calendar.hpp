@@ -12,6 +12,6 @@ struct CalendarDate {
 };
 
 // year: four digits; day_of_year from 1 to 365, or 366 when the year is divisible by 4.
-CalendarDate DayOfYearToDate(std::int16_t year, std::int16_t day_of_year);
+CalendarDate day_of_year_to_date(std::int16_t year, std::int16_t day_of_year);
 
 }  // namespace saotables

@@ -18,7 +18,7 @@ std::optional<std::int64_t> tenths_as_printed(float degrees) {
   static const OutputFormat format = parse_output_format("F48.1");
   std::array<char, 48> field{};
   const std::array items{real_item(degrees)};
-  FormattedWrite(field, format, items);
+  write_formatted(field, format, items);
   std::string_view text(field.data(), field.size());
   text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
   const bool negative = !text.empty() && text.front() == '-';

@@ -7,12 +7,12 @@
 namespace saotables {
 
 void read_month_tables(MonthStore& store, MonthTables& tables) {
-  HourlySelection(store);
+  select_hourly_soundings(store);
   tables.days = std::clamp<int>(store.days_in_month, 0, kDays);
   for (int k = 1; k <= kCharacteristics; ++k) {
     CharacteristicMonth& month = tables.characteristics[k];
-    MonthlyStatistics(store, store.values[k], store.letters[k], month.slash_free, kValueLimit,
-                      month.statistics);
+    compute_monthly_statistics(store, store.values[k], store.letters[k], month.slash_free,
+                               kValueLimit, month.statistics);
     for (int day = 1; day <= tables.days; ++day) {
       for (int h = 0; h < kHours; ++h) {
         month.cells[day][h] =

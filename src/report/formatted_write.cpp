@@ -38,7 +38,9 @@ struct WriteState {
 
 void begin_record(WriteState& state, const RecordTarget& target) {
   // A cell holds exactly one record.
-  if (target.destination == Destination::cell && state.records_begun > 0) fail(target, kErrorInternalFileOverflow);
+  if (target.destination == Destination::cell && state.records_begun > 0) {
+    fail(target, kErrorInternalFileOverflow);
+  }
   ++state.records_begun;
   state.length = 0;
   state.pending_blanks = 0;
@@ -81,7 +83,9 @@ std::span<char> claim_field(WriteState& state, const RecordTarget& target, std::
 void check_kind(const RecordTarget& target, OutputEdit edit, OutputItem::Kind kind) {
   switch (kind) {
     case OutputItem::Kind::text:
-      if (edit != OutputEdit::text && edit != OutputEdit::text_width) fail(target, kErrorTextEditExpected);
+      if (edit != OutputEdit::text && edit != OutputEdit::text_width) {
+        fail(target, kErrorTextEditExpected);
+      }
       return;
     case OutputItem::Kind::integer:
       if (edit != OutputEdit::integer) fail(target, kErrorIntegerEditExpected);
@@ -151,23 +155,23 @@ void write_records(WriteState& state, const RecordTarget& target, const OutputFo
 
 }  // namespace
 
-void FormattedWrite(OutputFile& file, const OutputFormat& format,
-                    std::span<const OutputItem> items) {
+void write_formatted(OutputFile& file, const OutputFormat& format,
+                     std::span<const OutputItem> items) {
   std::array<char, kRecordLength> record;
   WriteState state{record};
   write_records(state, RecordTarget{Destination::file, &file, nullptr, file.name}, format,
                 items);
 }
 
-void FormattedWrite(std::span<char> cell, const OutputFormat& format,
-                    std::span<const OutputItem> items) {
+void write_formatted(std::span<char> cell, const OutputFormat& format,
+                     std::span<const OutputItem> items) {
   WriteState state{cell};
   write_records(state, RecordTarget{Destination::cell, nullptr, nullptr, "internal"}, format,
                 items);
 }
 
-void FormattedWrite(Console& console, const OutputFormat& format,
-                    std::span<const OutputItem> items) {
+void write_formatted(Console& console, const OutputFormat& format,
+                     std::span<const OutputItem> items) {
   std::array<char, kRecordLength> record;
   WriteState state{record};
   write_records(state, RecordTarget{Destination::console, nullptr, &console, console.name},

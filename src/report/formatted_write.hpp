@@ -14,19 +14,19 @@
 
 namespace saotables {
 
-void FormattedWrite(OutputFile& file, const OutputFormat& format,
-                    std::span<const OutputItem> items);
+void write_formatted(OutputFile& file, const OutputFormat& format,
+                     std::span<const OutputItem> items);
 // The cell receives exactly one record; positions not written are blanks. A field that
 // would go past the cell's end throws F6600.
-void FormattedWrite(std::span<char> cell, const OutputFormat& format,
-                    std::span<const OutputItem> items);
-void FormattedWrite(Console& console, const OutputFormat& format,
-                    std::span<const OutputItem> items);
+void write_formatted(std::span<char> cell, const OutputFormat& format,
+                     std::span<const OutputItem> items);
+void write_formatted(Console& console, const OutputFormat& format,
+                     std::span<const OutputItem> items);
 
 // Free form, for console messages: a new record beginning with one blank, 79 characters of
 // room, texts as they stand (split where the room ends), integers in 11 columns (12 after
 // another integer; one that does not fit begins the next record). Texts and integers only:
 // a real item is a programming error (std::logic_error).
-void FreeFormWrite(Console& console, std::span<const OutputItem> items);
+void write_free_form(Console& console, std::span<const OutputItem> items);
 
 }  // namespace saotables

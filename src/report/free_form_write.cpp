@@ -62,7 +62,7 @@ void put_integer(Console& console, FreeFormRecord& record, std::int32_t value,
 
 }  // namespace
 
-void FreeFormWrite(Console& console, std::span<const OutputItem> items) {
+void write_free_form(Console& console, std::span<const OutputItem> items) {
   FreeFormRecord record;
   begin_line(record);
   bool after_integer = false;

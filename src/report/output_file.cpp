@@ -40,7 +40,9 @@ char capital(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' +
 
 // A refused ftruncate: EINVAL (and EBADF elsewhere) when the file is open only for reading.
 int truncate_error_number(int error_number) {
-  if (error_number == EINVAL || error_number == EBADF || error_number == ETXTBSY) return kErrorReadOnly;
+  if (error_number == EINVAL || error_number == EBADF || error_number == ETXTBSY) {
+    return kErrorReadOnly;
+  }
   return write_error_number(error_number);
 }
 

@@ -28,18 +28,18 @@ TableCell& hour_cell(TableRow& row, int h) { return row[static_cast<std::size_t>
 
 void write_count_cell(TableCell& cell, int number) {
   const std::array items{integer_item(number)};
-  FormattedWrite(cell, body_formats().count, items);
+  write_formatted(cell, body_formats().count, items);
 }
 
 // The value, "/" and the letter.
 void write_value_cell(TableCell& cell, int value, std::string_view letter) {
   const std::array items{integer_item(value), text_item("/"), text_item(letter)};
-  FormattedWrite(cell, body_formats().value, items);
+  write_formatted(cell, body_formats().value, items);
 }
 
 void write_range_cell(TableCell& cell, int range) {
   const std::array items{integer_item(range)};
-  FormattedWrite(cell, body_formats().range, items);
+  write_formatted(cell, body_formats().range, items);
 }
 
 void write_row(OutputFile& output, const TableRow& row) {
@@ -47,7 +47,7 @@ void write_row(OutputFile& output, const TableRow& row) {
   for (std::size_t i = 0; i < items.size(); ++i) {
     items[i] = text_item(std::string_view(row[i].data(), row[i].size()));
   }
-  FormattedWrite(output, body_formats().line, items);
+  write_formatted(output, body_formats().line, items);
 }
 
 void write_day_line(OutputFile& output, TableRow& row, int day, const MonthStore& store,
@@ -112,9 +112,9 @@ void clear_row(TableRow& table_row) {
   for (TableCell& cell : table_row) cell.fill(' ');
 }
 
-void TableBodyWriter(OutputFile& output, const MonthStore& store, const ValueTable& values,
-                     const LetterTable& letters, std::int16_t slash_free,
-                     std::int16_t value_limit, const HourStatistics& statistics) {
+void write_table_body(OutputFile& output, const MonthStore& store, const ValueTable& values,
+                      const LetterTable& letters, std::int16_t slash_free,
+                      std::int16_t value_limit, const HourStatistics& statistics) {
   // A statistic's cell carries "//" when a value with "/" went into the page's statistics.
   const char letter = statistics_letter(slash_free);
   TableRow table_row;
@@ -124,7 +124,7 @@ void TableBodyWriter(OutputFile& output, const MonthStore& store, const ValueTab
   for (int day = 1; day <= days; ++day) {
     write_day_line(output, table_row, day, store, values, letters, value_limit);
   }
-  FormattedWrite(output, body_formats().empty_lines, {});
+  write_formatted(output, body_formats().empty_lines, {});
   for (const StatisticsLine& line : kStatisticsLines) {
     write_statistics_line(output, table_row, line, statistics, std::string_view(&letter, 1));
   }

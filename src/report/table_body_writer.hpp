@@ -22,8 +22,8 @@ void clear_row(TableRow& table_row);
 // Writes days_in_month day lines of the characteristic's values (those store.hour_pick chose;
 // 0 and values above value_limit blank), three empty lines, and the lines Med, NO, UQ, LQ, QR,
 // UD and LD of its statistics, whose value cells end in "//" when slash_free is 0.
-void TableBodyWriter(OutputFile& output, const MonthStore& store, const ValueTable& values,
-                     const LetterTable& letters, std::int16_t slash_free,
-                     std::int16_t value_limit, const HourStatistics& statistics);
+void write_table_body(OutputFile& output, const MonthStore& store, const ValueTable& values,
+                      const LetterTable& letters, std::int16_t slash_free,
+                      std::int16_t value_limit, const HourStatistics& statistics);
 
 }  // namespace saotables

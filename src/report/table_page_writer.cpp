@@ -54,7 +54,7 @@ void write_page_header(OutputFile& output, const PageHeading& heading,
   const HeaderFormats& formats = header_formats();
   const std::array line_1{text_item("\f"), text_item(heading.system_name), text_item(name_text),
                           text_item(kInUnitsOf), text_item(unit_text)};
-  FormattedWrite(output, formats.line_1, line_1);
+  write_formatted(output, formats.line_1, line_1);
 
   const std::string_view month_name =
       heading.month >= 1 && heading.month <= 12 ? kMonthNames[heading.month] : kMonthNames[0];
@@ -62,36 +62,36 @@ void write_page_header(OutputFile& output, const PageHeading& heading,
                           real_item(heading.latitude),     text_item("   Longitude: "),
                           real_item(heading.longitude),    text_item(month_name),
                           text_item(", "),                 integer_item(heading.year)};
-  FormattedWrite(output, formats.line_2, line_2);
+  write_formatted(output, formats.line_2, line_2);
 
   if (repeat_name) {
     const std::array name_line{text_item(name_text), text_item(kInUnitsOf),
                                text_item(unit_text)};
-    FormattedWrite(output, formats.name_line, name_line);
+    write_formatted(output, formats.name_line, name_line);
   }
 
   const std::array title_line{text_item(" Day"), text_item(" Time in UT")};
-  FormattedWrite(output, formats.title_line, title_line);
+  write_formatted(output, formats.title_line, title_line);
 
   const std::array hour_line{
       text_item(std::string_view(hour_header_line.data(), hour_header_line.size()))};
-  FormattedWrite(output, formats.hour_line, hour_line);
+  write_formatted(output, formats.hour_line, hour_line);
 }
 
-void TablePageWriter(OutputFile& output, MonthStore& store, const RunOptions& options,
-                     float latitude, float longitude) {
+void write_table_pages(OutputFile& output, MonthStore& store, const RunOptions& options,
+                       float latitude, float longitude) {
   const PageHeading heading{options.system_name, options.station_name, latitude, longitude,
                             store.run_month, store.run_year};
-  HourlySelection(store);
+  select_hourly_soundings(store);
   HourStatistics statistics{};
   std::int16_t slash_free = 1;
   for (int k = 1; k <= kCharacteristics; ++k) {
-    MonthlyStatistics(store, store.values[k], store.letters[k], slash_free, kValueLimit,
-                      statistics);
+    compute_monthly_statistics(store, store.values[k], store.letters[k], slash_free, kValueLimit,
+                               statistics);
     write_page_header(output, heading, kCatalogue[k].name_text, kCatalogue[k].unit_text,
                       k == kCharacteristics);
-    TableBodyWriter(output, store, store.values[k], store.letters[k], slash_free, kValueLimit,
-                    statistics);
+    write_table_body(output, store, store.values[k], store.letters[k], slash_free, kValueLimit,
+                     statistics);
   }
 }
 

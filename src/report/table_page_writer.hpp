@@ -30,7 +30,7 @@ void write_page_header(OutputFile& output, const PageHeading& heading,
 // Runs the hourly selection, then for each characteristic in catalogue order its statistics
 // and its page: the header lines, the day lines, three empty lines and the seven statistics
 // lines. latitude and longitude are the station's, as the input last gave them.
-void TablePageWriter(OutputFile& output, MonthStore& store, const RunOptions& options,
-                     float latitude, float longitude);
+void write_table_pages(OutputFile& output, MonthStore& store, const RunOptions& options,
+                       float latitude, float longitude);
 
 }  // namespace saotables

@@ -16,14 +16,14 @@ constexpr int kPromptAnswerLength = 81;
 
 void show(Console& console, std::string_view message) {
   const std::array items{text_item(message)};
-  FreeFormWrite(console, items);
+  write_free_form(console, items);
 }
 
 std::string read_text(DialogueStreams& streams, std::string_view format, int length) {
   std::string text(static_cast<std::size_t>(length), ' ');
   console_before_read(streams.console);
-  const ReadResult result = FormattedRead(streams.answers, parse_input_format(format),
-                                          std::span(text.data(), text.size()), length, 1);
+  const ReadResult result = read_formatted(streams.answers, parse_input_format(format),
+                                           std::span(text.data(), text.size()), length, 1);
   console_after_read(streams.console);
   if (result == ReadResult::end_of_file) {
     throw make_error(kErrorEndOfFile, "READ", streams.answers.name, streams.answers.name);
@@ -68,7 +68,7 @@ std::int16_t ask_menu(DialogueStreams& streams, std::span<const std::string_view
   for (;;) {
     for (const std::string_view line : lines) show(streams.console, line);
     console_before_read(streams.console);
-    answer = FreeFormReadInteger(streams.answers, answer);
+    answer = read_free_form_integer(streams.answers, answer);
     console_after_read(streams.console);
     if (answer >= first && answer <= last) return answer;
     show(streams.console, "incorrect entry, try again");

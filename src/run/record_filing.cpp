@@ -16,13 +16,13 @@ namespace {
 void show_mixed_months(Console& console, const MonthStore& store) {
   const std::array items{text_item("   Data for mixed months, continuing for the Month of "),
                          text_item(kMonthNames[store.run_month])};
-  FreeFormWrite(console, items);
+  write_free_form(console, items);
 }
 
 void show_crowded_day(Console& console, int day, int count) {
   const std::array items{text_item("   Warning md("), integer_item(day), text_item(")=)"),
                          integer_item(count)};
-  FreeFormWrite(console, items);
+  write_free_form(console, items);
 }
 
 // Files the sounding under the day as its next sounding: time, values and letters together.
@@ -50,7 +50,7 @@ void file_record(const SaoRecord& record, MonthStore& store, Console& console) {
     ++store.unusable_stamp_count;
     return;
   }
-  const CalendarDate date = DayOfYearToDate(stamp->year, stamp->day_of_year);
+  const CalendarDate date = day_of_year_to_date(stamp->year, stamp->day_of_year);
   if (store.run_month == 0) {
     store.run_month = date.month;
     store.run_year = stamp->year;

@@ -105,7 +105,7 @@ void write_pages(Month& month, OutputFile& output, const RunOptions& options,
   if (!export_folder.empty()) {
     export_month(export_folder, *month.store, options, latitude, longitude);
   }
-  TablePageWriter(output, *month.store, options, latitude, longitude);
+  write_table_pages(output, *month.store, options, latitude, longitude);
   commit_output_file(output);
 }
 

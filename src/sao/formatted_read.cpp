@@ -173,8 +173,8 @@ void keep_recent(RecentReal& recent, const char* field, const InputDescriptor& d
 
 }  // namespace
 
-ReadResult FormattedRead(InputSource& source, const InputFormat& format,
-                         std::span<std::int16_t> items, int count) {
+ReadResult read_formatted(InputSource& source, const InputFormat& format,
+                          std::span<std::int16_t> items, int count) {
   require_edits(format, InputEdit::integer, InputEdit::hex);
   const int stored = stored_items(items.size(), count);
   return read_step(
@@ -197,8 +197,8 @@ ReadResult FormattedRead(InputSource& source, const InputFormat& format,
       });
 }
 
-ReadResult FormattedRead(InputSource& source, const InputFormat& format, std::span<float> items,
-                         int count) {
+ReadResult read_formatted(InputSource& source, const InputFormat& format, std::span<float> items,
+                          int count) {
   require_edits(format, InputEdit::real, InputEdit::real);
   const int stored = stored_items(items.size(), count);
   RecentReal recent;
@@ -231,8 +231,8 @@ ReadResult FormattedRead(InputSource& source, const InputFormat& format, std::sp
       });
 }
 
-ReadResult FormattedRead(InputSource& source, const InputFormat& format, std::span<char> text,
-                         int item_length, int count) {
+ReadResult read_formatted(InputSource& source, const InputFormat& format, std::span<char> text,
+                          int item_length, int count) {
   require_edits(format, InputEdit::text, InputEdit::text);
   if (item_length <= 0) throw std::logic_error("text items without length");
   const auto length = static_cast<std::size_t>(item_length);

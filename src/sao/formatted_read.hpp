@@ -20,13 +20,13 @@ enum class ReadResult { complete, end_of_file };
 // read before that stay stored. A read of a source that has met its end throws F6405.
 // A count of 0 still takes (and skips) one line. The format's descriptors must suit the items
 // (I or Z for integers, F or E for reals, A for text): otherwise std::logic_error.
-ReadResult FormattedRead(InputSource& source, const InputFormat& format,
-                         std::span<std::int16_t> items, int count);
-ReadResult FormattedRead(InputSource& source, const InputFormat& format,
-                         std::span<float> items, int count);
+ReadResult read_formatted(InputSource& source, const InputFormat& format,
+                          std::span<std::int16_t> items, int count);
+ReadResult read_formatted(InputSource& source, const InputFormat& format,
+                          std::span<float> items, int count);
 // Text items of item_length characters each, stored one after the other in text
 // (text.size() / item_length of them are stored).
-ReadResult FormattedRead(InputSource& source, const InputFormat& format, std::span<char> text,
-                         int item_length, int count);
+ReadResult read_formatted(InputSource& source, const InputFormat& format, std::span<char> text,
+                          int item_length, int count);
 
 }  // namespace saotables

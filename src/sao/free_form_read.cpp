@@ -15,7 +15,7 @@ bool ends_number(const char* p, const char* end) {
 
 }  // namespace
 
-std::int16_t FreeFormReadInteger(InputSource& console, std::int16_t previous) {
+std::int16_t read_free_form_integer(InputSource& console, std::int16_t previous) {
   if (console.end_met) {
     throw make_error(kErrorBeyondEndOfFile, "READ", console.name, console.name);
   }
@@ -47,7 +47,9 @@ std::int16_t FreeFormReadInteger(InputSource& console, std::int16_t previous) {
     }
     if (!digits) throw field_error(console, line, number, kErrorInvalidInteger);
     const int value = negative ? -magnitude : magnitude;
-    if (value < -32768 || value > 32767) throw field_error(console, line, number, kErrorIntegerOverflow);
+    if (value < -32768 || value > 32767) {
+      throw field_error(console, line, number, kErrorIntegerOverflow);
+    }
     finish_line(console, line);
     return static_cast<std::int16_t>(value);
   }

@@ -14,6 +14,6 @@ namespace saotables {
 // -32768..32767, F6501 at the end of the input (a Ctrl-Z line on the console), and the
 // console's F6407 for a line too long; the location names the line and the column where the
 // answer starts.
-std::int16_t FreeFormReadInteger(InputSource& console, std::int16_t previous);
+std::int16_t read_free_form_integer(InputSource& console, std::int16_t previous);
 
 }  // namespace saotables

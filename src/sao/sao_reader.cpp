@@ -23,11 +23,11 @@ ReadResult read_group(InputSource& input, SaoRecord& record, const GroupLayout& 
   switch (layout.format.descriptors[0].edit) {
     case InputEdit::integer:
     case InputEdit::hex:
-      return FormattedRead(input, layout.format, target.integers, values);
+      return read_formatted(input, layout.format, target.integers, values);
     case InputEdit::real:
-      return FormattedRead(input, layout.format, target.reals, values);
+      return read_formatted(input, layout.format, target.reals, values);
     case InputEdit::text:
-      return FormattedRead(input, layout.format, target.text, target.item_length, values);
+      return read_formatted(input, layout.format, target.text, target.item_length, values);
   }
   return ReadResult::complete;
 }
@@ -73,7 +73,7 @@ bool is_sao4_preface(std::string_view line) {
 bool SaoReader(InputSource& input, SaoRecord& record, KeptValues kept) {
   static const InputFormat index_format = parse_input_format("40I3");
   const long first_index_line = input.line_number + 1;
-  if (FormattedRead(input, index_format, std::span(record.index).subspan(1), kIndexEntries) ==
+  if (read_formatted(input, index_format, std::span(record.index).subspan(1), kIndexEntries) ==
       ReadResult::end_of_file) {
     return true;
   }

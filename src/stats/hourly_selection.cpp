@@ -14,7 +14,7 @@ constexpr int kWindow = 5;  // whole minutes on either side of the full hour
 
 }  // namespace
 
-void HourlySelection(MonthStore& store) {
+void select_hourly_soundings(MonthStore& store) {
   // The distance of the sounding chosen so far, per day and column; this pass alone needs it.
   HourPickTable pick_distance;
   for (auto& day : pick_distance) day.fill(kNoDistance);

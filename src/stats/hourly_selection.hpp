@@ -7,6 +7,6 @@
 namespace saotables {
 
 // Fills store.hour_pick for days 1..days_in_month.
-void HourlySelection(MonthStore& store);
+void select_hourly_soundings(MonthStore& store);
 
 }  // namespace saotables

@@ -39,9 +39,9 @@ void sort_ascending(int n, std::span<std::int16_t> list) {
   }
 }
 
-void MonthlyStatistics(const MonthStore& store, const ValueTable& values,
-                       const LetterTable& letters, std::int16_t& slash_free,
-                       std::int16_t value_limit, HourStatistics& statistics) {
+void compute_monthly_statistics(const MonthStore& store, const ValueTable& values,
+                                const LetterTable& letters, std::int16_t& slash_free,
+                                std::int16_t value_limit, HourStatistics& statistics) {
   for (auto& row : statistics) row.fill(0);
   slash_free = 1;
 

@@ -20,8 +20,8 @@ TEST(DayOfYearToDate, MonthEdgesAndLeapYears) {
       {2000, 32, 2, 1, 29},   {2005, 60, 3, 1, 31},   {2004, 244, 8, 31, 31},
   };
   for (const DateCase& c : cases) {
-    const CalendarDate date = DayOfYearToDate(static_cast<std::int16_t>(c.year),
-                                              static_cast<std::int16_t>(c.day_of_year));
+    const CalendarDate date = day_of_year_to_date(static_cast<std::int16_t>(c.year),
+                                                  static_cast<std::int16_t>(c.day_of_year));
     EXPECT_EQ(date.month, c.month) << c.year << " day " << c.day_of_year;
     EXPECT_EQ(date.day, c.day) << c.year << " day " << c.day_of_year;
     EXPECT_EQ(date.month_length, c.month_length) << c.year << " day " << c.day_of_year;
@@ -33,11 +33,11 @@ TEST(DayOfYearToDate, MonthEdgesAndLeapYears) {
 TEST(DayOfYearToDate, EveryDayOfTheYearFollowsTheOneBefore) {
   for (const int year : {1995, 1996}) {
     const int days = year % 4 == 0 ? 366 : 365;
-    CalendarDate before = DayOfYearToDate(static_cast<std::int16_t>(year), 1);
+    CalendarDate before = day_of_year_to_date(static_cast<std::int16_t>(year), 1);
     int total_of_month_lengths = before.month_length;
     for (int d = 2; d <= days; ++d) {
       const CalendarDate date =
-          DayOfYearToDate(static_cast<std::int16_t>(year), static_cast<std::int16_t>(d));
+          day_of_year_to_date(static_cast<std::int16_t>(year), static_cast<std::int16_t>(d));
       if (date.month == before.month) {
         EXPECT_EQ(date.day, before.day + 1) << year << " day " << d;
         EXPECT_EQ(date.month_length, before.month_length) << year << " day " << d;
@@ -55,8 +55,8 @@ TEST(DayOfYearToDate, EveryDayOfTheYearFollowsTheOneBefore) {
 }
 
 TEST(DayOfYearToDate, PastTheEndOfTheYearGivesNoMonth) {
-  EXPECT_EQ(DayOfYearToDate(1995, 366).month, 0);
-  EXPECT_EQ(DayOfYearToDate(1996, 367).month, 0);
+  EXPECT_EQ(day_of_year_to_date(1995, 366).month, 0);
+  EXPECT_EQ(day_of_year_to_date(1996, 367).month, 0);
 }
 
 }  // namespace

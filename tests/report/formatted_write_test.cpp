@@ -19,8 +19,8 @@ using testing::expect_write_error;
 // A five-character table cell with a former content that must not show through.
 std::string cell_of(std::string_view notation, std::initializer_list<OutputItem> items) {
   std::string cell = "#####";
-  FormattedWrite(std::span<char>(cell.data(), cell.size()), parse_output_format(notation),
-                 std::span<const OutputItem>(items.begin(), items.size()));
+  write_formatted(std::span<char>(cell.data(), cell.size()), parse_output_format(notation),
+                  std::span<const OutputItem>(items.begin(), items.size()));
   return cell;
 }
 
@@ -28,7 +28,7 @@ std::string cell_of(std::string_view notation, std::initializer_list<OutputItem>
 std::string file_bytes(std::string_view notation, std::span<const OutputItem> items) {
   CapturedFd captured;
   OutputFile file = make_output_file(captured.fd(), "pages.txt", OutputDevice::file, nullptr);
-  FormattedWrite(file, parse_output_format(notation), items);
+  write_formatted(file, parse_output_format(notation), items);
   flush_output_file(file);
   return captured.bytes();
 }
@@ -80,7 +80,7 @@ TEST(FormattedWrite, ItemKindMustMatchItsDescriptor) {
     expect_write_error([&] { file_bytes(c.notation, items); }, c.number, "pages.txt");
     std::array<char, 5> cell{};
     expect_write_error(
-        [&] { FormattedWrite(std::span(cell), parse_output_format(c.notation), items); },
+        [&] { write_formatted(std::span(cell), parse_output_format(c.notation), items); },
         c.number, "internal");
   }
 }
@@ -143,9 +143,10 @@ TEST(FormattedWriteFile, RecordLongerThanTheRecordLength) {
 TEST(FormattedWriteConsole, RecordsInTheConsoleForm) {
   CapturedFd captured;
   Console console{captured.fd(), "CON"};
-  FormattedWrite(console, parse_output_format("A1 A"), std::array{text_item("\f"), text_item("Page")});
-  FormattedWrite(console, parse_output_format("1X I2 / A"),
-                 std::array{integer_item(7), text_item("0two")});
+  write_formatted(console, parse_output_format("A1 A"),
+                  std::array{text_item("\f"), text_item("Page")});
+  write_formatted(console, parse_output_format("1X I2 / A"),
+                  std::array{integer_item(7), text_item("0two")});
   console_end_run(console);
   EXPECT_EQ(captured.bytes(), "Page\r\n 7\r\n\r\ntwo\r\n");
 }

@@ -16,7 +16,7 @@ using testing::CapturedFd;
 std::string shown(std::initializer_list<OutputItem> items) {
   CapturedFd captured;
   Console console{captured.fd(), "CON"};
-  FreeFormWrite(console, std::span<const OutputItem>(items.begin(), items.size()));
+  write_free_form(console, std::span<const OutputItem>(items.begin(), items.size()));
   console_end_run(console);
   return captured.bytes();
 }
@@ -71,7 +71,7 @@ TEST(FreeFormWrite, RealsAreNotConsoleItems) {
   CapturedFd captured;
   Console console{captured.fd(), "CON"};
   const std::array items{real_item(1.0F)};
-  EXPECT_THROW(FreeFormWrite(console, items), std::logic_error);
+  EXPECT_THROW(write_free_form(console, items), std::logic_error);
 }
 
 }  // namespace

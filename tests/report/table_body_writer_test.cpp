@@ -35,7 +35,7 @@ struct TableBodyWriterTest : ::testing::Test {
   }
   std::vector<std::string> body() {
     WrittenFile output;
-    TableBodyWriter(output.file, *store, values(), letters(), slash_free, 900, statistics);
+    write_table_body(output.file, *store, values(), letters(), slash_free, 900, statistics);
     return output.lines();
   }
   // The statistics line of the label, and the line of a day, from a body of `days` days.

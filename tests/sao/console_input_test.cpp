@@ -20,7 +20,7 @@ InputSource console_of(const std::string& typed) { return make_memory_source(typ
 // A text answer of `length` characters, or "<end>" at the end of the input.
 std::string text_answer(InputSource& console, int length, const char* format = "A") {
   std::string text(static_cast<std::size_t>(length), '?');
-  if (FormattedRead(console, parse_input_format(format), std::span<char>(text), length, 1) ==
+  if (read_formatted(console, parse_input_format(format), std::span<char>(text), length, 1) ==
       ReadResult::end_of_file) {
     return "<end>";
   }
@@ -108,12 +108,12 @@ TEST(FreeFormReadInteger, IntegerAnswers) {
     InputSource console = console_of(c.typed);
     std::int16_t answer = 0;
     for (const int expected : c.answers) {
-      answer = FreeFormReadInteger(console, answer);
+      answer = read_free_form_integer(console, answer);
       EXPECT_EQ(answer, expected);
     }
     if (c.error == 0) continue;
     const std::optional<RunError> error = saotables::testing::run_error_of([&] {
-      FreeFormReadInteger(console, answer);
+      read_free_form_integer(console, answer);
     });
     ASSERT_TRUE(error.has_value()) << "no error";
     EXPECT_EQ(error->number, c.error);
@@ -131,9 +131,9 @@ TEST(FreeFormReadInteger, AnswersFromAPipeLikeStandardInput) {
   ::close(ends[1]);
   InputSource console = make_file_source(ends[0], "CON", true, 4096);
   EXPECT_EQ(text_answer(console, 40), padded("in.sao", 40));
-  EXPECT_EQ(FreeFormReadInteger(console, 0), 2);
+  EXPECT_EQ(read_free_form_integer(console, 0), 2);
   EXPECT_EQ(text_answer(console, 30, "A30"), padded("My station", 30));
-  EXPECT_EQ(FreeFormReadInteger(console, 0), 3);
+  EXPECT_EQ(read_free_form_integer(console, 0), 3);
   EXPECT_EQ(text_answer(console, 30, "A30"), "<end>");
   ::close(ends[0]);
 }

@@ -234,8 +234,8 @@ ReadEnd read_end(const std::string& text, const Kind& kind, int count, bool stor
   ReadEnd end;
   const std::optional<RunError> error = saotables::testing::run_error_of([&] {
     end.result = kind.edit == InputEdit::integer
-                     ? FormattedRead(source, format, std::span(integers), count)
-                     : FormattedRead(source, format, std::span(reals), count);
+                     ? read_formatted(source, format, std::span(integers), count)
+                     : read_formatted(source, format, std::span(reals), count);
   });
   if (error) {
     end.error = error->number;

@@ -33,7 +33,7 @@ Outcome<T> read_field(const char* format, const std::string& line) {
   std::vector<T> items(1, T{});
   try {
     const ReadResult result =
-        FormattedRead(source, parse_input_format(format), std::span<T>(items), 1);
+        read_formatted(source, parse_input_format(format), std::span<T>(items), 1);
     EXPECT_EQ(result, ReadResult::complete);
     return {items[0], 0};
   } catch (const RunError& error) {
@@ -224,7 +224,7 @@ template <typename T>
 std::vector<T> values_of(InputSource& source, const char* format, int count,
                          ReadResult expected = ReadResult::complete, std::size_t stored = 0) {
   std::vector<T> items(stored == 0 ? static_cast<std::size_t>(count) : stored, T{99});
-  EXPECT_EQ(FormattedRead(source, parse_input_format(format), std::span<T>(items), count),
+  EXPECT_EQ(read_formatted(source, parse_input_format(format), std::span<T>(items), count),
             expected);
   return items;
 }
@@ -232,8 +232,8 @@ std::vector<T> values_of(InputSource& source, const char* format, int count,
 std::string text_of(InputSource& source, const char* format, int item_length, int count,
                     ReadResult expected = ReadResult::complete) {
   std::string text(static_cast<std::size_t>(item_length * count), '?');
-  EXPECT_EQ(FormattedRead(source, parse_input_format(format), std::span<char>(text), item_length,
-                          count),
+  EXPECT_EQ(read_formatted(source, parse_input_format(format), std::span<char>(text), item_length,
+                           count),
             expected);
   return text;
 }
@@ -316,7 +316,7 @@ TEST(FormattedRead, TextFields) {
   {  // one character per item, over more lines than the items stored
     InputSource source = make_memory_source("abc\r\ndef\r\n", "F");
     std::string text(4, '?');
-    EXPECT_EQ(FormattedRead(source, parse_input_format("3A1"), std::span<char>(text), 1, 6),
+    EXPECT_EQ(read_formatted(source, parse_input_format("3A1"), std::span<char>(text), 1, 6),
               ReadResult::complete);
     EXPECT_EQ(text, "abcd");
     EXPECT_EQ(source.line_number, 2);
@@ -391,9 +391,9 @@ TEST(FormattedRead, ErrorNamesTheFileLineAndColumnWhereTheFieldStarts) {
     const InputFormat format = parse_input_format(c.format);
     const std::optional<RunError> error = saotables::testing::run_error_of([&] {
       if (format.descriptors[0].edit == InputEdit::real) {
-        FormattedRead(source, format, std::span(reals), 60);
+        read_formatted(source, format, std::span(reals), 60);
       } else {
-        FormattedRead(source, format, std::span(integers), 60);
+        read_formatted(source, format, std::span(integers), 60);
       }
     });
     ASSERT_TRUE(error.has_value()) << "no error";
@@ -406,7 +406,7 @@ TEST(FormattedRead, ErrorNamesTheFileLineAndColumnWhereTheFieldStarts) {
   {  // nothing is stored for the failing field; the fields before it are
     InputSource source = make_memory_source("  1  2 x3\r\n", "F");
     std::vector<std::int16_t> items(3, 77);
-    EXPECT_THROW(FormattedRead(source, parse_input_format("3I3"), std::span(items), 3), RunError);
+    EXPECT_THROW(read_formatted(source, parse_input_format("3I3"), std::span(items), 3), RunError);
     EXPECT_EQ(items, (std::vector<std::int16_t>{1, 2, 77}));
   }
 }
@@ -435,9 +435,9 @@ TEST(FormattedRead, MixedFormatStartsAgainOnANewLine) {
   std::vector<float> reals(4);
   std::vector<std::int16_t> integers(4);
   // I descriptors are for integer items only: a mismatch is a programming error
-  EXPECT_THROW(FormattedRead(source, parse_input_format("I2,F5.1"), std::span(reals), 1),
+  EXPECT_THROW(read_formatted(source, parse_input_format("I2,F5.1"), std::span(reals), 1),
                std::logic_error);
-  EXPECT_EQ(FormattedRead(source, parse_input_format("2I2,I4"), std::span(integers), 4),
+  EXPECT_EQ(read_formatted(source, parse_input_format("2I2,I4"), std::span(integers), 4),
             ReadResult::complete);
   EXPECT_EQ(integers, (std::vector<std::int16_t>{1, 2, 25, 4}));
 }

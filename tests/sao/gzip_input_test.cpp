@@ -38,7 +38,7 @@ std::vector<int> read_values(InputSource& source) {
   const InputFormat format = parse_input_format("I3");
   for (;;) {
     std::int16_t value = 0;
-    if (FormattedRead(source, format, std::span(&value, 1), 1) == ReadResult::end_of_file) {
+    if (read_formatted(source, format, std::span(&value, 1), 1) == ReadResult::end_of_file) {
       return values;
     }
     values.push_back(value);
@@ -51,7 +51,7 @@ long read_all_lines(InputSource& source) {
   const InputFormat format = parse_input_format("A60");
   std::string line(60, ' ');
   long lines = 0;
-  while (FormattedRead(source, format, std::span(line.data(), line.size()), 60, 1) ==
+  while (read_formatted(source, format, std::span(line.data(), line.size()), 60, 1) ==
          ReadResult::complete) {
     ++lines;
   }

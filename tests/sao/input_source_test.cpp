@@ -43,14 +43,14 @@ struct TempFile {
 
 std::int16_t next_integer(InputSource& source, const char* format = "40I3") {
   std::int16_t value = -1;
-  EXPECT_EQ(FormattedRead(source, parse_input_format(format), std::span(&value, 1), 1),
+  EXPECT_EQ(read_formatted(source, parse_input_format(format), std::span(&value, 1), 1),
             ReadResult::complete);
   return value;
 }
 
 ReadResult read_integers(InputSource& source, std::vector<std::int16_t>& items) {
-  return FormattedRead(source, parse_input_format("40I3"), std::span(items),
-                       static_cast<int>(items.size()));
+  return read_formatted(source, parse_input_format("40I3"), std::span(items),
+                        static_cast<int>(items.size()));
 }
 
 TEST(InputSource, LinesLongerThanTheBufferAreStreamedThrough) {

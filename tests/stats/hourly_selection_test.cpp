@@ -47,7 +47,7 @@ TEST_F(HourlySelectionTest, WindowsOfFiveWholeMinutes) {
   };
   int day = 0;
   for (const Case& c : cases) file(++day, {c.time});
-  HourlySelection(*store);
+  select_hourly_soundings(*store);
   day = 0;
   for (const Case& c : cases) {
     ++day;
@@ -62,7 +62,7 @@ TEST_F(HourlySelectionTest, EqualDistanceTheLaterStoredWins) {
   file(1, {115800, 120200});
   file(2, {120200, 115800});
   file(3, {115559, 120500});  // seconds play no part: both at distance 5
-  HourlySelection(*store);
+  select_hourly_soundings(*store);
   EXPECT_EQ(store->hour_pick[1][12], 2);
   EXPECT_EQ(store->hour_pick[2][12], 2);
   EXPECT_EQ(store->hour_pick[3][12], 2);
@@ -72,7 +72,7 @@ TEST_F(HourlySelectionTest, NearerWinsWhateverTheOrder) {
   file(1, {120000, 120400});
   file(2, {120400, 120000});
   file(3, {120400, 120300, 120100, 120200});
-  HourlySelection(*store);
+  select_hourly_soundings(*store);
   EXPECT_EQ(store->hour_pick[1][12], 1);
   EXPECT_EQ(store->hour_pick[2][12], 2);
   EXPECT_EQ(store->hour_pick[3][12], 3);
@@ -83,7 +83,7 @@ TEST_F(HourlySelectionTest, NearerWinsWhateverTheOrder) {
 TEST_F(HourlySelectionTest, ColumnTwentyFourFromBothDays) {
   file(6, {300, 235800});
   file(7, {235800, 300});
-  HourlySelection(*store);
+  select_hourly_soundings(*store);
   EXPECT_EQ(store->hour_pick[6][24], 2);
   EXPECT_EQ(store->hour_pick[7][24], 1);
   EXPECT_EQ(store->hour_pick[6][1], 0);
@@ -96,7 +96,7 @@ TEST_F(HourlySelectionTest, MinuteAboveFiftyNine) {
   file(2, {116100, 120000});  // 0 does not beat -1
   file(3, {120000, 116000});  // 0 against 0: the later one
   file(4, {236100});          // the next column of 23 h is 24, same day
-  HourlySelection(*store);
+  select_hourly_soundings(*store);
   EXPECT_EQ(store->hour_pick[1][12], 2);
   EXPECT_EQ(store->hour_pick[2][12], 1);
   EXPECT_EQ(store->hour_pick[3][12], 2);
@@ -108,7 +108,7 @@ TEST_F(HourlySelectionTest, DaysPastTheMonthAndEmptyDays) {
   file(29, {120000});
   file(31, {0});
   file(5, {123000, 3000});  // none near a full hour
-  HourlySelection(*store);
+  select_hourly_soundings(*store);
   EXPECT_EQ(only_column(29), 0);
   EXPECT_EQ(only_column(31), 0);
   EXPECT_EQ(only_column(5), 0);
@@ -120,7 +120,7 @@ TEST_F(HourlySelectionTest, EveryMinuteOfADay) {
   for (int minute = 0; minute < 1440; ++minute) {
     file(1, {(minute / 60) * 10000 + (minute % 60) * 100});
   }
-  HourlySelection(*store);
+  select_hourly_soundings(*store);
   for (int column = 1; column <= 23; ++column) {
     EXPECT_EQ(store->hour_pick[1][column], column * 60 + 1) << column;  // the full hour
   }

@@ -34,7 +34,9 @@ struct MonthlyStatisticsTest : ::testing::Test {
       letters()[day][column] = letter;
     }
   }
-  void run() { MonthlyStatistics(*store, values(), letters(), slash_free, kLimit, statistics); }
+  void run() {
+    compute_monthly_statistics(*store, values(), letters(), slash_free, kLimit, statistics);
+  }
 };
 
 std::vector<int> counting(int from, int to, int step = 1) {
@@ -149,7 +151,8 @@ TEST_F(MonthlyStatisticsTest, EachCallStartsAfresh) {
   ASSERT_EQ(statistics[kCount][12], 15);
 
   // The next characteristic: no values at all.
-  MonthlyStatistics(*store, store->values[2], store->letters[2], slash_free, kLimit, statistics);
+  compute_monthly_statistics(*store, store->values[2], store->letters[2], slash_free, kLimit,
+                             statistics);
   EXPECT_EQ(slash_free, 1);
   for (int row = kMedian; row <= kQuartileRange; ++row) {
     for (int column = 1; column <= kHourColumns; ++column) {
