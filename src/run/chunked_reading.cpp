@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "run/record_filing.hpp"
 #include "run/signals_held.hpp"
+#include "run/sounding_notices.hpp"
 #include "sao/chunk_records.hpp"
 #include "sao/gzip_stream.hpp"
 #include "sao/record_changes.hpp"
@@ -312,7 +312,7 @@ bool read_file_in_chunks(InputSource& source, SaoRecord& record, MonthStore& sto
         next = source_offset(source);
         line = source.line_number;
       }
-      file_record(record, store, console);
+      file_and_report(record, store, console);
     }
     chunks.release(chunk);
   }

@@ -40,7 +40,7 @@ struct ChunkedReading {
 };
 
 // Reads the file that `source` has just been made or restarted for, and files its records
-// (run/record_filing.hpp), when it is a regular plain file of at least least_file_bytes read
+// (run/sounding_notices.hpp), when it is a regular plain file of at least least_file_bytes read
 // from its start, and at least two cpus (or the workers asked for) are there. Returns false,
 // having read nothing, otherwise. Errors are thrown as the ordinary reader throws them; the
 // workers have left the file when it returns or throws.

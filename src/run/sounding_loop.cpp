@@ -6,7 +6,7 @@
 
 #include "run/chunked_reading.hpp"
 #include "run/opener_thread.hpp"
-#include "run/record_filing.hpp"
+#include "run/sounding_notices.hpp"
 #include "sao/chunk_records.hpp"
 #include "sao/record_changes.hpp"
 #include "sao/sao_reader.hpp"
@@ -20,7 +20,7 @@ bool file_records_read_ahead(const OpenedAhead& ahead, SaoRecord& record, MonthS
                              Console& console) {
   for (const ChunkRecord& found : ahead.records) {
     lay_on_changes(ahead.changes + found.changes, record);
-    file_record(record, store, console);
+    file_and_report(record, store, console);
   }
   return ahead.whole;
 }
@@ -29,7 +29,9 @@ bool file_records_read_ahead(const OpenedAhead& ahead, SaoRecord& record, MonthS
 
 void run_sounding_loop(InputSource& input, SaoRecord& record, MonthStore& store,
                        Console& console) {
-  while (!SaoReader(input, record, KeptValues::used_groups)) file_record(record, store, console);
+  while (!SaoReader(input, record, KeptValues::used_groups)) {
+    file_and_report(record, store, console);
+  }
 }
 
 void read_month(MonthInputs& inputs, const GuardedOutput& output, SaoRecord& record,

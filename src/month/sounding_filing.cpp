@@ -1,38 +1,22 @@
-#include "run/record_filing.hpp"
+#include "month/sounding_filing.hpp"
 
-#include <array>
 #include <optional>
 
 #include "core/calendar.hpp"
 #include "month/sounding_stamp.hpp"
 #include "month/sounding_values.hpp"
-#include "report/formatted_write.hpp"
-#include "report/month_names.hpp"
 
 namespace saotables {
 
 namespace {
 
-void show_mixed_months(Console& console, const MonthStore& store) {
-  const std::array items{text_item("   Data for mixed months, continuing for the Month of "),
-                         text_item(kMonthNames[store.run_month])};
-  write_free_form(console, items);
-}
-
-void show_crowded_day(Console& console, int day, int count) {
-  const std::array items{text_item("   Warning md("), integer_item(day), text_item(")=)"),
-                         integer_item(count)};
-  write_free_form(console, items);
-}
-
-// Files the sounding under the day as its next sounding: time, values and letters together.
-// A day that is full keeps its soundings; the lost one is shown on the console.
-void file_sounding(MonthStore& store, int day, const SaoRecord& record,
-                   const SoundingStamp& stamp, Console& console) {
+// Stores the sounding under the day as its next sounding: time, values and letters together.
+// A day that is full keeps its soundings and counts the one lost.
+SoundingFiling store_sounding(MonthStore& store, int day, const SaoRecord& record,
+                              const SoundingStamp& stamp) {
   if (store.sounding_count[day] >= kSoundingsPerDay) {
     ++store.lost_count[day];
-    show_crowded_day(console, day, kSoundingsPerDay + store.lost_count[day]);
-    return;
+    return {FilingOutcome::crowded_day, day};
   }
   const int n = ++store.sounding_count[day];
   store.sounding_time[day][n] = stamp.hour * 10000 + stamp.minute * 100 + stamp.second;
@@ -40,15 +24,16 @@ void file_sounding(MonthStore& store, int day, const SaoRecord& record,
     store.values[k][day][n] = sounding_value(record, k);
     store.letters[k][day][n] = sounding_letter(record, k);
   }
+  return {FilingOutcome::filed, day};
 }
 
 }  // namespace
 
-void file_record(const SaoRecord& record, MonthStore& store, Console& console) {
+SoundingFiling file_sounding(const SaoRecord& record, MonthStore& store) {
   const std::optional<SoundingStamp> stamp = sounding_stamp(record);
   if (!stamp) {
     ++store.unusable_stamp_count;
-    return;
+    return {FilingOutcome::unusable_stamp};
   }
   const CalendarDate date = day_of_year_to_date(stamp->year, stamp->day_of_year);
   if (store.run_month == 0) {
@@ -57,8 +42,7 @@ void file_record(const SaoRecord& record, MonthStore& store, Console& console) {
   }
   if (date.month != store.run_month || stamp->year != store.run_year) {
     ++store.mixed_month_count;
-    show_mixed_months(console, store);
-    return;
+    return {FilingOutcome::another_month};
   }
   store.days_in_month = date.month_length;
   int day = date.day;
@@ -67,10 +51,10 @@ void file_record(const SaoRecord& record, MonthStore& store, Console& console) {
     ++day;
     if (day > date.month_length) {
       ++store.past_last_day_count;
-      return;
+      return {FilingOutcome::past_last_day};
     }
   }
-  file_sounding(store, day, record, *stamp, console);
+  return store_sounding(store, day, record, *stamp);
 }
 
 }  // namespace saotables

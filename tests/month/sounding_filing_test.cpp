@@ -1,0 +1,219 @@
+// The filing of soundings: which are filed under which day, with which values and letters,
+// and what becomes of the others.
+#include "month/sounding_filing.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/month_store.hpp"
+#include "sao/sao_reader.hpp"
+#include "support/sao_text.hpp"
+#include "support/sounding_records.hpp"
+
+namespace saotables {
+
+void PrintTo(const SoundingFiling& filing, std::ostream* out) {
+  constexpr const char* kNames[] = {"filed", "crowded_day", "another_month", "unusable_stamp",
+                                    "past_last_day"};
+  *out << kNames[static_cast<int>(filing.outcome)] << " day " << filing.day;
+}
+
+namespace {
+
+using testing::index_lines;
+using testing::old_record;
+using testing::records;
+using testing::Sounding;
+
+constexpr FilingOutcome kFiled = FilingOutcome::filed;
+constexpr SoundingFiling kAnotherMonth{FilingOutcome::another_month};
+constexpr SoundingFiling kUnusableStamp{FilingOutcome::unusable_stamp};
+constexpr SoundingFiling kPastLastDay{FilingOutcome::past_last_day};
+
+// The records of the text, read in turn and each filed as it is read.
+struct Filed {
+  std::unique_ptr<MonthStore> store = std::make_unique<MonthStore>();
+  std::unique_ptr<SaoRecord> record = std::make_unique<SaoRecord>();
+  std::vector<SoundingFiling> filings;
+};
+
+Filed file_records(const std::string& text) {
+  Filed run;
+  initialise(*run.store);
+  InputSource input = make_memory_source(text, "DATA.SAO");
+  while (!SaoReader(input, *run.record, KeptValues::used_groups)) {
+    run.filings.push_back(file_sounding(*run.record, *run.store));
+  }
+  return run;
+}
+
+TEST(SoundingFiling, FirstUsableSoundingFixesMonthAndYear) {
+  // 1 February, then 31 January: February is tabulated, January is left out.
+  Filed run = file_records(records({{.doy = 32}, {.doy = 31}}));
+  EXPECT_EQ(run.store->run_month, 2);
+  EXPECT_EQ(run.store->run_year, 2005);
+  EXPECT_EQ(run.store->days_in_month, 28);
+  EXPECT_EQ(run.store->sounding_count[1], 1);
+  EXPECT_EQ(run.store->sounding_count[31], 0);
+  EXPECT_EQ(run.store->mixed_month_count, 1);
+  EXPECT_EQ(run.filings, (std::vector<SoundingFiling>{{kFiled, 1}, kAnotherMonth}));
+}
+
+TEST(SoundingFiling, SameMonthOfAnotherYearIsAnotherMonth) {
+  Filed run =
+      file_records(records({{.yy = 5, .doy = 33}, {.yy = 4, .doy = 33}, {.yy = 5, .doy = 34}}));
+  EXPECT_EQ(run.store->run_year, 2005);
+  EXPECT_EQ(run.store->sounding_count[2], 1);
+  EXPECT_EQ(run.store->sounding_count[3], 1);
+  EXPECT_EQ(run.store->mixed_month_count, 1);
+  EXPECT_EQ(run.filings, (std::vector<SoundingFiling>{{kFiled, 2}, kAnotherMonth, {kFiled, 3}}));
+}
+
+TEST(SoundingFiling, CenturyOfTwoDigitYears) {
+  struct Case {
+    int yy;
+    int year;
+  };
+  for (const Case c : {Case{5, 2005}, Case{69, 2069}, Case{70, 1970}, Case{95, 1995}, Case{0, 2000}}) {
+    Filed run = file_records(old_record({.yy = c.yy, .doy = 100}));
+    EXPECT_EQ(run.store->run_year, c.year) << c.yy;
+  }
+}
+
+TEST(SoundingFiling, DecemberEndingWithNewYearRecord) {
+  Filed run = file_records(records({{.yy = 95, .doy = 340}, {.yy = 96, .doy = 1, .hh = 0}}));
+  EXPECT_EQ(run.store->run_month, 12);
+  EXPECT_EQ(run.store->run_year, 1995);
+  EXPECT_EQ(run.store->days_in_month, 31);
+  EXPECT_EQ(run.filings, (std::vector<SoundingFiling>{{kFiled, 6}, kAnotherMonth}));
+}
+
+TEST(SoundingFiling, UnusableTimeStampsAreCountedAndFixNoMonth) {
+  const std::vector<Sounding> unusable{
+      {.doy = 400}, {.hh = 24},        {.yy = 95, .doy = 366}, {.doy = 0},
+      {.mm = 60},   {.ss = 61},        {.stamp_count = 10},    {.stamp = "0503A120000"},
+      {.stamp_count = 0}};
+  for (const Sounding& bad : unusable) {
+    Filed run = file_records(old_record(bad) + old_record({.doy = 100}));
+    EXPECT_EQ(run.store->run_month, 4);
+    EXPECT_EQ(run.store->sounding_count[10], 1);
+    EXPECT_EQ(run.store->unusable_stamp_count, 1);
+    EXPECT_EQ(run.store->mixed_month_count, 0);
+    EXPECT_EQ(run.filings, (std::vector<SoundingFiling>{kUnusableStamp, {kFiled, 10}}));
+  }
+  Filed leap = file_records(old_record({.yy = 96, .doy = 366}));
+  EXPECT_EQ(leap.store->run_month, 12);
+  EXPECT_EQ(leap.store->sounding_count[31], 1);
+  Filed second_60 = file_records(old_record({.doy = 100, .ss = 60}));
+  EXPECT_EQ(second_60.store->sounding_count[10], 1);
+}
+
+TEST(SoundingFiling, LastFiveMinutesOfADayCountForTheNext) {
+  // 14 March 2005 is day 73; 31 March is day 90.
+  Filed run = file_records(records({{.doy = 73, .hh = 23, .mm = 57},
+                                    {.doy = 90, .hh = 23, .mm = 54, .ss = 59},
+                                    {.doy = 90, .hh = 23, .mm = 55},
+                                    {.doy = 90, .hh = 23, .mm = 54, .ss = 59}}));
+  EXPECT_EQ(run.store->sounding_count[14], 0);
+  ASSERT_EQ(run.store->sounding_count[15], 1);
+  EXPECT_EQ(run.store->sounding_time[15][1], 235700);
+  EXPECT_EQ(run.store->sounding_count[31], 2);  // two equal stamps are two soundings
+  EXPECT_EQ(run.store->sounding_time[31][2], 235459);
+  EXPECT_EQ(run.store->past_last_day_count, 1);  // 23:55 on 31 March belongs to April
+  EXPECT_EQ(run.store->mixed_month_count, 0);
+  EXPECT_EQ(run.filings,
+            (std::vector<SoundingFiling>{{kFiled, 15}, {kFiled, 31}, kPastLastDay, {kFiled, 31}}));
+}
+
+TEST(SoundingFiling, ValuesAndLettersOfASounding) {
+  Filed run = file_records(records({
+      {.hh = 1, .flags = "12000000000000"},
+      {.hh = 2, .distance = 3000.5},
+      {.hh = 3, .group4_count = 2},
+      {.hh = 4, .flags = "1"},
+      {.hh = 5, .flags = ""},
+  }));
+  const MonthStore& s = *run.store;
+  ASSERT_EQ(s.sounding_count[1], 5);
+  EXPECT_EQ(s.values[1][1][1], 53);
+  EXPECT_EQ(s.values[3][1][1], 295);
+  EXPECT_EQ(s.letters[1][1][1], ' ');
+  EXPECT_EQ(s.letters[2][1][1], '/');  // flag 2
+  EXPECT_EQ(s.values[3][1][2], 9999);  // distance not 3000
+  EXPECT_EQ(s.values[4][1][2], 9999);
+  EXPECT_EQ(s.values[1][1][2], 53);
+  EXPECT_EQ(s.values[2][1][3], 100);   // element 2 carried: foF1 1.0 MHz
+  EXPECT_EQ(s.values[3][1][3], 9999);  // element 3 not carried: absent
+  EXPECT_EQ(s.values[14][1][3], 9999);
+  EXPECT_EQ(s.letters[1][1][4], ' ');
+  EXPECT_EQ(s.letters[2][1][4], '/');  // no flag for element 2 in this record
+  EXPECT_EQ(s.letters[1][1][5], '/');  // no group 41 at all
+}
+
+TEST(SoundingFiling, ACrowdedDayKeepsItsFirst1440Soundings) {
+  std::string text;
+  for (int i = 0; i < 1442; ++i) {
+    text += old_record({.doy = 33, .hh = i / 55 % 23, .mm = i % 55, .fof2 = 5.0});
+  }
+  Filed run = file_records(text);
+  EXPECT_EQ(run.store->sounding_count[2], 1440);
+  EXPECT_EQ(run.store->sounding_time[2][1440], 30900);  // the 1440th: 03:09
+  EXPECT_EQ(run.store->lost_count[2], 2);
+  ASSERT_EQ(run.filings.size(), 1442U);
+  EXPECT_EQ(run.filings[1439], (SoundingFiling{kFiled, 2}));
+  EXPECT_EQ(run.filings[1440], (SoundingFiling{FilingOutcome::crowded_day, 2}));
+  EXPECT_EQ(run.filings[1441], (SoundingFiling{FilingOutcome::crowded_day, 2}));
+}
+
+// ---- SAO-4 records ----
+
+std::string sao4_record(const std::string& preface, double distance,
+                        const std::string& flags, const std::string& letters) {
+  std::map<int, int> counts{{1, 4}, {2, 1}, {3, static_cast<int>(preface.size())}, {4, 24},
+                            {80, 4}};
+  if (!flags.empty()) counts[41] = static_cast<int>(flags.size());
+  if (!letters.empty()) counts[55] = static_cast<int>(letters.size());
+  std::string text = index_lines(counts) + "  1.300 70.000-69.600 19.200\n" + "SYSTEM\n" +
+                     preface + "\n";
+  std::vector<double> values(24, 9999.0);
+  values[0] = 4.35;
+  values[2] = 3.1;
+  values[23] = distance;
+  text += testing::characteristics_lines(values, "\n");
+  if (!flags.empty()) text += flags + "\n";
+  if (!letters.empty()) text += letters + "\n";
+  return text;
+}
+
+TEST(SoundingFiling, Sao4RecordsGiveTimeValuesAndLetters) {
+  Filed run = file_records(sao4_record("FF2020095040408150000", 9999.0, "54200000000000", "") +
+                           sao4_record("FF2020095040409150000", 3000.0, "0", "X/ /") +
+                           sao4_record("FF20200950404091x0000", 3000.0, "", "") +
+                           sao4_record("AA2020095040410000000", 2999.0, "", ""));
+  const MonthStore& s = *run.store;
+  EXPECT_EQ(s.run_month, 4);
+  EXPECT_EQ(s.run_year, 2020);
+  EXPECT_EQ(s.days_in_month, 30);
+  ASSERT_EQ(s.sounding_count[4], 3);  // the record with a letter in its time is skipped
+  EXPECT_EQ(s.sounding_time[4][1], 81500);
+  EXPECT_EQ(s.values[1][4][1], 43);
+  EXPECT_EQ(s.values[3][4][1], 310);   // unset distance (9999) counts as 3000 km
+  EXPECT_EQ(s.values[2][4][1], 9999);  // the fill value
+  EXPECT_EQ(s.letters[1][4][1], ' ');  // flag 5: validated and edited
+  EXPECT_EQ(s.letters[2][4][1], ' ');  // flag 4: validated
+  EXPECT_EQ(s.letters[3][4][1], '/');  // flag 2: model value
+  EXPECT_EQ(s.letters[4][4][1], '/');  // flag 0
+  EXPECT_EQ(s.letters[1][4][2], 'X');  // the record's own descriptive letters
+  EXPECT_EQ(s.letters[2][4][2], '/');
+  EXPECT_EQ(s.letters[3][4][2], ' ');
+  EXPECT_EQ(s.letters[5][4][2], '/');  // beyond group 55 and without flag
+  EXPECT_EQ(s.values[3][4][3], 9999);  // distance 2999
+  EXPECT_FLOAT_EQ(run.record->constants[3], -69.6F);
+}
+
+}  // namespace
+}  // namespace saotables
