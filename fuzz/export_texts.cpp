@@ -18,12 +18,12 @@
 #include "export/json_export.hpp"
 #include "export/month_description.hpp"
 #include "export/month_plot.hpp"
-#include "export/month_tables.hpp"
 #include "fuzz_targets.hpp"
 #include "report/console.hpp"
 #include "run/sounding_loop.hpp"
 #include "sao/input_source.hpp"
 #include "sao/sao_record.hpp"
+#include "stats/month_tables.hpp"
 #include "scratch_files.hpp"
 
 namespace saotables::fuzz {
@@ -61,8 +61,7 @@ int export_texts(const std::uint8_t* data, std::size_t size) {
     // the soundings filed before the failure still make a month
   }
 
-  auto tables = std::make_unique<MonthTables>();
-  read_month_tables(*store, *tables);
+  const auto tables = compute_month_tables(*store);
   const MonthDescription description =
       describe_month(*store, options, record->constants[3], record->constants[4]);
   (void)hourly_csv(description, *tables);

@@ -16,7 +16,6 @@ void initialise(MonthStore& store) {
   for (auto& table : store.letters) {
     for (auto& day : table) day.fill(' ');
   }
-  for (auto& day : store.hour_pick) day.fill(0);
   store.days_in_month = 0;
   store.run_month = 0;
   store.run_year = 0;

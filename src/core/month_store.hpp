@@ -19,7 +19,6 @@ using DayTable = std::array<std::array<T, kSoundingsPerDay + 1>, kDays + 1>;  //
 
 using ValueTable = DayTable<std::int16_t>;  // one characteristic's values, table units
 using LetterTable = DayTable<char>;         // one characteristic's letters, '/' or ' '
-using HourPickTable = std::array<std::array<std::int16_t, kHourColumns + 1>, kDays + 1>;
 
 struct MonthStore {
   std::array<std::int16_t, kDays + 1> sounding_count{};  // soundings filed per day
@@ -31,7 +30,6 @@ struct MonthStore {
   DayTable<std::int32_t> sounding_time{};                // HHMMSS
   std::array<ValueTable, kCharacteristics + 1> values;   // [k][day][n]
   std::array<LetterTable, kCharacteristics + 1> letters; // [k][day][n]
-  HourPickTable hour_pick{};                             // [day][column], 0: no sounding
   std::int16_t days_in_month = 0;
   std::int16_t run_month = 0;
   std::int16_t run_year = 0;

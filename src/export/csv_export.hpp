@@ -5,7 +5,7 @@
 #include <string>
 
 #include "export/month_description.hpp"
-#include "export/month_tables.hpp"
+#include "stats/month_tables.hpp"
 
 namespace saotables {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "export/month_description.hpp"
-#include "export/month_tables.hpp"
+#include "stats/month_tables.hpp"
 
 namespace saotables {
 

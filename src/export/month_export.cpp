@@ -1,6 +1,5 @@
 #include "export/month_export.hpp"
 
-#include <memory>
 #include <vector>
 
 #include "core/replacement_file.hpp"
@@ -11,15 +10,12 @@
 #include "export/json_export.hpp"
 #include "export/month_description.hpp"
 #include "export/month_plot.hpp"
-#include "export/month_tables.hpp"
 
 namespace saotables {
 
-void export_month(const std::string& folder, MonthStore& store, const RunOptions& options,
-                  float latitude, float longitude) {
+void export_month(const std::string& folder, const MonthStore& store, const MonthTables& tables,
+                  const RunOptions& options, float latitude, float longitude) {
   make_export_folder(folder);
-  const auto tables = std::make_unique<MonthTables>();
-  read_month_tables(store, *tables);
   const MonthDescription description = describe_month(store, options, latitude, longitude);
 
   // Every file is written beside its old self and they replace their old selves together at
@@ -34,21 +30,21 @@ void export_month(const std::string& folder, MonthStore& store, const RunOptions
     write_replacement(file, bytes);
     start_flushing(file);
   };
-  write_file("hourly.csv", hourly_csv(description, *tables));
-  write_file("statistics.csv", statistics_csv(*tables));
+  write_file("hourly.csv", hourly_csv(description, tables));
+  write_file("statistics.csv", statistics_csv(tables));
   ReplacementFile& json = files[begin_file("month.json")];
-  write_month_json(description, *tables,
+  write_month_json(description, tables,
                    [&json](std::string_view part) { write_replacement(json, part); });
   start_flushing(json);
 
   // Each plot goes into its file and into the page, which is written section by section.
   const std::size_t page = begin_file("index.html");
-  write_replacement(files[page], html_start(description, *tables));
+  write_replacement(files[page], html_start(description, tables));
   for (int k = 1; k <= kCharacteristics; ++k) {
-    const std::string plot = month_plot_svg(k, tables->characteristics[k], tables->days, description);
+    const std::string plot = month_plot_svg(k, tables.characteristics[k], tables.days, description);
     write_file(characteristic_labels()[k].file_stem + ".svg",
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + plot + "\n");
-    write_replacement(files[page], html_section(k, description, *tables, plot));
+    write_replacement(files[page], html_section(k, description, tables, plot));
   }
   write_replacement(files[page], html_end());
   commit_replacements(files);

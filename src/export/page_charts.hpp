@@ -3,8 +3,8 @@
 #pragma once
 
 #include "export/month_description.hpp"
-#include "export/month_tables.hpp"
 #include "export/xml_writer.hpp"
+#include "stats/month_tables.hpp"
 
 namespace saotables {
 

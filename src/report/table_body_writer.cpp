@@ -50,13 +50,12 @@ void write_row(OutputFile& output, const TableRow& row) {
   write_formatted(output, body_formats().line, items);
 }
 
-void write_day_line(OutputFile& output, TableRow& row, int day, const MonthStore& store,
-                    const ValueTable& values, const LetterTable& letters,
-                    std::int16_t value_limit) {
+void write_day_line(OutputFile& output, TableRow& row, int day,
+                    const CharacteristicMonth& month) {
   write_count_cell(row[0], day);
   for (int h = 0; h < kHourColumns; ++h) {
     TableCell& cell = hour_cell(row, h);
-    const DayCell shown = day_cell(store, values, letters, day, h, value_limit);
+    const DayCell& shown = month.cells[day][h];
     if (shown.shown) {
       write_value_cell(cell, shown.value, std::string_view(&shown.letter, 1));
     } else {
@@ -112,21 +111,18 @@ void clear_row(TableRow& table_row) {
   for (TableCell& cell : table_row) cell.fill(' ');
 }
 
-void write_table_body(OutputFile& output, const MonthStore& store, const ValueTable& values,
-                      const LetterTable& letters, std::int16_t slash_free,
-                      std::int16_t value_limit, const HourStatistics& statistics) {
+void write_table_body(OutputFile& output, const CharacteristicMonth& month, int days) {
   // A statistic's cell carries "//" when a value with "/" went into the page's statistics.
-  const char letter = statistics_letter(slash_free);
+  const char letter = statistics_letter(month.slash_free);
   TableRow table_row;
   clear_row(table_row);
 
-  const int days = std::min<int>(store.days_in_month, kDays);
-  for (int day = 1; day <= days; ++day) {
-    write_day_line(output, table_row, day, store, values, letters, value_limit);
-  }
+  days = std::clamp(days, 0, kDays);
+  for (int day = 1; day <= days; ++day) write_day_line(output, table_row, day, month);
   write_formatted(output, body_formats().empty_lines, {});
   for (const StatisticsLine& line : kStatisticsLines) {
-    write_statistics_line(output, table_row, line, statistics, std::string_view(&letter, 1));
+    write_statistics_line(output, table_row, line, month.statistics,
+                          std::string_view(&letter, 1));
   }
 }
 

@@ -5,8 +5,7 @@
 #include <cstdint>
 
 #include "report/output_file.hpp"
-#include "core/month_store.hpp"
-#include "stats/monthly_statistics.hpp"
+#include "stats/month_tables.hpp"
 
 namespace saotables {
 
@@ -19,11 +18,9 @@ using TableRow = std::array<TableCell, kRowCells>;
 // Sets every cell of the row to blanks.
 void clear_row(TableRow& table_row);
 
-// Writes days_in_month day lines of the characteristic's values (those store.hour_pick chose;
-// 0 and values above value_limit blank), three empty lines, and the lines Med, NO, UQ, LQ, QR,
-// UD and LD of its statistics, whose value cells end in "//" when slash_free is 0.
-void write_table_body(OutputFile& output, const MonthStore& store, const ValueTable& values,
-                      const LetterTable& letters, std::int16_t slash_free,
-                      std::int16_t value_limit, const HourStatistics& statistics);
+// Writes `days` day lines of the characteristic's cells, three empty lines, and the lines Med,
+// NO, UQ, LQ, QR, UD and LD of its statistics, whose value cells end in "//" when its
+// slash_free is 0.
+void write_table_body(OutputFile& output, const CharacteristicMonth& month, int days);
 
 }  // namespace saotables

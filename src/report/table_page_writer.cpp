@@ -6,9 +6,6 @@
 #include "report/month_names.hpp"
 #include "report/table_body_writer.hpp"
 #include "core/characteristic_catalogue.hpp"
-#include "stats/hourly_selection.hpp"
-#include "stats/monthly_statistics.hpp"
-#include "stats/table_cells.hpp"
 
 namespace saotables {
 
@@ -78,20 +75,14 @@ void write_page_header(OutputFile& output, const PageHeading& heading,
   write_formatted(output, formats.hour_line, hour_line);
 }
 
-void write_table_pages(OutputFile& output, MonthStore& store, const RunOptions& options,
-                       float latitude, float longitude) {
+void write_table_pages(OutputFile& output, const MonthStore& store, const MonthTables& tables,
+                       const RunOptions& options, float latitude, float longitude) {
   const PageHeading heading{options.system_name, options.station_name, latitude, longitude,
                             store.run_month, store.run_year};
-  select_hourly_soundings(store);
-  HourStatistics statistics{};
-  std::int16_t slash_free = 1;
   for (int k = 1; k <= kCharacteristics; ++k) {
-    compute_monthly_statistics(store, store.values[k], store.letters[k], slash_free, kValueLimit,
-                               statistics);
     write_page_header(output, heading, kCatalogue[k].name_text, kCatalogue[k].unit_text,
                       k == kCharacteristics);
-    write_table_body(output, store, store.values[k], store.letters[k], slash_free, kValueLimit,
-                     statistics);
+    write_table_body(output, tables.characteristics[k], tables.days);
   }
 }
 

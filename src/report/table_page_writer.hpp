@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "report/output_file.hpp"
 #include "core/month_store.hpp"
 #include "core/run_options.hpp"
+#include "report/output_file.hpp"
+#include "stats/month_tables.hpp"
 
 namespace saotables {
 
@@ -27,10 +28,10 @@ void write_page_header(OutputFile& output, const PageHeading& heading,
                        std::string_view name_text, std::string_view unit_text,
                        bool repeat_name);
 
-// Runs the hourly selection, then for each characteristic in catalogue order its statistics
-// and its page: the header lines, the day lines, three empty lines and the seven statistics
+// For each characteristic in catalogue order its page of the month's tables: the header lines
+// (the month and year the store's), the day lines, three empty lines and the seven statistics
 // lines. latitude and longitude are the station's, as the input last gave them.
-void write_table_pages(OutputFile& output, MonthStore& store, const RunOptions& options,
-                       float latitude, float longitude);
+void write_table_pages(OutputFile& output, const MonthStore& store, const MonthTables& tables,
+                       const RunOptions& options, float latitude, float longitude);
 
 }  // namespace saotables

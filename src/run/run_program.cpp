@@ -24,6 +24,7 @@
 #include "run/sounding_loop.hpp"
 #include "sao/input_source.hpp"
 #include "sao/sao_record.hpp"
+#include "stats/month_tables.hpp"
 
 namespace saotables {
 
@@ -98,14 +99,16 @@ void read_inputs(Month& month, RunFiles& files, Console& notices) {
 
 // The one end of both ways of running: the fourteen pages of the month, and first the exports
 // when a folder is given for them, so that a failed export leaves the tables as they were.
-void write_pages(Month& month, OutputFile& output, const RunOptions& options,
+// Both show the same tables, computed once.
+void write_pages(const Month& month, OutputFile& output, const RunOptions& options,
                  const std::string& export_folder = "") {
   const float latitude = month.record->constants[3];
   const float longitude = month.record->constants[4];
+  const std::unique_ptr<const MonthTables> tables = compute_month_tables(*month.store);
   if (!export_folder.empty()) {
-    export_month(export_folder, *month.store, options, latitude, longitude);
+    export_month(export_folder, *month.store, *tables, options, latitude, longitude);
   }
-  write_table_pages(output, *month.store, options, latitude, longitude);
+  write_table_pages(output, *month.store, *tables, options, latitude, longitude);
   commit_output_file(output);
 }
 

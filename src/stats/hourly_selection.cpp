@@ -1,8 +1,6 @@
 #include "stats/hourly_selection.hpp"
 
 #include <algorithm>
-#include <array>
-#include <cstdint>
 
 namespace saotables {
 
@@ -14,7 +12,8 @@ constexpr int kWindow = 5;  // whole minutes on either side of the full hour
 
 }  // namespace
 
-void select_hourly_soundings(MonthStore& store) {
+HourPickTable select_hourly_soundings(const MonthStore& store) {
+  HourPickTable picks{};
   // The distance of the sounding chosen so far, per day and column; this pass alone needs it.
   HourPickTable pick_distance;
   for (auto& day : pick_distance) day.fill(kNoDistance);
@@ -39,7 +38,7 @@ void select_hourly_soundings(MonthStore& store) {
         continue;
       }
       if (column < 1 || column > kHourColumns) continue;
-      std::int16_t& pick = store.hour_pick[day][column];
+      std::int16_t& pick = picks[day][column];
       std::int16_t& nearest = pick_distance[day][column];
       // On equal distance the sounding stored later wins.
       if (pick == 0 || nearest >= distance) {
@@ -48,6 +47,7 @@ void select_hourly_soundings(MonthStore& store) {
       }
     }
   }
+  return picks;
 }
 
 }  // namespace saotables

@@ -39,9 +39,10 @@ void sort_ascending(int n, std::span<std::int16_t> list) {
   }
 }
 
-void compute_monthly_statistics(const MonthStore& store, const ValueTable& values,
-                                const LetterTable& letters, std::int16_t& slash_free,
-                                std::int16_t value_limit, HourStatistics& statistics) {
+void compute_monthly_statistics(const MonthStore& store, const HourPickTable& picks,
+                                const ValueTable& values, const LetterTable& letters,
+                                std::int16_t& slash_free, std::int16_t value_limit,
+                                HourStatistics& statistics) {
   for (auto& row : statistics) row.fill(0);
   slash_free = 1;
 
@@ -51,7 +52,7 @@ void compute_monthly_statistics(const MonthStore& store, const ValueTable& value
     list.fill(0);
     int n = 0;
     for (int day = 1; day <= last_day; ++day) {
-      const int j = store.hour_pick[day][column];
+      const int j = picks[day][column];
       if (j == 0) continue;
       const std::int16_t value = values[day][j];
       if (value == 0 || value >= value_limit) continue;

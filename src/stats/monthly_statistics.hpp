@@ -6,6 +6,7 @@
 #include <span>
 
 #include "core/month_store.hpp"
+#include "stats/hourly_selection.hpp"
 
 namespace saotables {
 
@@ -47,11 +48,12 @@ constexpr bool statistic_defined(StatisticsRow row, int count) {
 using HourStatistics = std::array<std::array<std::int16_t, kHourColumns + 1>, 8>;
 
 // Statistics of one characteristic (its values and letters tables), over the soundings that
-// store.hour_pick chose on days 1..days_in_month. slash_free becomes 0 when a used value has
-// the letter '/', else 1.
-void compute_monthly_statistics(const MonthStore& store, const ValueTable& values,
-                                const LetterTable& letters, std::int16_t& slash_free,
-                                std::int16_t value_limit, HourStatistics& statistics);
+// picks chose on days 1..days_in_month. slash_free becomes 0 when a used value has the letter
+// '/', else 1.
+void compute_monthly_statistics(const MonthStore& store, const HourPickTable& picks,
+                                const ValueTable& values, const LetterTable& letters,
+                                std::int16_t& slash_free, std::int16_t value_limit,
+                                HourStatistics& statistics);
 
 // Puts the first n entries of list in ascending order.
 void sort_ascending(int n, std::span<std::int16_t> list);

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/month_store.hpp"
-#include "stats/monthly_statistics.hpp"
+#include "stats/hourly_selection.hpp"
 
 namespace saotables {
 
@@ -24,8 +24,8 @@ struct DayCell {
 };
 
 // The cell of `day` at hour h (0..23) of the characteristic with these values and letters: the
-// sounding store.hour_pick chose, blank when there is none, its value is 0 or above value_limit.
-DayCell day_cell(const MonthStore& store, const ValueTable& values, const LetterTable& letters,
+// sounding picks chose, blank when there is none, its value is 0 or above value_limit.
+DayCell day_cell(const HourPickTable& picks, const ValueTable& values, const LetterTable& letters,
                  int day, int h, std::int16_t value_limit);
 
 // The letter after the "/" of every statistic's cell: "/" when a value with the letter "/"

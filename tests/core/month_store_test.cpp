@@ -8,7 +8,7 @@
 namespace saotables {
 namespace {
 
-// Every table in its initial state: no soundings, every value 9999, every time and pick 0.
+// Every table in its initial state: no soundings, every value 9999, every time 0.
 void expect_initial(const MonthStore& store) {
   EXPECT_EQ(store.days_in_month, 0);
   EXPECT_EQ(store.run_month, 0);
@@ -20,9 +20,6 @@ void expect_initial(const MonthStore& store) {
     for (int n = 1; n <= kSoundingsPerDay; ++n) {
       odd_entries += store.sounding_time[day][n] != 0;
       for (int k = 1; k <= kCharacteristics; ++k) odd_entries += store.values[k][day][n] != 9999;
-    }
-    for (int column = 1; column <= kHourColumns; ++column) {
-      odd_entries += store.hour_pick[day][column] != 0;
     }
   }
   EXPECT_EQ(odd_entries, 0);
@@ -37,7 +34,6 @@ TEST(MonthStore, InitialiseClearsEveryTable) {
   for (auto& table : store->values) {
     for (auto& day : table) day.fill(55);
   }
-  for (auto& day : store->hour_pick) day.fill(4);
   store->days_in_month = 31;
   store->run_month = 3;
   store->run_year = 1996;

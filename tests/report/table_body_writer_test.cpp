@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "report/written_lines.hpp"
+#include "stats/table_cells.hpp"
 
 namespace saotables {
 namespace {
@@ -21,6 +22,7 @@ const std::string kLabels[] = {" Med ", " NO  ", " UQ  ", " LQ  ", " QR  ", " UD
 struct TableBodyWriterTest : ::testing::Test {
   // Zero-filled: no sounding chosen anywhere, every statistic 0.
   std::unique_ptr<MonthStore> store = std::make_unique<MonthStore>();
+  HourPickTable picks{};
   HourStatistics statistics{};
   std::int16_t slash_free = 1;
 
@@ -29,13 +31,23 @@ struct TableBodyWriterTest : ::testing::Test {
   LetterTable& letters() { return store->letters[1]; }
   // Chooses sounding j of the day for the hour column, with its value and letter.
   void choose(int day, int column, int j, int value, char letter) {
-    store->hour_pick[day][column] = static_cast<std::int16_t>(j);
+    picks[day][column] = static_cast<std::int16_t>(j);
     values()[day][j] = static_cast<std::int16_t>(value);
     letters()[day][j] = letter;
   }
+  // The body of the characteristic's cells (as the tables compute them from the chosen
+  // soundings), statistics and slash_free.
   std::vector<std::string> body() {
+    auto month = std::make_unique<CharacteristicMonth>();
+    month->statistics = statistics;
+    month->slash_free = slash_free;
+    for (int day = 1; day <= kDays; ++day) {
+      for (int h = 0; h < kHours; ++h) {
+        month->cells[day][h] = day_cell(picks, values(), letters(), day, h, kValueLimit);
+      }
+    }
     WrittenFile output;
-    write_table_body(output.file, *store, values(), letters(), slash_free, 900, statistics);
+    write_table_body(output.file, *month, store->days_in_month);
     return output.lines();
   }
   // The statistics line of the label, and the line of a day, from a body of `days` days.

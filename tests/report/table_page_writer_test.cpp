@@ -44,7 +44,8 @@ struct TablePageWriterTest : ::testing::Test {
   }
   // The pages of the file, each as its records; a page begins at a form feed.
   std::vector<std::vector<std::string>> pages() {
-    write_table_pages(output.file, *store, options, 40.5F, 15.2F);
+    write_table_pages(output.file, *store, *compute_month_tables(*store), options, 40.5F,
+                      15.2F);
     std::vector<std::vector<std::string>> all;
     for (const std::string& line : output.lines()) {
       if (!line.empty() && line[0] == '\f') all.emplace_back();

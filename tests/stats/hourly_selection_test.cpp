@@ -11,6 +11,7 @@ namespace {
 
 struct HourlySelectionTest : ::testing::Test {
   std::unique_ptr<MonthStore> store = std::make_unique<MonthStore>();
+  HourPickTable picks{};
   void SetUp() override {
     initialise(*store);
     store->days_in_month = 30;
@@ -26,7 +27,7 @@ struct HourlySelectionTest : ::testing::Test {
   int only_column(int day) const {
     int found = 0;
     for (int column = 1; column <= kHourColumns; ++column) {
-      if (store->hour_pick[day][column] == 0) continue;
+      if (picks[day][column] == 0) continue;
       EXPECT_EQ(found, 0) << "day " << day << " has picks in columns " << found << " and "
                           << column;
       found = column;
@@ -47,13 +48,13 @@ TEST_F(HourlySelectionTest, WindowsOfFiveWholeMinutes) {
   };
   int day = 0;
   for (const Case& c : cases) file(++day, {c.time});
-  select_hourly_soundings(*store);
+  picks = select_hourly_soundings(*store);
   day = 0;
   for (const Case& c : cases) {
     ++day;
     EXPECT_EQ(only_column(day), c.column) << "time " << c.time;
     if (c.column != 0) {
-      EXPECT_EQ(store->hour_pick[day][c.column], 1) << "time " << c.time;
+      EXPECT_EQ(picks[day][c.column], 1) << "time " << c.time;
     }
   }
 }
@@ -62,20 +63,20 @@ TEST_F(HourlySelectionTest, EqualDistanceTheLaterStoredWins) {
   file(1, {115800, 120200});
   file(2, {120200, 115800});
   file(3, {115559, 120500});  // seconds play no part: both at distance 5
-  select_hourly_soundings(*store);
-  EXPECT_EQ(store->hour_pick[1][12], 2);
-  EXPECT_EQ(store->hour_pick[2][12], 2);
-  EXPECT_EQ(store->hour_pick[3][12], 2);
+  picks = select_hourly_soundings(*store);
+  EXPECT_EQ(picks[1][12], 2);
+  EXPECT_EQ(picks[2][12], 2);
+  EXPECT_EQ(picks[3][12], 2);
 }
 
 TEST_F(HourlySelectionTest, NearerWinsWhateverTheOrder) {
   file(1, {120000, 120400});
   file(2, {120400, 120000});
   file(3, {120400, 120300, 120100, 120200});
-  select_hourly_soundings(*store);
-  EXPECT_EQ(store->hour_pick[1][12], 1);
-  EXPECT_EQ(store->hour_pick[2][12], 2);
-  EXPECT_EQ(store->hour_pick[3][12], 3);
+  picks = select_hourly_soundings(*store);
+  EXPECT_EQ(picks[1][12], 1);
+  EXPECT_EQ(picks[2][12], 2);
+  EXPECT_EQ(picks[3][12], 3);
 }
 
 // The sounding loop files 23:55 to 23:59 under the next day, where they compete with the
@@ -83,10 +84,10 @@ TEST_F(HourlySelectionTest, NearerWinsWhateverTheOrder) {
 TEST_F(HourlySelectionTest, ColumnTwentyFourFromBothDays) {
   file(6, {300, 235800});
   file(7, {235800, 300});
-  select_hourly_soundings(*store);
-  EXPECT_EQ(store->hour_pick[6][24], 2);
-  EXPECT_EQ(store->hour_pick[7][24], 1);
-  EXPECT_EQ(store->hour_pick[6][1], 0);
+  picks = select_hourly_soundings(*store);
+  EXPECT_EQ(picks[6][24], 2);
+  EXPECT_EQ(picks[7][24], 1);
+  EXPECT_EQ(picks[6][1], 0);
 }
 
 // Only a damaged record holds such a minute: it goes to the next column with 60 - m, which is
@@ -96,11 +97,11 @@ TEST_F(HourlySelectionTest, MinuteAboveFiftyNine) {
   file(2, {116100, 120000});  // 0 does not beat -1
   file(3, {120000, 116000});  // 0 against 0: the later one
   file(4, {236100});          // the next column of 23 h is 24, same day
-  select_hourly_soundings(*store);
-  EXPECT_EQ(store->hour_pick[1][12], 2);
-  EXPECT_EQ(store->hour_pick[2][12], 1);
-  EXPECT_EQ(store->hour_pick[3][12], 2);
-  EXPECT_EQ(store->hour_pick[4][24], 1);
+  picks = select_hourly_soundings(*store);
+  EXPECT_EQ(picks[1][12], 2);
+  EXPECT_EQ(picks[2][12], 1);
+  EXPECT_EQ(picks[3][12], 2);
+  EXPECT_EQ(picks[4][24], 1);
 }
 
 TEST_F(HourlySelectionTest, DaysPastTheMonthAndEmptyDays) {
@@ -108,7 +109,7 @@ TEST_F(HourlySelectionTest, DaysPastTheMonthAndEmptyDays) {
   file(29, {120000});
   file(31, {0});
   file(5, {123000, 3000});  // none near a full hour
-  select_hourly_soundings(*store);
+  picks = select_hourly_soundings(*store);
   EXPECT_EQ(only_column(29), 0);
   EXPECT_EQ(only_column(31), 0);
   EXPECT_EQ(only_column(5), 0);
@@ -120,11 +121,11 @@ TEST_F(HourlySelectionTest, EveryMinuteOfADay) {
   for (int minute = 0; minute < 1440; ++minute) {
     file(1, {(minute / 60) * 10000 + (minute % 60) * 100});
   }
-  select_hourly_soundings(*store);
+  picks = select_hourly_soundings(*store);
   for (int column = 1; column <= 23; ++column) {
-    EXPECT_EQ(store->hour_pick[1][column], column * 60 + 1) << column;  // the full hour
+    EXPECT_EQ(picks[1][column], column * 60 + 1) << column;  // the full hour
   }
-  EXPECT_EQ(store->hour_pick[1][24], 1);  // 00:00, no 23:5x under the same day is nearer
+  EXPECT_EQ(picks[1][24], 1);  // 00:00, no 23:5x under the same day is nearer
 }
 
 }  // namespace

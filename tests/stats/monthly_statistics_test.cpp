@@ -15,6 +15,7 @@ constexpr std::int16_t kLimit = 900;
 
 struct MonthlyStatisticsTest : ::testing::Test {
   std::unique_ptr<MonthStore> store = std::make_unique<MonthStore>();
+  HourPickTable picks{};
   HourStatistics statistics{};
   std::int16_t slash_free = -1;
   void SetUp() override {
@@ -29,13 +30,14 @@ struct MonthlyStatisticsTest : ::testing::Test {
     for (std::size_t d = 0; d < list.size(); ++d) {
       const int day = static_cast<int>(d) + 1;
       store->sounding_count[day] = kHourColumns;
-      store->hour_pick[day][column] = static_cast<std::int16_t>(column);
+      picks[day][column] = static_cast<std::int16_t>(column);
       values()[day][column] = static_cast<std::int16_t>(list[d]);
       letters()[day][column] = letter;
     }
   }
   void run() {
-    compute_monthly_statistics(*store, values(), letters(), slash_free, kLimit, statistics);
+    compute_monthly_statistics(*store, picks, values(), letters(), slash_free, kLimit,
+                               statistics);
   }
 };
 
@@ -118,7 +120,7 @@ TEST_F(MonthlyStatisticsTest, OnlyChosenSoundingsOfTheMonthsDays) {
   values()[1][2] = 10;
   store->days_in_month = 28;
   store->sounding_count[29] = 3;
-  store->hour_pick[29][3] = 3;
+  picks[29][3] = 3;
   values()[29][3] = 20;
   run();
   EXPECT_EQ(statistics[kCount][3], 3);
@@ -151,8 +153,8 @@ TEST_F(MonthlyStatisticsTest, EachCallStartsAfresh) {
   ASSERT_EQ(statistics[kCount][12], 15);
 
   // The next characteristic: no values at all.
-  compute_monthly_statistics(*store, store->values[2], store->letters[2], slash_free, kLimit,
-                             statistics);
+  compute_monthly_statistics(*store, picks, store->values[2], store->letters[2], slash_free,
+                             kLimit, statistics);
   EXPECT_EQ(slash_free, 1);
   for (int row = kMedian; row <= kQuartileRange; ++row) {
     for (int column = 1; column <= kHourColumns; ++column) {

@@ -1,13 +1,16 @@
-// The cells of the fourteen pages as the exports need them: each characteristic's day cells
-// and statistics, read from the month store with the page writer's own functions.
+// The month's tables, computed once from the month store and then only read: the hourly
+// selection, and each characteristic's day cells and statistics, as the pages and the exports
+// show them.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "core/month_store.hpp"
+#include "stats/hourly_selection.hpp"
 #include "stats/monthly_statistics.hpp"
 #include "stats/table_cells.hpp"
 
@@ -23,6 +26,7 @@ struct CharacteristicMonth {
 
 struct MonthTables {
   int days = 0;  // day lines of every page
+  HourPickTable hour_pick{};  // the sounding that stands for each day and hour column
   std::array<CharacteristicMonth, kCharacteristics + 1> characteristics{};  // [1..14]
 };
 
@@ -43,9 +47,9 @@ constexpr std::array<StatisticsName, 7> kStatisticsNames{{
     {"lower_decile", "LD", kLowerDecile},
 }};
 
-// Runs the hourly selection on the store (as the page writer does; running it again changes
-// nothing) and reads every page's cells.
-void read_month_tables(MonthStore& store, MonthTables& tables);
+// Runs the hourly selection, then computes every characteristic's statistics and cells. The
+// store is left as it is.
+std::unique_ptr<const MonthTables> compute_month_tables(const MonthStore& store);
 
 // The statistic of hour h (0..23), or nothing where the hour's count does not give it.
 std::optional<std::int16_t> statistic_at(const CharacteristicMonth& month, StatisticsRow row,

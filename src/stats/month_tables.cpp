@@ -1,25 +1,28 @@
-#include "export/month_tables.hpp"
+#include "stats/month_tables.hpp"
 
 #include <algorithm>
 
-#include "stats/hourly_selection.hpp"
+#include "stats/table_cells.hpp"
 
 namespace saotables {
 
-void read_month_tables(MonthStore& store, MonthTables& tables) {
-  select_hourly_soundings(store);
+std::unique_ptr<const MonthTables> compute_month_tables(const MonthStore& store) {
+  auto computed = std::make_unique<MonthTables>();
+  MonthTables& tables = *computed;
+  tables.hour_pick = select_hourly_soundings(store);
   tables.days = std::clamp<int>(store.days_in_month, 0, kDays);
   for (int k = 1; k <= kCharacteristics; ++k) {
     CharacteristicMonth& month = tables.characteristics[k];
-    compute_monthly_statistics(store, store.values[k], store.letters[k], month.slash_free,
-                               kValueLimit, month.statistics);
+    compute_monthly_statistics(store, tables.hour_pick, store.values[k], store.letters[k],
+                               month.slash_free, kValueLimit, month.statistics);
     for (int day = 1; day <= tables.days; ++day) {
       for (int h = 0; h < kHours; ++h) {
         month.cells[day][h] =
-            day_cell(store, store.values[k], store.letters[k], day, h, kValueLimit);
+            day_cell(tables.hour_pick, store.values[k], store.letters[k], day, h, kValueLimit);
       }
     }
   }
+  return computed;
 }
 
 std::optional<std::int16_t> statistic_at(const CharacteristicMonth& month, StatisticsRow row,
