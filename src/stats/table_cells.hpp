@@ -1,6 +1,6 @@
-// What each cell of a characteristic's page holds, read from the month store and the statistics:
-// the page writer and the exports read the cells through these functions, so both show the same
-// numbers.
+// What each cell of a characteristic's page holds, read from the month store, the hourly
+// selection and the statistics: the month's tables are made of these cells, and the pages and
+// the exports both read those tables, so both show the same numbers.
 #pragma once
 
 #include <cstdint>

@@ -79,7 +79,7 @@ TEST_F(HourlySelectionTest, NearerWinsWhateverTheOrder) {
   EXPECT_EQ(picks[3][12], 3);
 }
 
-// The sounding loop files 23:55 to 23:59 under the next day, where they compete with the
+// The filing puts 23:55 to 23:59 under the next day, where they compete with the
 // first minutes of that day for 00 UT.
 TEST_F(HourlySelectionTest, ColumnTwentyFourFromBothDays) {
   file(6, {300, 235800});
