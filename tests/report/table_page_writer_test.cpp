@@ -1,5 +1,5 @@
-// The whole output file: selection, statistics and page of each characteristic in turn.
-// (Here rather than with the report tests: the page sequence needs the statistics.)
+// The whole output file: the month's tables computed from a store, then the page of each
+// characteristic in turn.
 #include "report/table_page_writer.hpp"
 
 #include <gtest/gtest.h>
