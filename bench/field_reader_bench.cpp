@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "input/input_source.hpp"
 #include "sao/formatted_read.hpp"
 #include "sao/input_format.hpp"
-#include "sao/input_source.hpp"
 
 namespace {
 

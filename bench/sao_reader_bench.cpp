@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "core/run_error.hpp"
-#include "sao/input_source.hpp"
+#include "input/input_source.hpp"
 #include "sao/sao_reader.hpp"
 
 int main(int argc, char** argv) {
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     old_layout = 0;
     const auto start = std::chrono::steady_clock::now();
     try {
-      while (!SaoReader(source, *record, KeptValues::used_groups)) {
+      while (read_sao_record(source, *record, KeptValues::used_groups) == ReadResult::complete) {
         ++records;
         if (record->layout == SaoLayout::old_layout) ++old_layout;
       }

@@ -10,10 +10,11 @@
 #include "core/month_store.hpp"
 #include "core/run_error.hpp"
 #include "fuzz_targets.hpp"
+#include "input/input_source.hpp"
+#include "reading/chunk_workers.hpp"
+#include "reading/month_reading.hpp"
 #include "report/console.hpp"
-#include "run/chunked_reading.hpp"
-#include "run/sounding_loop.hpp"
-#include "sao/input_source.hpp"
+#include "run/sounding_notices.hpp"
 #include "sao/sao_record.hpp"
 #include "scratch_files.hpp"
 
@@ -45,14 +46,16 @@ void read_file(std::string_view bytes, const ChunkPlan* plan, Reading& reading) 
   reading.error.reset();
   const MemoryFile file(bytes);
   const MemoryFile notices("");
-  InputSource source = make_file_source(file.fd, "FUZZ.SAO", false);
-  source.file_size = static_cast<long long>(bytes.size());
+  InputSource source = make_file_source(-1, {}, false);
+  restart_file_source(source, file.fd, "FUZZ.SAO", static_cast<long long>(bytes.size()));
   Console console;
   console.fd = notices.fd;
+  MonthStore& store = *reading.store;
+  const auto take = [&](const SaoRecord& record) { file_and_report(record, store, console); };
   try {
     if (plan == nullptr) {
-      run_sounding_loop(source, *reading.record, *reading.store, console);
-    } else if (!read_file_in_chunks(source, *reading.record, *reading.store, console, *plan)) {
+      read_records(source, *reading.record, take);
+    } else if (!read_file_in_chunks(source, *reading.record, take, *plan)) {
       std::abort();  // every file of a byte or more is taken with least_file_bytes 1
     }
   } catch (const RunError& error) {

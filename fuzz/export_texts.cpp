@@ -19,9 +19,10 @@
 #include "export/month_description.hpp"
 #include "export/month_plot.hpp"
 #include "fuzz_targets.hpp"
+#include "input/input_source.hpp"
+#include "reading/month_reading.hpp"
 #include "report/console.hpp"
-#include "run/sounding_loop.hpp"
-#include "sao/input_source.hpp"
+#include "run/sounding_notices.hpp"
 #include "sao/sao_record.hpp"
 #include "stats/month_tables.hpp"
 #include "scratch_files.hpp"
@@ -56,7 +57,8 @@ int export_texts(const std::uint8_t* data, std::size_t size) {
   Console notices{null_fd, "CON"};
   InputSource input = make_memory_source(rest, "FUZZ.SAO");
   try {
-    run_sounding_loop(input, *record, *store, notices);
+    read_records(input, *record,
+                 [&](const SaoRecord& read) { file_and_report(read, *store, notices); });
   } catch (const RunError&) {
     // the soundings filed before the failure still make a month
   }

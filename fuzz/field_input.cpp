@@ -5,10 +5,10 @@
 
 #include "core/run_error.hpp"
 #include "fuzz_targets.hpp"
+#include "input/input_source.hpp"
 #include "sao/formatted_read.hpp"
 #include "sao/free_form_read.hpp"
 #include "sao/input_format.hpp"
-#include "sao/input_source.hpp"
 #include "scratch_files.hpp"
 
 namespace saotables::fuzz {

@@ -7,7 +7,7 @@
 
 #include "core/run_error.hpp"
 #include "fuzz_targets.hpp"
-#include "sao/input_source.hpp"
+#include "input/input_source.hpp"
 #include "sao/sao_reader.hpp"
 #include "sao/sao_record.hpp"
 #include "scratch_files.hpp"
@@ -46,7 +46,7 @@ int gzip_input(const std::uint8_t* data, std::size_t size) {
   try {
     if (records) {
       for (std::size_t count = 0; count <= size * 1032 + 1; ++count) {
-        if (SaoReader(source, *record)) break;
+        if (read_sao_record(source, *record) == ReadResult::end_of_file) break;
       }
     } else {
       InputLine line;

@@ -3,7 +3,7 @@
 
 #include "core/run_error.hpp"
 #include "fuzz_targets.hpp"
-#include "sao/input_source.hpp"
+#include "input/input_source.hpp"
 #include "sao/sao_reader.hpp"
 #include "sao/sao_record.hpp"
 #include "scratch_files.hpp"
@@ -18,7 +18,7 @@ void read_records(InputSource& source, std::size_t size) {
   auto record = std::make_unique<SaoRecord>();
   try {
     for (std::size_t records = 0; records <= size; ++records) {
-      if (SaoReader(source, *record)) break;
+      if (read_sao_record(source, *record) == ReadResult::end_of_file) break;
     }
   } catch (const RunError&) {
     // a reported failure ends the input correctly

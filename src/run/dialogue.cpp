@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "report/formatted_write.hpp"
 #include "core/run_error.hpp"
+#include "report/formatted_write.hpp"
 #include "sao/formatted_read.hpp"
 #include "sao/free_form_read.hpp"
 #include "sao/input_format.hpp"
@@ -26,7 +26,7 @@ std::string read_text(DialogueStreams& streams, std::string_view format, int len
                                            std::span(text.data(), text.size()), length, 1);
   console_after_read(streams.console);
   if (result == ReadResult::end_of_file) {
-    throw make_error(kErrorEndOfFile, "READ", streams.answers.name, streams.answers.name);
+    throw make_error(kErrorEndOfFile, "READ", streams.answers.name(), streams.answers.name());
   }
   return text;
 }

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "input/input_source.hpp"
 #include "report/console.hpp"
-#include "sao/input_source.hpp"
 
 namespace saotables {
 

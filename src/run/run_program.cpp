@@ -16,13 +16,14 @@
 #include "core/run_error.hpp"
 #include "core/run_options.hpp"
 #include "export/month_export.hpp"
+#include "input/input_source.hpp"
+#include "input/month_inputs.hpp"
+#include "reading/month_reading.hpp"
 #include "report/table_page_writer.hpp"
 #include "run/command_line.hpp"
 #include "run/dialogue.hpp"
-#include "run/month_inputs.hpp"
-#include "run/open_files.hpp"
-#include "run/sounding_loop.hpp"
-#include "sao/input_source.hpp"
+#include "run/output_files.hpp"
+#include "run/sounding_notices.hpp"
 #include "sao/sao_record.hpp"
 #include "stats/month_tables.hpp"
 
@@ -89,7 +90,9 @@ void read_inputs(Month& month, RunFiles& files, Console& notices) {
     hold_console_writes(notices, std::span(room.get(), kNoticeBlock));
   }
   try {
-    read_month(*files.inputs, guard_of(*files.output), *month.record, *month.store, notices);
+    MonthStore& store = *month.store;
+    read_month_records(*files.inputs, guard_of(*files.output), *month.record,
+                       [&](const SaoRecord& record) { file_and_report(record, store, notices); });
   } catch (...) {
     end_console_holding(notices);
     throw;

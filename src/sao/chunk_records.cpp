@@ -17,12 +17,14 @@ namespace {
 constexpr int kRecordsInARow = 4;
 
 // Whether the records from `at` on have the extents their indexes announce, one after the
-// other, for kRecordsInARow records or up to the end of the chunk.
-bool plausible_start(InputSource& source, std::size_t at, std::size_t end_of_chunk) {
+// other, for kRecordsInARow records or up to the end of the chunk; `data_end` ends the bytes
+// held.
+bool plausible_start(InputSource& source, std::size_t at, std::size_t end_of_chunk,
+                     std::size_t data_end) {
   int found = 0;
   while (at < end_of_chunk && found < kRecordsInARow) {
-    if (at >= source.filled) return found > 0;
-    source.position = at;
+    if (at >= data_end) return found > 0;
+    move_within_held(source, at, 0);
     const std::optional<RecordExtent> extent = buffered_record(source);
     if (!extent) return false;
     at += extent->bytes;
@@ -46,32 +48,34 @@ void read_records(ChunkReader& reader, long long read_from, std::size_t at,
   std::size_t changes_used = 0;
   out.count = 0;
   out.changes_used = 0;
-  source.position = at;
-  source.line_number = 0;
+  move_within_held(source, at, 0);
   for (;;) {
-    const long long start = read_from + static_cast<long long>(source.position);
+    const std::size_t first = held_position(source);
+    const long long start = read_from + static_cast<long long>(first);
     out.stopped_at = start;
-    if (source.position >= end_of_chunk) {
+    if (first >= end_of_chunk) {
       out.whole = true;
       return;
     }
     if (out.count == ChunkRecords::kMostRecords) return;
-    const std::size_t first = source.position;
-    const long first_line = source.line_number;
-    source.end_met = false;
-    source.peek_met_end = false;
+    const long first_line = source.line_number();
+    // Each record is read as a read of its own.
+    move_within_held(source, first, first_line);
     try {
-      if (SaoReader(source, reader.scratch, KeptValues::used_groups)) return;
+      if (read_sao_record(source, reader.scratch, KeptValues::used_groups) ==
+          ReadResult::end_of_file) {
+        return;
+      }
     } catch (...) {
       return;  // the ordinary reader gives the error, with its place in the file
     }
-    if (source.peek_met_end && !data_ends_file) return;
+    if (source.peek_met_end() && !data_ends_file) return;
     const std::size_t packed =
         pack_changes(reader.scratch, std::span(out.changes).subspan(changes_used));
     if (packed == 0) return;
     out.records[out.count++] =
-        ChunkRecord{start, static_cast<std::uint32_t>(source.position - first),
-                    static_cast<std::uint32_t>(source.line_number - first_line),
+        ChunkRecord{start, static_cast<std::uint32_t>(held_position(source) - first),
+                    static_cast<std::uint32_t>(source.line_number() - first_line),
                     static_cast<std::uint32_t>(changes_used)};
     changes_used += packed;
     out.changes_used = changes_used;
@@ -82,10 +86,7 @@ void read_records(ChunkReader& reader, long long read_from, std::size_t at,
 
 std::unique_ptr<ChunkReader> make_chunk_reader(std::size_t capacity) {
   auto reader = std::make_unique<ChunkReader>();
-  reader->source.name = "chunk";
-  reader->source.capacity = std::max(capacity, kSmallestInputBuffer);
-  // Not zeroed: only the pages that chunks are read into take memory.
-  reader->source.buffer.reset(new char[reader->source.capacity]);
+  reader->source = make_held_source("chunk", capacity);
   return reader;
 }
 
@@ -96,7 +97,7 @@ void read_chunk(ChunkReader& reader, long long read_from, std::size_t got, long 
   out.whole = false;
   out.stopped_at = chunk_start;
   InputSource& source = reader.source;
-  const char* base = source.buffer.get();
+  const char* base = held_room(source).data();
   const bool data_ends_file = read_from + static_cast<long long>(got) == file_end;
   // The data a read may see: whole lines only, unless they end the file.
   std::size_t data_end = got;
@@ -106,9 +107,7 @@ void read_chunk(ChunkReader& reader, long long read_from, std::size_t got, long 
                    ? 0
                    : static_cast<std::size_t>(static_cast<const char*>(last_lf) - base) + 1;
   }
-  source.filled = data_end;
-  source.no_more_bytes = true;
-  source.console = false;
+  hold_bytes(source, data_end);
   const auto end_of_chunk = static_cast<std::size_t>(chunk_end - read_from);
 
   const bool guessed = chunk_start > read_from;
@@ -116,7 +115,7 @@ void read_chunk(ChunkReader& reader, long long read_from, std::size_t got, long 
   for (; at < end_of_chunk && at < data_end; at = next_line_start(base, at, data_end)) {
     // In a chunk that does not begin the file the first record is guessed from the line
     // starts; a guess whose first record cannot be read is a wrong one.
-    if (guessed && !plausible_start(source, at, end_of_chunk)) continue;
+    if (guessed && !plausible_start(source, at, end_of_chunk, data_end)) continue;
     read_records(reader, read_from, at, end_of_chunk, data_ends_file, out);
     if (out.count > 0 || out.whole || !guessed) return;
   }

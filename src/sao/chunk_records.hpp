@@ -3,7 +3,7 @@
 // where the first of them begins is found from the bytes alone (each line start is tried until
 // a few records in a row have the extent their indexes announce), so every chunk but the first
 // is a guess, which whoever lays the chunks together checks against where the record before
-// ended. Each record is read by SaoReader over the chunk's bytes, with the extent of the data
+// ended. Each record is read by read_sao_record over the chunk's bytes, with the extent of the data
 // the read may see held to the chunk's whole lines, and kept as its changes
 // (sao/record_changes.hpp). A record whose read could come out otherwise when read from the
 // file itself (one that fails, meets the end of the bytes at hand, or looks past them) ends the
@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "sao/input_source.hpp"
+#include "input/input_source.hpp"
 #include "sao/record_changes.hpp"
 #include "sao/sao_record.hpp"
 

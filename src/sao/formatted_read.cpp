@@ -95,14 +95,8 @@ void read_descriptor(InputLine& line, const InputDescriptor& descriptor, int& it
 template <typename ReadField, typename ReadRun>
 ReadResult read_step(InputSource& source, const InputFormat& format, int count,
                      ReadField&& read_field, ReadRun&& read_run) {
-  if (source.end_met) {
-    throw make_error(kErrorBeyondEndOfFile, "READ", source.name, source.name);
-  }
   InputLine line;
-  if (!begin_line(source, line)) {
-    source.end_met = true;
-    return ReadResult::end_of_file;
-  }
+  if (!begin_line(source, line)) return ReadResult::end_of_file;
   int item = 0;
   for (;;) {
     for (int k = 0; k < format.count && item < count; ++k) {
@@ -111,10 +105,7 @@ ReadResult read_step(InputSource& source, const InputFormat& format, int count,
     }
     if (item >= count) break;
     finish_line(source, line);
-    if (!begin_line(source, line)) {
-      source.end_met = true;
-      return ReadResult::end_of_file;
-    }
+    if (!begin_line(source, line)) return ReadResult::end_of_file;
   }
   finish_line(source, line);
   return ReadResult::complete;

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <span>
 
+#include "input/input_source.hpp"
 #include "sao/input_format.hpp"
-#include "sao/input_source.hpp"
 
 namespace saotables {
 

@@ -16,14 +16,10 @@ bool ends_number(const char* p, const char* end) {
 }  // namespace
 
 std::int16_t read_free_form_integer(InputSource& console, std::int16_t previous) {
-  if (console.end_met) {
-    throw make_error(kErrorBeyondEndOfFile, "READ", console.name, console.name);
-  }
   for (;;) {
     InputLine line;
     if (!begin_line(console, line)) {
-      console.end_met = true;
-      throw make_error(kErrorEndOfFile, "READ", console.name, console.name);
+      throw make_error(kErrorEndOfFile, "READ", console.name(), console.name());
     }
     const char* p = line.start;
     while (p < line.end && is_blank(*p)) ++p;

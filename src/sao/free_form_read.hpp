@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "sao/input_source.hpp"
+#include "input/input_source.hpp"
 
 namespace saotables {
 

@@ -14,7 +14,7 @@ namespace saotables {
 // The most bytes pack_changes can need for one record.
 constexpr std::size_t kMostPackedChanges = 1280;
 
-// Packs what SaoReader(source, record, KeptValues::used_groups) wrote into `record` when it
+// Packs what read_sao_record(source, record, KeptValues::used_groups) wrote into `record` when it
 // read a whole record: the index, the layout and the stored values of the used groups. Returns
 // the bytes used at the start of `room`, or 0 when they do not fit.
 std::size_t pack_changes(const SaoRecord& record, std::span<unsigned char> room);

@@ -17,9 +17,6 @@ namespace saotables {
 
 namespace {
 
-constexpr int kVersionEntry = 80;
-constexpr int kFirstSao4Version = 2;
-constexpr int kLastSao4Group = 60;
 constexpr int kIndexFields = 40;  // per index line, three columns each
 constexpr int kIndexWidth = 3;
 constexpr std::size_t kPrefaceCode = 6;
@@ -134,9 +131,10 @@ long group_lines(const GroupLayout& layout, int count) {
 }
 
 std::optional<RecordExtent> buffered_record(const InputSource& source) {
-  if (source.console || source.end_met || source.position >= source.filled) return std::nullopt;
-  const char* first = source.buffer.get() + source.position;
-  LineWalk walk{first, source.buffer.get() + source.filled};
+  const std::string_view bytes = buffered_bytes(source);
+  if (source.console() || source.end_met() || bytes.empty()) return std::nullopt;
+  const char* first = bytes.data();
+  LineWalk walk{first, first + bytes.size()};
 
   std::array<std::int16_t, kIndexEntries + 1> index{};
   for (int half = 0; half < 2; ++half) {

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <optional>
 
+#include "input/input_source.hpp"
 #include "sao/group_layouts.hpp"
-#include "sao/input_source.hpp"
 
 namespace saotables {
 
@@ -26,7 +26,7 @@ long group_lines(const GroupLayout& layout, int count);
 // The next record when the source's buffer holds all of it, each line with its LF, and it is
 // of the plain kind: an index whose fields are all digits, blanks and signs; every group with
 // a layout; the line that decides an SAO-4 record within the record itself. Anything else, and
-// the console, give nullopt: that record is for SaoReader to read.
+// the console, give nullopt: that record is for read_sao_record to read.
 std::optional<RecordExtent> buffered_record(const InputSource& source);
 
 }  // namespace saotables

@@ -10,10 +10,6 @@ namespace saotables {
 
 namespace {
 
-constexpr int kVersionEntry = 80;
-constexpr int kFirstSao4Version = 2;
-constexpr int kLastSao4Group = 60;
-
 ReadResult read_group(InputSource& input, SaoRecord& record, const GroupLayout& layout,
                       int count, KeptValues kept) {
   const bool keep =
@@ -51,8 +47,8 @@ void check_announced_groups(const InputSource& input, const SaoRecord& record,
     if (record.index[group] <= 0) continue;
     const long line = first_index_line + (group - 1) / 40;
     const long column = (group - 1) % 40 * 3 + 1;
-    RunError error = make_error(kErrorGroupWithoutLayout, "READ", input.name,
-                                field_location(input.name, line, column));
+    RunError error = make_error(kErrorGroupWithoutLayout, "READ", input.name(),
+                                field_location(input.name(), line, column));
     error.message = "SAO-4 group " + std::to_string(group) + " has no defined layout";
     throw error;
   }
@@ -70,18 +66,18 @@ bool is_sao4_preface(std::string_view line) {
   return true;
 }
 
-bool SaoReader(InputSource& input, SaoRecord& record, KeptValues kept) {
+ReadResult read_sao_record(InputSource& input, SaoRecord& record, KeptValues kept) {
   static const InputFormat index_format = parse_input_format("40I3");
-  const long first_index_line = input.line_number + 1;
+  const long first_index_line = input.line_number() + 1;
   if (read_formatted(input, index_format, std::span(record.index).subspan(1), kIndexEntries) ==
       ReadResult::end_of_file) {
-    return true;
+    return ReadResult::end_of_file;
   }
   // Group 1 has the same layout in both kinds of record.
   const GroupLayout& constants = layout_table(SaoLayout::old_layout).groups[1];
   if (record.index[1] > 0 &&
       read_group(input, record, constants, record.index[1], kept) == ReadResult::end_of_file) {
-    return true;
+    return ReadResult::end_of_file;
   }
   record.layout = decide_layout(input, record);
   if (record.layout == SaoLayout::sao4) check_announced_groups(input, record, first_index_line);
@@ -92,9 +88,11 @@ bool SaoReader(InputSource& input, SaoRecord& record, KeptValues kept) {
     if (count <= 0) continue;
     const GroupLayout& layout = table.groups[group];
     if (layout.rule == ValueRule::no_layout) continue;
-    if (read_group(input, record, layout, count, kept) == ReadResult::end_of_file) return true;
+    if (read_group(input, record, layout, count, kept) == ReadResult::end_of_file) {
+      return ReadResult::end_of_file;
+    }
   }
-  return false;
+  return ReadResult::complete;
 }
 
 }  // namespace saotables

@@ -3,7 +3,8 @@
 
 #include <string_view>
 
-#include "sao/input_source.hpp"
+#include "input/input_source.hpp"
+#include "sao/formatted_read.hpp"
 #include "sao/sao_record.hpp"
 
 namespace saotables {
@@ -16,11 +17,11 @@ enum class KeptValues : unsigned char {
 };
 
 // Reads one record: the index, then every announced group in group order with the layout of
-// the record's kind. Returns true (end_of_file) when a read met the end of the input; what was
-// read of that record stays in the SaoRecord but the record is not complete. Fields that cannot
-// be read throw their RunError.
-bool SaoReader(InputSource& input, SaoRecord& record,
-               KeptValues kept = KeptValues::every_group);
+// the record's kind. Returns end_of_file when a read met the end of the input; what was read
+// of that record stays in the SaoRecord but the record is not complete. Fields that cannot be
+// read throw their RunError.
+ReadResult read_sao_record(InputSource& input, SaoRecord& record,
+                           KeptValues kept = KeptValues::every_group);
 
 // Whether a line is the first line of an SAO-4 preface: "FF", "FE" or "AA" and four digits.
 bool is_sao4_preface(std::string_view line);

@@ -10,6 +10,12 @@
 namespace saotables {
 
 constexpr int kIndexEntries = 80;
+// The index entry that holds the format version of an SAO-4 record (its last entry).
+constexpr int kVersionEntry = 80;
+// The first version entry of an SAO-4 record (SAO-4.0); older records leave it below.
+constexpr int kFirstSao4Version = 2;
+// The last group an SAO-4 record may announce: groups 61 to 79 have no layout.
+constexpr int kLastSao4Group = 60;
 
 enum class SaoLayout : unsigned char {
   old_layout,  // SAO 3 and earlier

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "sao/input_source.hpp"
+#include "input/input_source.hpp"
 #include "sao/sao_reader.hpp"
 #include "sao/sao_record.hpp"
 #include "support/large_month.hpp"
@@ -130,7 +130,9 @@ TEST_F(OptionsTest, AMonthInTwoFilesGivesTheTablesOfTheWhole) {
   InputSource source = make_memory_source(example, "month.sao");
   auto record = std::make_unique<SaoRecord>();
   long split_line = 0;
-  while (!SaoReader(source, *record) && split_line < 2000) split_line = source.line_number;
+  while (read_sao_record(source, *record) == ReadResult::complete && split_line < 2000) {
+    split_line = source.line_number();
+  }
   ASSERT_GT(split_line, 0);
   std::size_t split = 0;
   for (long line = 0; line < split_line; ++line) split = example.find('\n', split) + 1;

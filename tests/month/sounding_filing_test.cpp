@@ -45,7 +45,7 @@ Filed file_records(const std::string& text) {
   Filed run;
   initialise(*run.store);
   InputSource input = make_memory_source(text, "DATA.SAO");
-  while (!SaoReader(input, *run.record, KeptValues::used_groups)) {
+  while (read_sao_record(input, *run.record, KeptValues::used_groups) == ReadResult::complete) {
     run.filings.push_back(file_sounding(*run.record, *run.store));
   }
   return run;

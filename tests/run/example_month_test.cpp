@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/run_error.hpp"
-#include "sao/input_source.hpp"
+#include "input/input_source.hpp"
 #include "sao/sao_reader.hpp"
 #include "sao/sao_record.hpp"
 #include "support/project_paths.hpp"
@@ -47,7 +47,7 @@ TEST(ExampleMonth, ReadsAsWholeRecordsOfOneMonthAndOneOfTheNext) {
   int day_of_year = 0;
   const auto read = [&] {
     try {
-      return SaoReader(source, *record);
+      return read_sao_record(source, *record) == ReadResult::end_of_file;
     } catch (const RunError& error) {
       ADD_FAILURE() << "after record " << records << ": " << format_report(error);
       return true;

@@ -28,7 +28,7 @@ std::string notices_of(const std::string& text) {
   Console console;
   console.fd = captured.fd();
   InputSource input = make_memory_source(text, "DATA.SAO");
-  while (!SaoReader(input, *record, KeptValues::used_groups)) {
+  while (read_sao_record(input, *record, KeptValues::used_groups) == ReadResult::complete) {
     file_and_report(*record, *store, console);
   }
   console_end_run(console);

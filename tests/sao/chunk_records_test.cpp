@@ -32,7 +32,7 @@ struct Chunk {
 void read(Chunk& chunk, const std::string& file, long long read_from, long long data_end,
           long long start, long long end) {
   const auto got = static_cast<std::size_t>(data_end - read_from);
-  std::memcpy(chunk.reader->source.buffer.get(), file.data() + read_from, got);
+  std::memcpy(held_room(chunk.reader->source).data(), file.data() + read_from, got);
   read_chunk(*chunk.reader, read_from, got, start, end, static_cast<long long>(file.size()),
              chunk.out);
 }

@@ -241,7 +241,7 @@ ReadEnd read_end(const std::string& text, const Kind& kind, int count, bool stor
     end.error = error->number;
     end.location = error->location;
   }
-  end.line_number = source.line_number;
+  end.line_number = source.line_number();
   return end;
 }
 

@@ -244,7 +244,7 @@ TEST(FormattedRead, ShortLineGivesZerosAndTheNextReadStartsOnTheFollowingLine) {
   EXPECT_EQ(first[9], 10);
   for (std::size_t i = 10; i < 40; ++i) EXPECT_EQ(first[i], 0) << i;
   EXPECT_EQ(values_of<std::int16_t>(source, "40I3", 1)[0], 42);
-  EXPECT_EQ(source.line_number, 2);
+  EXPECT_EQ(source.line_number(), 2);
 }
 
 TEST(FormattedRead, ItemsBeyondOneLineTakeFurtherLinesOfTheFormat) {
@@ -257,7 +257,7 @@ TEST(FormattedRead, ItemsBeyondOneLineTakeFurtherLinesOfTheFormat) {
   const auto two = values_of<std::int16_t>(source, "40I3", 80);
   EXPECT_EQ(two[39], 1);
   EXPECT_EQ(two[40], 2);
-  EXPECT_EQ(source.line_number, 2);
+  EXPECT_EQ(source.line_number(), 2);
   const auto three = values_of<std::int16_t>(source, "40I3", 81, ReadResult::end_of_file);
   EXPECT_EQ(three[0], 3);
   EXPECT_EQ(three[79], 4);
@@ -319,7 +319,7 @@ TEST(FormattedRead, TextFields) {
     EXPECT_EQ(read_formatted(source, parse_input_format("3A1"), std::span<char>(text), 1, 6),
               ReadResult::complete);
     EXPECT_EQ(text, "abcd");
-    EXPECT_EQ(source.line_number, 2);
+    EXPECT_EQ(source.line_number(), 2);
   }
 }
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/run_error.hpp"
+#include "input/input_source.hpp"
 #include "sao/formatted_read.hpp"
-#include "sao/input_source.hpp"
 #include "support/gzip_bytes.hpp"
 #include "support/run_error_of.hpp"
 #include "support/work_dir.hpp"
@@ -106,7 +106,7 @@ TEST_F(GzipInput, CompressedFilesReadAsTheirText) {
     SCOPED_TRACE(c.what);
     InputSource source = open(c.name, c.bytes, c.capacity);
     EXPECT_EQ(read_values(source), expected_values(c.lines));
-    EXPECT_EQ(source.line_number, c.lines);
+    EXPECT_EQ(source.line_number(), c.lines);
   }
 }
 
@@ -140,7 +140,7 @@ TEST_F(GzipInput, DamagedOrCutOffDataAreErrorsNamingTheFile) {
     EXPECT_EQ(error->number, c.number);
     EXPECT_EQ(error->operation, "READ");
     EXPECT_EQ(error->file, "month.sao.gz");
-    EXPECT_EQ(error->location, "month.sao.gz line " + std::to_string(source.line_number + 1));
+    EXPECT_EQ(error->location, "month.sao.gz line " + std::to_string(source.line_number() + 1));
     EXPECT_EQ(error->message, error_text(c.number));
     EXPECT_FALSE(error->message.empty());
   }
@@ -178,9 +178,9 @@ TEST_F(GzipInput, OneSourceReadsPlainAndCompressedFilesInTurn) {
     ASSERT_GE(fd, 0);
     fds.push_back(fd);
     restart_file_source(source, fd, name, static_cast<long long>(bytes.size()));
-    EXPECT_EQ(source.name, name);
+    EXPECT_EQ(source.name(), name);
     EXPECT_EQ(read_values(source), expected_values(bytes.empty() ? 0 : 50));
-    EXPECT_EQ(source.line_number, bytes.empty() ? 0 : 50);
+    EXPECT_EQ(source.line_number(), bytes.empty() ? 0 : 50);
   }
 }
 

@@ -1,6 +1,6 @@
 // The buffered source: files and pipes read in blocks, lines longer than the buffer, lines
 // split between two reads, look-ahead without consuming, and a file that cannot be read.
-#include "sao/input_source.hpp"
+#include "input/input_source.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -58,13 +58,13 @@ TEST(InputSource, LinesLongerThanTheBufferAreStreamedThrough) {
                            std::string(3000, ' ') + "junk beyond the fields";
   TempFile file(text);
   InputSource source = make_file_source(file.fd, "LONG.SAO", false, 100);
-  EXPECT_EQ(source.capacity, kSmallestInputBuffer);
+  EXPECT_EQ(source.capacity(), kSmallestInputBuffer);
   std::vector<std::int16_t> two(2);
   EXPECT_EQ(read_integers(source, two), ReadResult::complete);
   EXPECT_EQ(two, (std::vector<std::int16_t>{1, 2}));
   EXPECT_EQ(next_integer(source), 3);
   EXPECT_EQ(next_integer(source), 4);  // a last line without LF
-  EXPECT_EQ(source.line_number, 3);
+  EXPECT_EQ(source.line_number(), 3);
   EXPECT_EQ(read_integers(source, two), ReadResult::end_of_file);
 }
 
@@ -88,7 +88,7 @@ TEST(InputSource, LinesSplitBetweenTwoReadsOfTheFile) {
       ASSERT_EQ(items[static_cast<std::size_t>(i)], (step * 120 + i) % 1000) << step << " " << i;
     }
   }
-  EXPECT_EQ(source.line_number, 3000);
+  EXPECT_EQ(source.line_number(), 3000);
   EXPECT_EQ(read_integers(source, items), ReadResult::end_of_file);
 }
 

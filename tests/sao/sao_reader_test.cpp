@@ -63,7 +63,7 @@ TEST(SaoReader, ReadsEveryGroupKindWithItsLineCount) {
 
   InputSource source = make_memory_source(text, "DATA.SAO");
   auto record = std::make_unique<SaoRecord>();
-  ASSERT_FALSE(SaoReader(source, *record));
+  ASSERT_EQ(read_sao_record(source, *record), ReadResult::complete);
   EXPECT_EQ(record->layout, SaoLayout::old_layout);
   EXPECT_FLOAT_EQ(record->constants[6], 6.0F);  // only the first 6 of 17 are kept
   EXPECT_EQ(std::string(record->system_text.begin() + 1, record->system_text.begin() + 12),
@@ -82,19 +82,19 @@ TEST(SaoReader, ReadsEveryGroupKindWithItsLineCount) {
   EXPECT_EQ(record->edit_flags[119], 1);
   EXPECT_FLOAT_EQ(record->group_42[14], 12.34F);
   // The next record starts exactly where this one's lines end.
-  ASSERT_FALSE(SaoReader(source, *record));
+  ASSERT_EQ(read_sao_record(source, *record), ReadResult::complete);
   EXPECT_EQ(record->time_stamp[5], 2);
   EXPECT_FLOAT_EQ(record->characteristics[1], 4.5F);
   EXPECT_FLOAT_EQ(record->characteristics[16], 0.0F);
-  EXPECT_TRUE(SaoReader(source, *record));
+  EXPECT_EQ(read_sao_record(source, *record), ReadResult::end_of_file);
 }
 
 TEST(SaoReader, ElementsARecordDoesNotCarryKeepThePreviousValues) {
   std::string second = index_lines({{3, 5}}) + "05033\r\n";
   InputSource source = make_memory_source(small_record(32, 13, 45, 6.1, "11111") + second, "F");
   auto record = std::make_unique<SaoRecord>();
-  ASSERT_FALSE(SaoReader(source, *record));
-  ASSERT_FALSE(SaoReader(source, *record));
+  ASSERT_EQ(read_sao_record(source, *record), ReadResult::complete);
+  ASSERT_EQ(read_sao_record(source, *record), ReadResult::complete);
   EXPECT_EQ(record->time_stamp[5], 3);   // new day digits
   EXPECT_EQ(record->time_stamp[6], 1);   // hour from the record before
   EXPECT_EQ(record->time_stamp[7], 3);
@@ -107,33 +107,33 @@ TEST(SaoReader, EndOfTheInput) {
   auto record = std::make_unique<SaoRecord>();
   {  // empty input
     InputSource source = make_memory_source("", "F");
-    EXPECT_TRUE(SaoReader(source, *record));
+    EXPECT_EQ(read_sao_record(source, *record), ReadResult::end_of_file);
   }
   {  // one blank line after the last record: the second index line meets the end
     InputSource source = make_memory_source(small_record(32, 1, 0, 5.0) + "\r\n", "F");
-    EXPECT_FALSE(SaoReader(source, *record));
-    EXPECT_TRUE(SaoReader(source, *record));
+    EXPECT_EQ(read_sao_record(source, *record), ReadResult::complete);
+    EXPECT_EQ(read_sao_record(source, *record), ReadResult::end_of_file);
   }
   {  // two blank lines: an index of zeros, a record without groups
     InputSource source = make_memory_source(small_record(32, 1, 0, 5.0) + "\r\n\r\n", "F");
-    EXPECT_FALSE(SaoReader(source, *record));
-    EXPECT_FALSE(SaoReader(source, *record));
+    EXPECT_EQ(read_sao_record(source, *record), ReadResult::complete);
+    EXPECT_EQ(read_sao_record(source, *record), ReadResult::complete);
     EXPECT_EQ(record->index[3], 0);
     EXPECT_FLOAT_EQ(record->characteristics[1], 5.0F);
-    EXPECT_TRUE(SaoReader(source, *record));
+    EXPECT_EQ(read_sao_record(source, *record), ReadResult::end_of_file);
   }
   {  // no line end on the last line
     std::string text = small_record(32, 1, 0, 5.0);
     text.resize(text.size() - 2);
     InputSource source = make_memory_source(text, "F");
-    EXPECT_FALSE(SaoReader(source, *record));
-    EXPECT_TRUE(SaoReader(source, *record));
+    EXPECT_EQ(read_sao_record(source, *record), ReadResult::complete);
+    EXPECT_EQ(read_sao_record(source, *record), ReadResult::end_of_file);
   }
   {  // a record cut short inside a group of two lines
     std::string text = index_lines({{7, 80}}) +
                        group_lines(40, 40, [](int i) { return int_field(i, 3); });
     InputSource source = make_memory_source(text, "F");
-    EXPECT_TRUE(SaoReader(source, *record));
+    EXPECT_EQ(read_sao_record(source, *record), ReadResult::end_of_file);
     EXPECT_EQ(record->group_7[40], 40);
   }
 }
@@ -178,7 +178,7 @@ TEST(SaoReader, UnreadableFieldsEndTheRunNamingLineAndColumn) {
       InputSource source = make_memory_source(c.text, "F");
       auto record = std::make_unique<SaoRecord>();
       const std::optional<RunError> error = saotables::testing::run_error_of([&] {
-        while (!SaoReader(source, *record, kept)) {
+        while (read_sao_record(source, *record, kept) == ReadResult::complete) {
         }
       });
       ASSERT_TRUE(error.has_value()) << "no error";
@@ -201,16 +201,16 @@ TEST(SaoReader, KeepingOnlyTheUsedGroupsReadsTheSameRecordBoundaries) {
   text += small_record(33, 4, 5, 6.5);
   InputSource source = make_memory_source(text, "F");
   auto record = std::make_unique<SaoRecord>();
-  ASSERT_FALSE(SaoReader(source, *record, KeptValues::used_groups));
+  ASSERT_EQ(read_sao_record(source, *record, KeptValues::used_groups), ReadResult::complete);
   EXPECT_FLOAT_EQ(record->constants[5], 52.5F);
   EXPECT_EQ(record->time_stamp[5], 2);
   EXPECT_FLOAT_EQ(record->characteristics[24], 2.5F);
   EXPECT_EQ(record->edit_flags[14], 4);
   EXPECT_EQ(record->group_7[1], 0);  // read and checked, not kept
   EXPECT_EQ(record->group_11[21], 0.0F);
-  ASSERT_FALSE(SaoReader(source, *record, KeptValues::used_groups));
+  ASSERT_EQ(read_sao_record(source, *record, KeptValues::used_groups), ReadResult::complete);
   EXPECT_FLOAT_EQ(record->characteristics[1], 6.5F);
-  EXPECT_TRUE(SaoReader(source, *record, KeptValues::used_groups));
+  EXPECT_EQ(read_sao_record(source, *record, KeptValues::used_groups), ReadResult::end_of_file);
 }
 
 // ---- SAO-4 ----
@@ -251,7 +251,7 @@ TEST(SaoReader, TellsTheLayoutOfEachRecord) {
     SCOPED_TRACE(c.what);
     InputSource source = make_memory_source(c.text, "F");
     auto record = std::make_unique<SaoRecord>();
-    ASSERT_FALSE(SaoReader(source, *record));
+    ASSERT_EQ(read_sao_record(source, *record), ReadResult::complete);
     EXPECT_EQ(record->layout, c.layout);
     if (c.layout == SaoLayout::old_layout) {
       EXPECT_EQ(record->time_stamp[1], 15);  // "FF" read as hexadecimal digits
@@ -259,7 +259,7 @@ TEST(SaoReader, TellsTheLayoutOfEachRecord) {
       EXPECT_EQ(record->preface[3], '2');
     }
     EXPECT_FLOAT_EQ(record->characteristics[1], 7.25F);
-    EXPECT_TRUE(SaoReader(source, *record));
+    EXPECT_EQ(read_sao_record(source, *record), ReadResult::end_of_file);
   }
 }
 
@@ -269,25 +269,25 @@ TEST(SaoReader, OldRecordWithVersionEntryAndDigitStampStaysOld) {
   text += index_lines({{3, 11}, {80, 5}}) + old_stamp_line(5, 33, 12, 0, 0);
   InputSource source = make_memory_source(text, "F");
   auto record = std::make_unique<SaoRecord>();
-  ASSERT_FALSE(SaoReader(source, *record));
+  ASSERT_EQ(read_sao_record(source, *record), ReadResult::complete);
   EXPECT_EQ(record->layout, SaoLayout::old_layout);
   EXPECT_EQ(record->time_stamp[5], 2);
-  ASSERT_FALSE(SaoReader(source, *record));
+  ASSERT_EQ(read_sao_record(source, *record), ReadResult::complete);
   EXPECT_EQ(record->layout, SaoLayout::sao4);
-  ASSERT_FALSE(SaoReader(source, *record));
+  ASSERT_EQ(read_sao_record(source, *record), ReadResult::complete);
   EXPECT_EQ(record->layout, SaoLayout::old_layout);
   EXPECT_EQ(record->time_stamp[5], 3);
-  EXPECT_TRUE(SaoReader(source, *record));
+  EXPECT_EQ(read_sao_record(source, *record), ReadResult::end_of_file);
 }
 
 TEST(SaoReader, Sao4GroupsBeyondTheOldOnesAndOverCapacity) {
   std::string text = sao4_record("AA2006003010300050000", 4, 1, {{7, 918}, {55, 14}});
   InputSource source = make_memory_source(text + text, "F");
   auto record = std::make_unique<SaoRecord>();
-  ASSERT_FALSE(SaoReader(source, *record));
+  ASSERT_EQ(read_sao_record(source, *record), ReadResult::complete);
   EXPECT_EQ(record->descriptive_letters[14], 'A');
-  ASSERT_FALSE(SaoReader(source, *record));
-  EXPECT_TRUE(SaoReader(source, *record));
+  ASSERT_EQ(read_sao_record(source, *record), ReadResult::complete);
+  EXPECT_EQ(read_sao_record(source, *record), ReadResult::end_of_file);
 }
 
 TEST(SaoReader, Sao4RecordCutShortOrUnreadable) {
@@ -296,14 +296,14 @@ TEST(SaoReader, Sao4RecordCutShortOrUnreadable) {
     std::string text = sao4_record("FF2020095040408150000");
     text.resize(text.rfind("\r\n", text.size() - 3) + 2);  // drop the last group-4 line
     InputSource source = make_memory_source(text, "F");
-    EXPECT_TRUE(SaoReader(source, *record));
+    EXPECT_EQ(read_sao_record(source, *record), ReadResult::end_of_file);
   }
   {
     std::string text = sao4_record("FF2020095040408150000");
     text.replace(text.size() - 5, 1, "x");  // in the last field of group 4
     InputSource source = make_memory_source(text, "F");
     const std::optional<RunError> error = saotables::testing::run_error_of([&] {
-      SaoReader(source, *record);
+      read_sao_record(source, *record);
     });
     ASSERT_TRUE(error.has_value()) << "no error";
     EXPECT_EQ(error->number, 6103);
@@ -313,7 +313,7 @@ TEST(SaoReader, Sao4RecordCutShortOrUnreadable) {
     InputSource source =
         make_memory_source(sao4_record("FF2020095040408150000", 4, 1, {{61, 3}}), "F");
     const std::optional<RunError> error = saotables::testing::run_error_of([&] {
-      SaoReader(source, *record);
+      read_sao_record(source, *record);
     });
     ASSERT_TRUE(error.has_value()) << "no error";
     EXPECT_EQ(error->number, 6190);
@@ -342,7 +342,7 @@ TEST(SaoReader, RealSao4FilesReadToTheirEnd) {
     InputSource source = make_memory_source(bytes.str(), name);
     auto record = std::make_unique<SaoRecord>();
     int records = 0;
-    while (!SaoReader(source, *record)) {
+    while (read_sao_record(source, *record) == ReadResult::complete) {
       EXPECT_EQ(record->layout, SaoLayout::sao4);
       ++records;
     }

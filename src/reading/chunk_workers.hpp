@@ -1,6 +1,7 @@
 // A large plain file read in chunks on worker threads (sao/chunk_records.hpp), its records
-// laid onto the run's one record and filed strictly in file order, with the same result as
-// reading it record by record: the same tables, notices, errors and end. Where the records a
+// laid onto the run's one record and handed on strictly in file order
+// (reading/record_loop.hpp), with the same result as reading it record by record: the same
+// records, errors and end. Where the records a
 // worker found do not begin where the record before ended (a wrong guess of a chunk's first
 // record), and wherever a worker left a record (an error, a record longer than a worker's
 // reach, the end of the file), the file is read record by record by the ordinary reader
@@ -11,9 +12,8 @@
 #include <cstddef>
 #include <memory>
 
-#include "core/month_store.hpp"
-#include "report/console.hpp"
-#include "sao/input_source.hpp"
+#include "input/input_source.hpp"
+#include "reading/record_loop.hpp"
 #include "sao/sao_record.hpp"
 
 namespace saotables {
@@ -39,15 +39,15 @@ struct ChunkedReading {
   ChunkedReading& operator=(const ChunkedReading&) = delete;
 };
 
-// Reads the file that `source` has just been made or restarted for, and files its records
-// (run/sounding_notices.hpp), when it is a regular plain file of at least least_file_bytes read
-// from its start, and at least two cpus (or the workers asked for) are there. Returns false,
-// having read nothing, otherwise. Errors are thrown as the ordinary reader throws them; the
-// workers have left the file when it returns or throws.
-bool read_file_in_chunks(InputSource& source, SaoRecord& record, MonthStore& store,
-                         Console& console, ChunkedReading& reading);
+// Reads the file that `source` has just been made or restarted for, and hands its records to
+// `take`, when it is a regular plain file of at least least_file_bytes read from its start,
+// and at least two cpus (or the workers asked for) are there. Returns false, having read
+// nothing, otherwise. Errors are thrown as the ordinary reader throws them; the workers have
+// left the file when it returns or throws.
+bool read_file_in_chunks(InputSource& source, SaoRecord& record, const RecordCallback& take,
+                         ChunkedReading& reading);
 // The same with workers of its own.
-bool read_file_in_chunks(InputSource& source, SaoRecord& record, MonthStore& store,
-                         Console& console, const ChunkPlan& plan = {});
+bool read_file_in_chunks(InputSource& source, SaoRecord& record, const RecordCallback& take,
+                         const ChunkPlan& plan = {});
 
 }  // namespace saotables

@@ -1,7 +1,6 @@
-#include "run/chunked_reading.hpp"
+#include "reading/chunk_workers.hpp"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,12 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "run/signals_held.hpp"
-#include "run/sounding_notices.hpp"
+#include "input/gzip_stream.hpp"
+#include "reading/record_loop.hpp"
+#include "reading/worker_threads.hpp"
 #include "sao/chunk_records.hpp"
-#include "sao/gzip_stream.hpp"
-#include "sao/record_changes.hpp"
-#include "sao/sao_reader.hpp"
 
 namespace saotables {
 
@@ -34,12 +31,6 @@ constexpr long long kSlotsBesideWorkers = 2;
 constexpr long long kLeastSlots = 6;
 constexpr long long kClosed = LLONG_MAX;
 constexpr std::size_t kSlack = 4096;
-
-int cpus_to_run_on() {
-  cpu_set_t cpus;
-  CPU_ZERO(&cpus);
-  return ::sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
-}
 
 // Bytes of the file from `offset` on, as many as `to` holds or the file has; fewer where a
 // read fails (the ordinary reader meets the failure again in its turn).
@@ -74,16 +65,13 @@ class ChunkWorkers {
       : plan_(plan),
         slot_count_(std::max<long long>(workers + kSlotsBesideWorkers, kLeastSlots)),
         slots_(std::make_unique<Slot[]>(static_cast<std::size_t>(slot_count_))) {
-    const SignalsHeld held;
-    try {
-      for (int i = 0; i < workers; ++i) {
-        auto reader = make_chunk_reader(plan.chunk_bytes + plan.reach_bytes + 1);
-        threads_.emplace_back([this, r = std::move(reader)] { work(*r); });
-      }
-    } catch (const std::system_error&) {
-      // Fewer workers than asked for: the ones started do all the chunks.
-    } catch (const std::bad_alloc&) {
-    }
+    // Fewer workers than asked for, where no more can be had: the ones started do all the
+    // chunks.
+    start_threads(threads_, static_cast<std::size_t>(workers), [this, &plan](std::size_t) {
+      return [this, reader = make_chunk_reader(plan.chunk_bytes + plan.reach_bytes + 1)] {
+        work(*reader);
+      };
+    });
   }
 
   ~ChunkWorkers() {
@@ -203,10 +191,11 @@ class ChunkWorkers {
       const long long end = std::min(file.end, start + static_cast<long long>(plan_.chunk_bytes));
       const std::size_t beyond =
           longest == 0 ? plan_.reach_bytes : std::min(plan_.reach_bytes, 2 * longest + kSlack);
+      const std::span<char> room = held_room(reader.source);
       const auto wanted = static_cast<std::size_t>(
-          std::min({static_cast<long long>(reader.source.capacity),
+          std::min({static_cast<long long>(room.size()),
                     end - read_from + static_cast<long long>(beyond), file.end - read_from}));
-      const std::size_t got = read_at(file.fd, reader.source.buffer.get(), wanted, read_from);
+      const std::size_t got = read_at(file.fd, room.data(), wanted, read_from);
       read_chunk(reader, read_from, got, start, end, file.end, slot.records);
       for (std::size_t i = 0; i < slot.records.count; ++i) {
         longest = std::max<std::size_t>(longest, slot.records.records[i].bytes);
@@ -237,14 +226,12 @@ namespace {
 
 // Whether the source is a regular plain file of the plan's size, not yet read, at its start.
 bool suits_chunks(const InputSource& source, const ChunkPlan& plan) {
-  if (source.console || source.fd < 0 || !source.ahead.empty() || source.bytes_read != 0 ||
-      source.filled != 0 || !source.detect_compression ||
-      source.file_size < std::max(plan.least_file_bytes, 2LL)) {
+  if (!untouched_file(source) || source.file_size() < std::max(plan.least_file_bytes, 2LL)) {
     return false;
   }
-  if (::lseek(source.fd, 0, SEEK_CUR) != 0) return false;
+  if (::lseek(source.fd(), 0, SEEK_CUR) != 0) return false;
   char magic[2];
-  return read_at(source.fd, magic, sizeof magic, 0) == sizeof magic &&
+  return read_at(source.fd(), magic, sizeof magic, 0) == sizeof magic &&
          !has_gzip_magic(magic, sizeof magic);
 }
 
@@ -253,8 +240,8 @@ bool suits_chunks(const InputSource& source, const ChunkPlan& plan) {
 // both alike.
 ChunkPlan plan_for(const InputSource& source, const ChunkPlan& asked) {
   ChunkPlan plan = asked;
-  plan.chunk_bytes = std::max<std::size_t>(std::min(plan.chunk_bytes, source.capacity / 2), 1);
-  plan.reach_bytes = std::min(plan.reach_bytes, source.capacity - plan.chunk_bytes - 1);
+  plan.chunk_bytes = std::max<std::size_t>(std::min(plan.chunk_bytes, source.capacity() / 2), 1);
+  plan.reach_bytes = std::min(plan.reach_bytes, source.capacity() - plan.chunk_bytes - 1);
   return plan;
 }
 
@@ -264,14 +251,34 @@ struct FileLeft {
   ~FileLeft() { workers.leave_file(); }
 };
 
+// The chunks of the file as batches, each handed back to the workers when the next is taken.
+class ChunkBatches final : public RecordBatches {
+ public:
+  explicit ChunkBatches(ChunkWorkers& workers) : workers_(workers) {}
+
+  bool next(RecordBatch& batch) override {
+    if (chunk_ >= 0) workers_.release(chunk_);
+    if (++chunk_ >= workers_.chunks()) return false;
+    const ChunkRecords& found = workers_.records(chunk_);
+    batch.records = std::span(found.records.data(), found.count);
+    batch.changes = found.changes.data();
+    batch.end = workers_.chunk_end(chunk_);
+    return true;
+  }
+
+ private:
+  ChunkWorkers& workers_;
+  long long chunk_ = -1;
+};
+
 }  // namespace
 
 ChunkedReading::ChunkedReading() = default;
 ChunkedReading::ChunkedReading(const ChunkPlan& chosen) : plan(chosen) {}
 ChunkedReading::~ChunkedReading() = default;
 
-bool read_file_in_chunks(InputSource& source, SaoRecord& record, MonthStore& store,
-                         Console& console, ChunkedReading& reading) {
+bool read_file_in_chunks(InputSource& source, SaoRecord& record, const RecordCallback& take,
+                         ChunkedReading& reading) {
   const ChunkPlan plan = plan_for(source, reading.plan);
   if (!suits_chunks(source, plan)) return false;
   if (!reading.workers) {
@@ -286,43 +293,19 @@ bool read_file_in_chunks(InputSource& source, SaoRecord& record, MonthStore& sto
     return false;
   }
   // The chunks are read nearly in order: a file not yet in the cache is still read ahead.
-  ::posix_fadvise(source.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  chunks.start_file(source.fd, source.file_size);
+  ::posix_fadvise(source.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
+  chunks.start_file(source.fd(), source.file_size());
   const FileLeft left{chunks};
-
-  source.detect_compression = false;
-  long long next = 0;  // where the next record begins
-  long line = 0;       // the lines before it
-  for (long long chunk = 0; chunk < chunks.chunks(); ++chunk) {
-    const ChunkRecords& found = chunks.records(chunk);
-    const long long end = chunks.chunk_end(chunk);
-    std::size_t i = 0;
-    while (next < end) {
-      while (i < found.count && found.records[i].start < next) ++i;
-      if (i < found.count && found.records[i].start == next) {
-        const ChunkRecord& taken = found.records[i++];
-        lay_on_changes(found.changes.data() + taken.changes, record);
-        next += taken.bytes;
-        line += static_cast<long>(taken.lines);
-      } else {
-        if (source_offset(source) != next || source.line_number != line) {
-          reposition_file_source(source, next, line);
-        }
-        if (SaoReader(source, record, KeptValues::used_groups)) return true;
-        next = source_offset(source);
-        line = source.line_number;
-      }
-      file_and_report(record, store, console);
-    }
-    chunks.release(chunk);
-  }
+  continue_plain_file(source, 0, 0);
+  ChunkBatches batches(chunks);
+  read_file_records(source, record, &batches, take);
   return true;
 }
 
-bool read_file_in_chunks(InputSource& source, SaoRecord& record, MonthStore& store,
-                         Console& console, const ChunkPlan& plan) {
+bool read_file_in_chunks(InputSource& source, SaoRecord& record, const RecordCallback& take,
+                         const ChunkPlan& plan) {
   ChunkedReading reading(plan);
-  return read_file_in_chunks(source, record, store, console, reading);
+  return read_file_in_chunks(source, record, take, reading);
 }
 
 }  // namespace saotables

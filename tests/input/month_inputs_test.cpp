@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/run_error.hpp"
-#include "run/input_folder.hpp"
-#include "run/month_inputs.hpp"
+#include "input/input_folder.hpp"
+#include "input/month_inputs.hpp"
 #include "support/run_error_of.hpp"
 #include "support/work_dir.hpp"
 

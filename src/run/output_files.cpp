@@ -1,4 +1,4 @@
-#include "run/open_files.hpp"
+#include "run/output_files.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -45,31 +45,6 @@ bool replaceable(int fd, const struct stat& status, const std::string& name) {
 
 }  // namespace
 
-int open_input_file_at(int folder_fd, const char* relative, const std::string& name,
-                       struct stat* status) {
-  check_name(name);
-  const int fd = ::openat(folder_fd, relative, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) fail_open(open_error_number(errno), name);
-  struct stat own {};
-  struct stat& found = status != nullptr ? *status : own;
-  if (::fstat(fd, &found) != 0) {
-    found = {};
-  } else if (S_ISDIR(found.st_mode)) {
-    ::close(fd);
-    fail_open(kErrorIsDirectory, name);
-  }
-  return fd;
-}
-
-int open_input_file(const std::string& name, struct stat* status) {
-  return open_input_file_at(AT_FDCWD, name.c_str(), name, status);
-}
-
-long long regular_file_size(const struct stat& status) {
-  return S_ISREG(status.st_mode) && status.st_size > 0 ? static_cast<long long>(status.st_size)
-                                                       : 0;
-}
-
 OutputFile open_output_file(const std::string& name, Console& console, int input_fd) {
   const OutputDevice device = device_of_name(name);
   if (device != OutputDevice::file) return make_output_file(-1, name, device, &console);
@@ -109,6 +84,24 @@ OutputFile open_output_file(const std::string& name, Console& console, int input
     }
   }
   return make_output_file(fd, name, device, &console);
+}
+
+GuardedOutput guard_of(const OutputFile& output) {
+  GuardedOutput guard;
+  guard.name = output.name;
+  // The output's regular file on disk when it exists: the file the pages will take the place
+  // of (not the new file a replacement writes them to first), or the file they are written into.
+  struct stat status {};
+  const bool replacing = output.replacement && !output.replacement->path.empty();
+  const bool found = replacing ? ::stat(output.replacement->target.c_str(), &status) == 0
+                               : output.device == OutputDevice::file && output.fd >= 0 &&
+                                     ::fstat(output.fd, &status) == 0;
+  if (found && S_ISREG(status.st_mode)) {
+    guard.known = true;
+    guard.device = status.st_dev;
+    guard.inode = status.st_ino;
+  }
+  return guard;
 }
 
 }  // namespace saotables

@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "core/month_store.hpp"
-#include "run/month_inputs.hpp"
-#include "run/sounding_loop.hpp"
+#include "input/month_inputs.hpp"
+#include "reading/month_reading.hpp"
+#include "run/sounding_notices.hpp"
 #include "sao/sao_reader.hpp"
 #include "support/captured_fd.hpp"
 #include "support/damaged_text.hpp"
@@ -30,7 +31,7 @@ namespace {
 
 using testing::ReadingOutcome;
 
-// Reads the folder with read_month (pool given) or, without a pool, each input in turn
+// Reads the folder with read_month_records (pool given) or, without a pool, each input in turn
 // through one source, opened when it is reached. `fresh` runs before the folder is listed,
 // `listed` once it is.
 struct Changes {
@@ -38,7 +39,7 @@ struct Changes {
   std::function<void()> listed;
 };
 
-ReadingOutcome read_folder(const std::string& folder, const ReadAheadPool* pool,
+ReadingOutcome read_folder(const std::string& folder, const ReadAheadLimits* pool,
                     const Changes& changes) {
   ReadingOutcome out;
   if (changes.fresh) changes.fresh();
@@ -49,8 +50,9 @@ ReadingOutcome read_folder(const std::string& folder, const ReadAheadPool* pool,
   out.error = testing::run_error_of([&] {
     MonthInputs inputs = open_month_inputs({folder}, true);
     if (changes.listed) changes.listed();
+    const auto file = [&](const SaoRecord& record) { file_and_report(record, *out.store, console); };
     if (pool != nullptr) {
-      read_month(inputs, GuardedOutput{}, *out.record, *out.store, console, *pool);
+      read_month_records(inputs, GuardedOutput{}, *out.record, file, *pool);
       return;
     }
     InputSource source = make_file_source(inputs.fd, input_path(inputs, 0), false);
@@ -59,7 +61,7 @@ ReadingOutcome read_folder(const std::string& folder, const ReadAheadPool* pool,
         open_input_at(inputs, i, GuardedOutput{});
         restart_file_source(source, inputs.fd, inputs.path, inputs.fd_size);
       }
-      run_sounding_loop(source, *out.record, *out.store, console);
+      read_records(source, *out.record, file);
     }
   });
   console_end_run(console);
@@ -67,13 +69,13 @@ ReadingOutcome read_folder(const std::string& folder, const ReadAheadPool* pool,
   return out;
 }
 
-const std::vector<ReadAheadPool> kPools{
+const std::vector<ReadAheadLimits> kPools{
     {.threads = 0}, {.threads = 1}, {.threads = 4}, {3, 4096, 2, 2}, {8, 1 << 16, 32, 3}};
 
 void expect_same_reading(const std::string& folder, const std::string& what,
                          const Changes& changes = {}) {
   const ReadingOutcome serial = read_folder(folder, nullptr, changes);
-  for (const ReadAheadPool& pool : kPools) {
+  for (const ReadAheadLimits& pool : kPools) {
     SCOPED_TRACE(what + ", pool of " + std::to_string(pool.files) + " files, " +
                  std::to_string(pool.bytes) + " bytes, " + std::to_string(pool.threads) +
                  " threads");
@@ -91,10 +93,10 @@ std::vector<std::string> month_as_files() {
   std::vector<std::string> files;
   std::size_t start = 0;
   int in_file = 0;
-  while (!SaoReader(source, *record, KeptValues::used_groups)) {
+  while (read_sao_record(source, *record, KeptValues::used_groups) == ReadResult::complete) {
     if (++in_file < 1 + static_cast<int>(files.size() % 3)) continue;
-    files.push_back(month.substr(start, source.position - start));
-    start = source.position;
+    files.push_back(month.substr(start, held_position(source) - start));
+    start = held_position(source);
     in_file = 0;
   }
   if (start < month.size()) files.push_back(month.substr(start));

@@ -1,4 +1,4 @@
-// Opening the input and output files under the names the operator gave.
+// Opening the output file under the name the operator gave, and what the inputs must not be.
 #pragma once
 
 #include <sys/stat.h>
@@ -7,21 +7,11 @@
 #include <string>
 
 #include "core/system_errors.hpp"
+#include "input/month_inputs.hpp"
 #include "report/console.hpp"
 #include "report/output_file.hpp"
 
 namespace saotables {
-
-// Opens an existing file for reading only; a missing file is F6416, a directory F6415.
-// *status, when given, is the file's status.
-int open_input_file(const std::string& name, struct stat* status = nullptr);
-
-// The same for the file `relative` in the open folder folder_fd; the errors name `name`.
-int open_input_file_at(int folder_fd, const char* relative, const std::string& name,
-                       struct stat* status);
-
-// The size of a regular file of this status, 0 for any other (its size tells nothing).
-long long regular_file_size(const struct stat& status);
 
 // Opens the output file under `name`, or takes the device the name names. A regular file (a
 // new one included) is written as a replacement: a new file in its folder, created here so
@@ -31,5 +21,8 @@ long long regular_file_size(const struct stat& status);
 // system refuses that) and written directly; nothing is truncated here. The input file itself
 // (same device and inode as input_fd) is refused with F6413, so the data cannot be overwritten.
 OutputFile open_output_file(const std::string& name, Console& console, int input_fd);
+
+// The output file as the inputs must not be it.
+GuardedOutput guard_of(const OutputFile& output);
 
 }  // namespace saotables

@@ -1,4 +1,4 @@
-#include "run/month_inputs.hpp"
+#include "input/month_inputs.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 
 #include "core/run_error.hpp"
 #include "core/system_errors.hpp"
-#include "run/input_folder.hpp"
-#include "run/open_files.hpp"
+#include "input/input_files.hpp"
+#include "input/input_folder.hpp"
 
 namespace saotables {
 
@@ -146,24 +146,6 @@ std::string input_path(const MonthInputs& inputs, std::size_t index) {
 
 bool is_guarded(const struct stat& status, const GuardedOutput& output) {
   return output.known && status.st_dev == output.device && status.st_ino == output.inode;
-}
-
-GuardedOutput guard_of(const OutputFile& output) {
-  GuardedOutput guard;
-  guard.name = output.name;
-  // The output's regular file on disk when it exists: the file the pages will take the place
-  // of (not the new file a replacement writes them to first), or the file they are written into.
-  struct stat status {};
-  const bool replacing = output.replacement && !output.replacement->path.empty();
-  const bool found = replacing ? ::stat(output.replacement->target.c_str(), &status) == 0
-                               : output.device == OutputDevice::file && output.fd >= 0 &&
-                                     ::fstat(output.fd, &status) == 0;
-  if (found && S_ISREG(status.st_mode)) {
-    guard.known = true;
-    guard.device = status.st_dev;
-    guard.inode = status.st_ino;
-  }
-  return guard;
 }
 
 void refuse_guarded_input(int input_fd, const GuardedOutput& output) {

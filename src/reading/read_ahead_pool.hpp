@@ -3,7 +3,7 @@
 // reads it whole into a slot of fixed size when it is a small regular file, closes it, and
 // reads its records (sao/chunk_records.hpp: the whole file is one chunk, whose every record
 // starts where the one before ended) into packed changes, so that the reader only lays them
-// onto the run's record and files them. With thousands of small files the open, fstat, read
+// onto the run's record and hands them on. With thousands of small files the open, fstat, read
 // and close calls and the parsing cost more than the filing; spread over the threads they
 // keep pace with it. The inputs are handed to the reader strictly in their order.
 //
@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "run/month_inputs.hpp"
+#include "input/month_inputs.hpp"
 #include "sao/chunk_records.hpp"
 
 namespace saotables {
@@ -33,7 +33,7 @@ namespace saotables {
 // to the reader), and no more threads than `open_files` (each has one file open at a time,
 // fewer where the limit of open files is low). `threads`: how many prepare; 0, one for each
 // cpu the process may run on, at most six (and none on one cpu: threads_pay).
-struct ReadAheadPool {
+struct ReadAheadLimits {
   std::size_t files = 128;
   std::size_t bytes = std::size_t{4} << 20;
   std::size_t open_files = 32;
@@ -42,7 +42,7 @@ struct ReadAheadPool {
 
 // Whether threads are to prepare the inputs: where the pool leaves their number open, not on
 // a single cpu, where they would only take turns with the reader.
-bool threads_pay(const ReadAheadPool& pool);
+bool threads_pay(const ReadAheadLimits& pool);
 
 // An input as the threads prepared it.
 struct OpenedAhead {
@@ -59,7 +59,7 @@ struct OpenedAhead {
   std::span<const char> bytes;
 };
 
-class OpenerThread {
+class ReadAheadPool {
  public:
   // What a slot keeps of the records read ahead; those of a file with more, or larger, are
   // read by the ordinary reader.
@@ -68,11 +68,11 @@ class OpenerThread {
 
   // Starts on input 1 (input 0 is open already). The inputs' list must stay as it is while
   // the threads run. Throws std::system_error when no thread can be started.
-  OpenerThread(const MonthInputs& inputs, const GuardedOutput& output, ReadAheadPool pool);
+  ReadAheadPool(const MonthInputs& inputs, const GuardedOutput& output, ReadAheadLimits pool);
   // Stops the threads wherever they are and waits for them.
-  ~OpenerThread();
-  OpenerThread(const OpenerThread&) = delete;
-  OpenerThread& operator=(const OpenerThread&) = delete;
+  ~ReadAheadPool();
+  ReadAheadPool(const ReadAheadPool&) = delete;
+  ReadAheadPool& operator=(const ReadAheadPool&) = delete;
 
   // Input `index`, the next in turn (1, 2, ...), once it is prepared; what it points to stays
   // in place until the next call, which frees it.
@@ -118,7 +118,7 @@ class OpenerThread {
 
   const MonthInputs& inputs_;
   const GuardedOutput output_;
-  const ReadAheadPool pool_;
+  const ReadAheadLimits pool_;
   const std::size_t largest_read_;  // files up to this size are read into their slot
   const std::size_t slot_bytes_;
   const std::size_t stride_;        // the room of one slot in pages_

@@ -1,7 +1,6 @@
-#include "run/opener_thread.hpp"
+#include "reading/read_ahead_pool.hpp"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,9 +9,9 @@
 #include <cerrno>
 #include <system_error>
 
-#include "run/open_files.hpp"
-#include "run/signals_held.hpp"
-#include "sao/gzip_stream.hpp"
+#include "input/gzip_stream.hpp"
+#include "input/input_files.hpp"
+#include "reading/worker_threads.hpp"
 
 namespace saotables {
 
@@ -27,15 +26,9 @@ constexpr std::size_t kMostThreads = 6;
 constexpr std::uint32_t kClosed = UINT32_MAX;
 constexpr std::size_t kPage = 4096;
 
-std::size_t cpus_to_run_on() {
-  cpu_set_t cpus;
-  CPU_ZERO(&cpus);
-  return ::sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
-}
-
 // The pool as given, with room for at least one file, and no more threads (each with one file
 // open at a time) than a sixteenth of the process's limit of open files allows.
-ReadAheadPool usable_pool(ReadAheadPool pool) {
+ReadAheadLimits usable_pool(ReadAheadLimits pool) {
   pool.files = std::clamp<std::size_t>(pool.files, 1, kClosed / 4);
   pool.bytes = std::max<std::size_t>(pool.bytes, 1);
   std::size_t open_files = std::max<std::size_t>(pool.open_files, 1);
@@ -46,7 +39,8 @@ ReadAheadPool usable_pool(ReadAheadPool pool) {
   pool.open_files = open_files;
   if (pool.threads == 0) {
     // The reader mostly lays on what they read and sleeps: one for each cpu, up to a few.
-    pool.threads = std::clamp<std::size_t>(cpus_to_run_on(), 1, kMostThreads);
+    pool.threads = std::clamp<std::size_t>(static_cast<std::size_t>(cpus_to_run_on()), 1,
+                                           kMostThreads);
   }
   pool.threads = std::min(pool.threads, pool.open_files);
   return pool;
@@ -54,10 +48,12 @@ ReadAheadPool usable_pool(ReadAheadPool pool) {
 
 }  // namespace
 
-bool threads_pay(const ReadAheadPool& pool) { return pool.threads != 0 || cpus_to_run_on() > 1; }
+bool threads_pay(const ReadAheadLimits& pool) {
+  return pool.threads != 0 || cpus_to_run_on() > 1;
+}
 
-OpenerThread::OpenerThread(const MonthInputs& inputs, const GuardedOutput& output,
-                           ReadAheadPool pool)
+ReadAheadPool::ReadAheadPool(const MonthInputs& inputs, const GuardedOutput& output,
+                           ReadAheadLimits pool)
     : inputs_(inputs),
       output_(output),
       pool_(usable_pool(pool)),
@@ -76,20 +72,20 @@ OpenerThread::OpenerThread(const MonthInputs& inputs, const GuardedOutput& outpu
     reading.reader = make_chunk_reader(slot_bytes_);
     reading.found.reset(new ChunkRecords);
   }
-  const SignalsHeld held;
-  try {
-    for (Reading& reading : readings_) {
-      threads_.emplace_back([this, &reading] { prepare_inputs(reading); });
-    }
-  } catch (const std::system_error&) {
-    // Fewer threads than asked for: the ones started prepare every input.
-    if (threads_.empty()) throw;
+  // Fewer threads than asked for, where no more can be had: the ones started prepare every
+  // input.
+  const std::size_t started = start_threads(threads_, readings_.size(), [this](std::size_t i) {
+    return [this, &reading = readings_[i]] { prepare_inputs(reading); };
+  });
+  if (started == 0) {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
+                            "no thread to prepare the inputs");
   }
 }
 
-OpenerThread::~OpenerThread() { stop(); }
+ReadAheadPool::~ReadAheadPool() { stop(); }
 
-void OpenerThread::stop() noexcept {
+void ReadAheadPool::stop() noexcept {
   stopping_.store(true);
   released_.store(kClosed);
   released_.notify_all();
@@ -100,13 +96,13 @@ void OpenerThread::stop() noexcept {
 // the other side, having moved on, looks whether it is waited for and only then wakes it. The
 // looks are in one order for all (seq_cst), so one of the two sees the other.
 
-void OpenerThread::release(std::size_t index) {
+void ReadAheadPool::release(std::size_t index) {
   const auto done = static_cast<std::uint32_t>(index);
   released_.store(done);
   if (done >= wake_at_.load() && wake_at_.exchange(kClosed) != kClosed) released_.notify_all();
 }
 
-void OpenerThread::wait_for_slot(std::size_t index) {
+void ReadAheadPool::wait_for_slot(std::size_t index) {
   // The slot of input `index` is free once input index - files is released. Once it has to
   // wait, a thread waits until the reader is done with a few more, to be woken once for them.
   const std::size_t free_at = index > pool_.files ? index - pool_.files : 0;
@@ -124,7 +120,7 @@ void OpenerThread::wait_for_slot(std::size_t index) {
   }
 }
 
-void OpenerThread::wait_until_ready(Slot& slot, std::size_t index) {
+void ReadAheadPool::wait_until_ready(Slot& slot, std::size_t index) {
   const auto wanted = static_cast<std::uint32_t>(index);
   if (slot.ready.load() == wanted) return;
   // Threads waiting for more slots to be free than there are now are woken, to see whether
@@ -138,13 +134,13 @@ void OpenerThread::wait_until_ready(Slot& slot, std::size_t index) {
   reader_waits_for_.store(0);
 }
 
-void OpenerThread::mark_ready(Slot& slot, std::size_t index) {
+void ReadAheadPool::mark_ready(Slot& slot, std::size_t index) {
   const auto done = static_cast<std::uint32_t>(index);
   slot.ready.store(done);
   if (reader_waits_for_.load() == done) slot.ready.notify_all();
 }
 
-OpenedAhead OpenerThread::take(std::size_t index) {
+OpenedAhead ReadAheadPool::take(std::size_t index) {
   release(index - 1);
   Slot& slot = slot_of(index);
   if (slot.ready.load() != static_cast<std::uint32_t>(index)) {
@@ -156,7 +152,7 @@ OpenedAhead OpenerThread::take(std::size_t index) {
   return slot.ahead;
 }
 
-void OpenerThread::prepare_inputs(Reading& reading) noexcept {
+void ReadAheadPool::prepare_inputs(Reading& reading) noexcept {
   OpenFolder folder;
   while (!stopping_.load()) {
     const std::size_t index = next_.fetch_add(1);
@@ -174,9 +170,9 @@ void OpenerThread::prepare_inputs(Reading& reading) noexcept {
   if (folder.fd >= 0) ::close(folder.fd);
 }
 
-void OpenerThread::prepare(std::size_t index, Reading& reading, OpenFolder& folder) {
+void ReadAheadPool::prepare(std::size_t index, Reading& reading, OpenFolder& folder) {
   OpenedAhead& ahead = slot_of(index).ahead;
-  ahead = read_whole(index, folder, reading.reader->source.buffer.get());
+  ahead = read_whole(index, folder, held_room(reading.reader->source).data());
   if (ahead.by_reader) return;
   const std::span<const char> bytes = ahead.bytes;
   ahead.bytes = {};
@@ -212,7 +208,7 @@ void OpenerThread::prepare(std::size_t index, Reading& reading, OpenFolder& fold
   ahead.bytes = {rest_of(index), rest.size()};
 }
 
-OpenedAhead OpenerThread::read_whole(std::size_t index, OpenFolder& folder,
+OpenedAhead ReadAheadPool::read_whole(std::size_t index, OpenFolder& folder,
                                      char* into) const noexcept {
   const MonthInputs::Entry& entry = inputs_.entries[index];
   const char* name = inputs_.names.c_str() + entry.name;

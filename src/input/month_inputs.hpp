@@ -1,5 +1,5 @@
 // The inputs of a run: the files the names given stand for, in reading order, opened one at a
-// time. A folder stands for its SAO files (run/input_folder.hpp); they are kept as the folder
+// time. A folder stands for its SAO files (input/input_folder.hpp); they are kept as the folder
 // and their bare names, packed in one string, so that thousands of them take little memory,
 // and opened relative to the open folder.
 #pragma once
@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "report/output_file.hpp"
 
 namespace saotables {
 
@@ -58,14 +57,14 @@ std::size_t input_count(const MonthInputs& inputs);
 std::string input_path(const MonthInputs& inputs, std::size_t index);
 void input_path(const MonthInputs& inputs, std::size_t index, std::string& path);
 
-// The output file as the inputs must not be it; nothing is guarded for a device.
+// The output file as the inputs must not be it (made by the driver, which opens the output);
+// nothing is guarded for a device.
 struct GuardedOutput {
   std::string name;
   bool known = false;
   dev_t device = 0;
   ino_t inode = 0;
 };
-GuardedOutput guard_of(const OutputFile& output);
 
 // Whether a file of this status is the output's file.
 bool is_guarded(const struct stat& status, const GuardedOutput& output);

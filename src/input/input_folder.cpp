@@ -1,4 +1,4 @@
-#include "run/input_folder.hpp"
+#include "input/input_folder.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 // Reading a file in chunks on worker threads against reading it record by record: the month
 // store, the run's record, the console and the error must come out the same, byte for byte,
 // for clean months, for real files, and for damaged files, whatever the chunk sizes.
-#include "run/chunked_reading.hpp"
+#include "reading/chunk_workers.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "core/month_store.hpp"
-#include "run/sounding_loop.hpp"
+#include "reading/month_reading.hpp"
+#include "run/sounding_notices.hpp"
 #include "support/captured_fd.hpp"
 #include "support/damaged_text.hpp"
 #include "support/gzip_bytes.hpp"
@@ -38,17 +39,19 @@ Outcome read_file(const std::string& path, const ChunkPlan* plan) {
   initialise(*out.store);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   EXPECT_GE(fd, 0) << path;
-  InputSource source = make_file_source(fd, "DATA.SAO", false);
-  source.file_size = static_cast<long long>(std::filesystem::file_size(path));
+  InputSource source = make_file_source(-1, {}, false);
+  restart_file_source(source, fd, "DATA.SAO",
+                      static_cast<long long>(std::filesystem::file_size(path)));
   testing::CapturedFd captured;
   Console console;
   console.fd = captured.fd();
+  const auto file = [&](const SaoRecord& record) { file_and_report(record, *out.store, console); };
   out.error = testing::run_error_of([&] {
     if (plan != nullptr) {
       out.chunked = true;
-      out.chunked = read_file_in_chunks(source, *out.record, *out.store, console, *plan);
+      out.chunked = read_file_in_chunks(source, *out.record, file, *plan);
     } else {
-      run_sounding_loop(source, *out.record, *out.store, console);
+      read_records(source, *out.record, file);
     }
   });
   console_end_run(console);
@@ -155,6 +158,7 @@ TEST(ChunkedReading, FilesInTurnComeOutAsReadRecordByRecordWithTheSameWorkers) {
     Console console;
     console.fd = captured.fd();
     InputSource source = make_file_source(-1, "DATA.SAO", false);
+    const auto file = [&](const SaoRecord& record) { file_and_report(record, *out.store, console); };
     out.error = testing::run_error_of([&] {
       for (const std::string& path : paths) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -164,9 +168,9 @@ TEST(ChunkedReading, FilesInTurnComeOutAsReadRecordByRecordWithTheSameWorkers) {
         const auto close_file = [fd](void*) { ::close(fd); };
         const std::unique_ptr<void, decltype(close_file)> closing(&source, close_file);
         if (reading == nullptr) {
-          run_sounding_loop(source, *out.record, *out.store, console);
+          read_records(source, *out.record, file);
         } else {
-          ASSERT_TRUE(read_file_in_chunks(source, *out.record, *out.store, console, *reading));
+          ASSERT_TRUE(read_file_in_chunks(source, *out.record, file, *reading));
         }
       }
     });
@@ -201,11 +205,13 @@ TEST(ChunkedReading, TakesOnlyLargePlainFilesReadFromTheirStart) {
   SaoRecord record;
   const int fd = ::open((dir.str() + "/plain.sao").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_EQ(::lseek(fd, 10, SEEK_SET), 10);
-  InputSource source = make_file_source(fd, "DATA.SAO", false);
-  source.file_size = static_cast<long long>(part.size());
+  InputSource source = make_file_source(-1, {}, false);
+  restart_file_source(source, fd, "DATA.SAO", static_cast<long long>(part.size()));
   Console console;
   console.silent = true;
-  EXPECT_FALSE(read_file_in_chunks(source, record, store, console, small));
+  EXPECT_FALSE(read_file_in_chunks(
+      source, record, [&](const SaoRecord& read) { file_and_report(read, store, console); },
+      small));
   ::close(fd);
 }
 

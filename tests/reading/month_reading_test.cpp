@@ -1,6 +1,6 @@
 // The reading of a month from many files: the files in turn as one month, their faults
 // reported where the reading reaches them, with and without threads opening them ahead.
-#include "run/sounding_loop.hpp"
+#include "reading/month_reading.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,9 +12,10 @@
 #include <optional>
 
 #include "core/month_store.hpp"
-#include "run/month_inputs.hpp"
-#include "run/open_files.hpp"
-#include "run/opener_thread.hpp"
+#include "input/month_inputs.hpp"
+#include "reading/read_ahead_pool.hpp"
+#include "run/output_files.hpp"
+#include "run/sounding_notices.hpp"
 #include "support/captured_fd.hpp"
 #include "support/gzip_bytes.hpp"
 #include "support/run_error_of.hpp"
@@ -39,7 +40,7 @@ const std::string kMixedFebruary =
 
 // ---- a month from many files ----
 
-// A folder "month" of files written by the test, read as one run with read_month.
+// A folder "month" of files written by the test, read as one run with read_month_records.
 struct ManyFiles : ::testing::Test {
   testing::WorkDir dir;
   LoopRun run;
@@ -51,7 +52,7 @@ struct ManyFiles : ::testing::Test {
   std::string path(const std::string& name) const { return (dir.path / name).string(); }
   // `meanwhile` runs once the inputs are listed and the first is open, before the reading.
   void read(const std::vector<std::string>& names, const std::string& output_name = "",
-            ReadAheadPool pool = {}, const std::function<void()>& meanwhile = {}) {
+            ReadAheadLimits pool = {}, const std::function<void()>& meanwhile = {}) {
     testing::CapturedFd captured;
     Console console;
     console.fd = captured.fd();
@@ -64,7 +65,9 @@ struct ManyFiles : ::testing::Test {
         guard = guard_of(*output);
       }
       if (meanwhile) meanwhile();
-      read_month(inputs, guard, *run.record, *run.store, console, pool);
+      read_month_records(
+          inputs, guard, *run.record,
+          [&](const SaoRecord& record) { file_and_report(record, *run.store, console); }, pool);
       if (output) abandon_output_file(*output);
     });
     console_end_run(console);
@@ -172,11 +175,11 @@ TEST_F(ManyFiles, TheOutputFileAmongTheInputsIsRefusedBeforeItIsRead) {
 // Pools of the threads that open the files ahead, with one thread or two: one file of four
 // bytes (every file is read by the reader from its open descriptor), two small ones (most are)
 // with one file open at a time, a few that hold the small files, and the run's own.
-const std::vector<ReadAheadPool> kPools{
+const std::vector<ReadAheadLimits> kPools{
     {1, 4, 32, 1},   {1, 4, 32, 2},   {2, 64, 1, 1},  {2, 64, 1, 2},
     {3, 4096, 2, 1}, {3, 4096, 2, 2}, {.threads = 1}, {.threads = 2}};
 
-std::string pool_name(const ReadAheadPool& pool) {
+std::string pool_name(const ReadAheadLimits& pool) {
   return "pool of " + std::to_string(pool.files) + " files, " + std::to_string(pool.bytes) +
          " bytes, " + std::to_string(pool.open_files) + " open, " +
          std::to_string(pool.threads) + " threads";
@@ -220,7 +223,7 @@ TEST_F(ManySmallFiles, EveryPoolGivesTheSameMonthInTheOrderOfTheFiles) {
     if (k != 100) expected[1 + k / 12].push_back(sounding(k).hh * 10000);
     if (k == 200) expected[17].push_back(200000);
   }
-  for (const ReadAheadPool& pool : kPools) {
+  for (const ReadAheadLimits& pool : kPools) {
     SCOPED_TRACE(pool_name(pool));
     initialise(*run.store);
     read({path("month")}, "", pool);
@@ -253,7 +256,7 @@ TEST_F(ManySmallFiles, ALaterFileThatCannotBeReadIsReportedWhenTheReadingReaches
        6415},
   };
   for (const Case& c : cases) {
-    for (const ReadAheadPool& pool : kPools) {
+    for (const ReadAheadLimits& pool : kPools) {
       SCOPED_TRACE(std::string(c.what) + ", " + pool_name(pool));
       write_files();
       std::filesystem::remove_all(file(200));
@@ -276,7 +279,7 @@ TEST_F(ManySmallFiles, ALaterFileThatCannotBeReadIsReportedWhenTheReadingReaches
 
 TEST_F(ManySmallFiles, TheOutputFileLaterAmongTheInputsIsRefusedWhenReached) {
   write_files();
-  for (const ReadAheadPool& pool : kPools) {
+  for (const ReadAheadLimits& pool : kPools) {
     SCOPED_TRACE(pool_name(pool));
     dir.write("month/" + name(200), "old tables\r\n");
     initialise(*run.store);
@@ -297,7 +300,7 @@ TEST_F(ManySmallFiles, AnEarlyErrorWhileTheThreadIsAheadLeavesNoFileOpen) {
   bad.replace(bad.find("  5.300"), 7, "  5.3x0");
   dir.write("month/" + name(1), bad);
   const std::size_t before = open_descriptors();
-  for (const ReadAheadPool& pool : kPools) {
+  for (const ReadAheadLimits& pool : kPools) {
     SCOPED_TRACE(pool_name(pool));
     initialise(*run.store);
     read({path("month")}, "", pool);
@@ -308,7 +311,7 @@ TEST_F(ManySmallFiles, AnEarlyErrorWhileTheThreadIsAheadLeavesNoFileOpen) {
   }
   // And a run read to its end leaves none open either.
   dir.write("month/" + name(1), old_record(sounding(1)));
-  for (const ReadAheadPool& pool : kPools) {
+  for (const ReadAheadLimits& pool : kPools) {
     SCOPED_TRACE(pool_name(pool));
     initialise(*run.store);
     read({path("month")}, "", pool);

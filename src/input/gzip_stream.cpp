@@ -1,4 +1,4 @@
-#include "sao/gzip_stream.hpp"
+#include "input/gzip_stream.hpp"
 
 #include <zlib.h>
 

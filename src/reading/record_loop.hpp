@@ -1,0 +1,48 @@
+// The one loop that hands a file's records, in file order, to the callback: the records that
+// threads found ahead of the reading (sao/chunk_records.hpp) wherever one begins where the
+// record before ended, and the ordinary reader's (sao/sao_reader.hpp) everywhere else.
+#pragma once
+
+#include <functional>
+#include <span>
+
+#include "input/input_source.hpp"
+#include "sao/chunk_records.hpp"
+#include "sao/sao_record.hpp"
+
+namespace saotables {
+
+// Takes each record: the run's one record as the record just read left it.
+using RecordCallback = std::function<void(const SaoRecord&)>;
+
+// Records of a file found ahead of the reading: each begins at its start in the file and is
+// kept as its changes, at changes + records[i].changes.
+struct RecordBatch {
+  std::span<const ChunkRecord> records;
+  const unsigned char* changes = nullptr;
+  long long end = 0;  // every record that begins before this is among `records`, or is not found
+};
+
+// The batches of one file, in file order.
+class RecordBatches {
+ public:
+  // Sets `batch` to the next one and returns true, or returns false when none is left. A
+  // batch stays valid until the next call.
+  virtual bool next(RecordBatch& batch) = 0;
+
+ protected:
+  ~RecordBatches() = default;
+};
+
+// Reads the file `source` is at into `record` and hands every record to `take`, until the
+// file ends: with batches, which are those of the whole file, from its first byte on; without,
+// from the source's next unread byte on, record by record. Within each batch a record found
+// ahead is laid onto `record` (sao/record_changes.hpp) when it begins where the record before
+// ended; otherwise, and after the last batch, the ordinary reader reads the next record, the
+// source moved there first when it is elsewhere (a plain file: reposition_file_source). A
+// record cut short by the end of the file is not handed on. Errors are thrown as the ordinary
+// reader throws them.
+void read_file_records(InputSource& source, SaoRecord& record, RecordBatches* batches,
+                       const RecordCallback& take);
+
+}  // namespace saotables
