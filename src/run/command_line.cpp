@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <string_view>
 #include <utility>
+
+#include "core/fitted_name.hpp"
 
 namespace saotables {
 
@@ -38,6 +41,10 @@ constexpr std::array<KindWord, 2> kScalingKinds{{{"manual", "1"}, {"automatic", 
 constexpr std::array<KindWord, 3> kEditingKinds{
     {{"edited", "1"}, {"not-edited", "2"}, {"mixed", "3"}}};
 
+// What the parser records for an option given without its value. No argument holds this byte
+// sequence in practice; one that did would read as the option without a value.
+constexpr std::string_view kNoValue = "\x01\x02no value\x02\x01";
+
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool same_word(std::string_view typed, std::string_view word) {
@@ -45,47 +52,30 @@ bool same_word(std::string_view typed, std::string_view word) {
                                                    [](char a, char b) { return lower(a) == b; });
 }
 
-// Takes a word (in any case) or its number, and leaves the number for the option's integer.
+// A word (in any case) or its number as the number; "" when it is none of them.
 template <std::size_t N>
-CLI::Validator kind_of(const std::array<KindWord, N>& kinds) {
-  return CLI::Validator(
-      [&kinds](std::string& value) -> std::string {
-        for (const KindWord& kind : kinds) {
-          if (same_word(value, kind.word) || value == kind.number) {
-            value = std::string(kind.number);
-            return "";
-          }
-        }
-        std::string choices;
-        for (const KindWord& kind : kinds) {
-          choices += std::string(kind.word) + " (" + std::string(kind.number) + "), ";
-        }
-        choices.resize(choices.size() - 2);
-        return "'" + value + "' is none of " + choices;
-      },
-      "");
+std::int16_t kind_number(const std::string& value, const std::array<KindWord, N>& kinds) {
+  for (const KindWord& kind : kinds) {
+    if (same_word(value, kind.word) || value == kind.number) {
+      return static_cast<std::int16_t>(kind.number[0] - '0');
+    }
+  }
+  return 0;
 }
 
-constexpr std::string_view kEmptyName = "the name is empty";
-
-CLI::Validator not_empty() {
-  return CLI::Validator(
-      [](const std::string& value) -> std::string {
-        return value.empty() ? std::string(kEmptyName) : std::string();
-      },
-      "");
+template <std::size_t N>
+std::string none_of(const std::string& value, const std::array<KindWord, N>& kinds) {
+  std::string choices;
+  for (const KindWord& kind : kinds) {
+    choices += std::string(kind.word) + " (" + std::string(kind.number) + "), ";
+  }
+  choices.resize(choices.size() - 2);
+  return "given '" + value + "', which is none of " + choices;
 }
 
-// A name printed on every page stays on its line.
-CLI::Validator one_line() {
-  return CLI::Validator(
-      [](const std::string& value) -> std::string {
-        return value.find_first_of("\r\n") == std::string::npos
-                   ? std::string()
-                   : std::string("a name with a line end would break the pages");
-      },
-      "");
-}
+constexpr std::string_view kEmptyName = "given an empty name";
+constexpr std::string_view kNameWithLineEnd =
+    "given a name with a line end, which would break the pages";
 
 // The problem as one line of plain text: a control character typed in an argument is shown
 // as \xHH.
@@ -105,43 +95,137 @@ std::string shown_on_one_line(std::string_view problem) {
   return text;
 }
 
-// The first kNameLength characters, blank-filled on the right, as the dialogue reads them.
-void fit_name(std::string& name) { name.resize(kNameLength, ' '); }
+// Takes the value of an option into its field of `line`; returns what is wrong with it after
+// the option's name ("" when nothing is).
+using TakeValue = std::string (*)(const std::string& value, CommandLine& line);
 
-// The options of the options mode, each bound to its field of `line`.
-std::unique_ptr<CLI::App> make_app(CommandLine& line) {
-  auto app = std::make_unique<CLI::App>("", "saotables");
-  app->allow_extras();   // parse_command_line reports the first unknown option
-  app->set_help_flag();  // declared again below, after the options, for the order of --help
-  RunOptions& options = line.options;
-  app->add_option("-o,--output", line.output_name,
-                  "the tables (default: standard output; CON, NUL: devices)")
-      ->type_name("FILE")
-      ->check(not_empty());
-  app->add_option("--station", options.station_name,
-                  "station name on every page (first 30 characters)")
-      ->type_name("NAME")
-      ->check(one_line());
-  app->add_option("--system", options.system_name, "ionosonde system name (first 30 characters)")
-      ->type_name("NAME")
-      ->check(one_line());
-  app->add_option("--scaling", options.scaling_type, "manual | automatic (or 1 | 2)")
-      ->type_name("KIND")
-      ->transform(kind_of(kScalingKinds));
-  app->add_option("--editing", options.editing_type, "edited | not-edited | mixed (or 1 | 2 | 3)")
-      ->type_name("KIND")
-      ->transform(kind_of(kEditingKinds));
-  app->add_option("--export", line.export_folder,
-                  "also the month as CSV, JSON, SVG plots and index.html in DIR (made if missing)")
-      ->type_name("DIR")
-      ->check(not_empty());
-  app->add_flag("-q,--quiet", line.quiet, "no notices (mixed months, crowded days)");
-  app->set_help_flag("-h,--help", "this usage, then exit 0");
-  app->set_version_flag("--version", std::string(version_text()), "name and version, then exit 0");
-  app->add_option("INPUT", line.inputs, "SAO files and folders, in turn; '-' or none: stdin")
-      ->type_name("")
-      ->check(not_empty());
-  return app;
+std::string take_file_name(const std::string& value, std::string& field) {
+  if (value.empty()) return std::string(kEmptyName);
+  field = value;
+  return "";
+}
+
+std::string take_page_name(const std::string& value, std::string& field) {
+  if (value.find_first_of("\r\n") != std::string::npos) return std::string(kNameWithLineEnd);
+  field = fitted_name(value, kNameLength);
+  return "";
+}
+
+template <std::size_t N>
+std::string take_kind(const std::string& value, const std::array<KindWord, N>& kinds,
+                      std::int16_t& field) {
+  field = kind_number(value, kinds);
+  return field == 0 ? none_of(value, kinds) : "";
+}
+
+// The options that take a value, in the order of --help.
+struct ValueOption {
+  std::string_view names;
+  std::string_view value_name;
+  std::string_view description;
+  TakeValue take;
+};
+
+const std::array<ValueOption, 6> kValueOptions{{
+    {"-o,--output", "FILE", "the tables (default: standard output; CON, NUL: devices)",
+     [](const std::string& value, CommandLine& line) {
+       return take_file_name(value, line.output_name);
+     }},
+    {"--station", "NAME", "station name on every page (first 30 characters)",
+     [](const std::string& value, CommandLine& line) {
+       return take_page_name(value, line.options.station_name);
+     }},
+    {"--system", "NAME", "ionosonde system name (first 30 characters)",
+     [](const std::string& value, CommandLine& line) {
+       return take_page_name(value, line.options.system_name);
+     }},
+    {"--scaling", "KIND", "manual | automatic (or 1 | 2)",
+     [](const std::string& value, CommandLine& line) {
+       return take_kind(value, kScalingKinds, line.options.scaling_type);
+     }},
+    {"--editing", "KIND", "edited | not-edited | mixed (or 1 | 2 | 3)",
+     [](const std::string& value, CommandLine& line) {
+       return take_kind(value, kEditingKinds, line.options.editing_type);
+     }},
+    {"--export", "DIR",
+     "also the month as CSV, JSON, SVG plots and index.html in DIR (made if missing)",
+     [](const std::string& value, CommandLine& line) {
+       return take_file_name(value, line.export_folder);
+     }},
+}};
+
+constexpr std::string_view kQuietNames = "-q,--quiet";
+constexpr std::string_view kQuietDescription = "no notices (mixed months, crowded days)";
+constexpr std::string_view kInputDescription = "SAO files and folders, in turn; '-' or none: stdin";
+
+// The options, as the parser sees them: it only finds each option's values (every one it is
+// given, kNoValue where a value is missing); parse_command_line checks and takes them.
+struct Options {
+  std::unique_ptr<CLI::App> app;
+  std::array<CLI::Option*, kValueOptions.size()> values{};
+  CLI::Option* quiet = nullptr;
+  std::vector<std::string> inputs;
+};
+
+std::unique_ptr<Options> make_options() {
+  auto options = std::make_unique<Options>();
+  options->app = std::make_unique<CLI::App>("", "saotables");
+  CLI::App& app = *options->app;
+  app.allow_extras();   // parse_command_line reports the first unknown option
+  app.set_help_flag();  // declared again below, after the options, for the order of --help
+  for (std::size_t i = 0; i < kValueOptions.size(); ++i) {
+    const ValueOption& option = kValueOptions[i];
+    const std::string description(option.description);
+    options->values[i] = app.add_option(std::string(option.names), description)
+                             ->type_name(std::string(option.value_name))
+                             ->expected(0, 1)
+                             ->allow_extra_args(false)
+                             ->default_str(std::string(kNoValue))
+                             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  }
+  const std::string quiet_description(kQuietDescription);
+  options->quiet = app.add_flag(std::string(kQuietNames), quiet_description)
+                       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  app.set_help_flag("-h,--help", "this usage, then exit 0");
+  app.set_version_flag("--version", std::string(version_text()), "name and version, then exit 0");
+  app.add_option("INPUT", options->inputs, std::string(kInputDescription))->type_name("");
+  return options;
+}
+
+// The arguments as the parser takes them, last first: "--name=" gives the option an empty
+// value (the parser would take the next argument instead).
+std::vector<std::string> arguments_for_parser(std::span<const std::string> arguments) {
+  std::vector<std::string> reversed;
+  for (auto argument = arguments.rbegin(); argument != arguments.rend(); ++argument) {
+    if (argument->size() > 3 && argument->starts_with("--") && argument->back() == '=' &&
+        argument->find('=') == argument->size() - 1) {
+      reversed.emplace_back();
+      reversed.push_back(argument->substr(0, argument->size() - 1));
+    } else {
+      reversed.push_back(*argument);
+    }
+  }
+  return reversed;
+}
+
+// What is wrong with the values the parser found, "" when nothing is; takes them into `line`.
+std::string take_values(const Options& options, CommandLine& line) {
+  for (std::size_t i = 0; i < kValueOptions.size(); ++i) {
+    const CLI::Option& option = *options.values[i];
+    if (option.count() == 0) continue;
+    const std::string name = "--" + option.get_lnames().front();
+    if (option.count() > 1) return name + " given twice";
+    const std::string& value = option.results().front();
+    if (value == kNoValue) return name + " needs a value";
+    const std::string problem = kValueOptions[i].take(value, line);
+    if (!problem.empty()) return name + " " + problem;
+  }
+  if (options.quiet->count() > 1) return "--quiet given twice";
+  if (options.quiet->count() == 1 && options.quiet->results().front() != "true") {
+    return "--quiet takes no value";
+  }
+  line.quiet = options.quiet->count() == 1;
+  return "";
 }
 
 // "-o, --output FILE": the names and value of one option as --help shows them.
@@ -189,39 +273,42 @@ ParsedCommandLine parse_command_line(std::span<const std::string> arguments) {
   // What follows the first "--" is inputs whatever it looks like; CLI11 sees what precedes it
   // (and would hand it back among the unknown arguments otherwise).
   const auto end_of_options = std::find(arguments.begin(), arguments.end(), "--");
-  const std::unique_ptr<CLI::App> app = make_app(parsed.line);
-  std::vector<std::string> reversed(std::make_reverse_iterator(end_of_options),
-                                    arguments.rend());  // CLI11 takes them last first
+  const std::unique_ptr<Options> options = make_options();
   try {
-    app->parse(std::move(reversed));
+    options->app->parse(arguments_for_parser({arguments.begin(), end_of_options}));
   } catch (const CLI::CallForHelp&) {
     parsed.action = CommandAction::help;
     return parsed;
   } catch (const CLI::CallForVersion&) {
     parsed.action = CommandAction::version;
     return parsed;
-  } catch (const CLI::ParseError& error) {
-    return usage_error(error.what());
+  } catch (const CLI::ParseError&) {
+    // Every option takes any value and may be given any number of times here, so the parser
+    // has nothing left to refuse; should it refuse something, it is said in this program's
+    // words.
+    return usage_error("the options cannot be read as --help shows them");
   }
-  const std::vector<std::string> unknown = app->remaining();
+  const std::vector<std::string> unknown = options->app->remaining();
   if (!unknown.empty()) return usage_error("unknown option " + unknown.front());
+  const std::string problem = take_values(*options, parsed.line);
+  if (!problem.empty()) return usage_error(problem);
+  parsed.line.inputs = options->inputs;
   if (end_of_options != arguments.end()) {
-    for (auto input = std::next(end_of_options); input != arguments.end(); ++input) {
-      if (input->empty()) return usage_error("INPUT: " + std::string(kEmptyName));
-      parsed.line.inputs.push_back(*input);
-    }
+    parsed.line.inputs.insert(parsed.line.inputs.end(), std::next(end_of_options),
+                              arguments.end());
   }
-  fit_name(parsed.line.options.station_name);
-  fit_name(parsed.line.options.system_name);
+  if (std::find(parsed.line.inputs.begin(), parsed.line.inputs.end(), "") !=
+      parsed.line.inputs.end()) {
+    return usage_error("INPUT " + std::string(kEmptyName));
+  }
   return parsed;
 }
 
 std::string help_text() {
-  CommandLine unused;
-  const std::unique_ptr<CLI::App> app = make_app(unused);
+  const std::unique_ptr<Options> parser = make_options();
   std::string text(kSynopsis);
   text += "\nOptions:\n";
-  const std::vector<const CLI::Option*> options = std::as_const(*app).get_options();
+  const std::vector<const CLI::Option*> options = std::as_const(*parser->app).get_options();
   for (const bool positional : {false, true}) {  // the options, then the inputs
     for (const CLI::Option* option : options) {
       if (option->get_positional() == positional) {

@@ -68,6 +68,20 @@ TEST(CommandLine, NamesKeepTheirFirstThirtyCharactersAsTheDialogueDoes) {
   ASSERT_EQ(parsed.action, CommandAction::tables) << parsed.problem;
   EXPECT_EQ(parsed.line.options.station_name, long_name.substr(0, 30));
   EXPECT_EQ(parsed.line.options.system_name, std::string(30, ' '));
+
+  // A name cut at 30 bytes keeps no part of a character: "ø" takes bytes 30 and 31 here.
+  const ParsedCommandLine utf8 = parse({"--station", std::string(29, 'a') + "\xc3\xb8x"});
+  ASSERT_EQ(utf8.action, CommandAction::tables) << utf8.problem;
+  EXPECT_EQ(utf8.line.options.station_name, std::string(29, 'a') + " ");
+}
+
+TEST(CommandLine, AnEmptyValueAfterAnEqualsSignIsTheValue) {
+  const ParsedCommandLine parsed = parse({"--station=", "in.sao", "--system=", "-q"});
+  ASSERT_EQ(parsed.action, CommandAction::tables) << parsed.problem;
+  EXPECT_EQ(parsed.line.options.station_name, std::string(30, ' '));
+  EXPECT_EQ(parsed.line.options.system_name, std::string(30, ' '));
+  EXPECT_EQ(parsed.line.inputs, Arguments{"in.sao"});
+  EXPECT_TRUE(parsed.line.quiet);
 }
 
 TEST(CommandLine, KindsAreWordsInAnyCaseOrTheirNumbers) {
@@ -122,29 +136,42 @@ TEST(CommandLine, WrongCommandLinesNameTheProblem) {
       {{"--unknown"}, "unknown option --unknown"},
       {{"in.sao", "-x", "-y"}, "unknown option -x"},
       {{"-qz"}, "unknown option -z"},
-      {{"--output"}, "--output: 1 required FILE missing"},
-      {{"in.sao", "-o"}, "--output: 1 required FILE missing"},
-      {{"--station"}, "--station: 1 required NAME missing"},
-      {{"-o", "a", "-o", "b"}, "--output: At Most 1 required but received 2"},
-      {{"-o", ""}, "--output: the name is empty"},
-      {{"--", ""}, "INPUT: the name is empty"},
-      {{"--station", "two\nlines"}, "--station: a name with a line end would break the pages"},
-      {{"--system", "cr\r"}, "--system: a name with a line end would break the pages"},
-      {{"--scaling", "3"}, "--scaling: '3' is none of manual (1), automatic (2)"},
-      {{"--scaling", "auto"}, "--scaling: 'auto' is none of manual (1), automatic (2)"},
+      {{"--output"}, "--output needs a value"},
+      {{"in.sao", "-o"}, "--output needs a value"},
+      {{"--station"}, "--station needs a value"},
+      {{"--station", "-q"}, "--station needs a value"},
+      {{"--export", "--", "in.sao"}, "--export needs a value"},
+      {{"-o", "a", "-o", "b"}, "--output given twice"},
+      {{"-o", "a", "--output=a"}, "--output given twice"},
+      {{"--station", "A", "--station", "A"}, "--station given twice"},
+      {{"--system=", "--system", "B"}, "--system given twice"},
+      {{"--scaling", "1", "--scaling", "2"}, "--scaling given twice"},
+      {{"--export", "x", "--export", "x"}, "--export given twice"},
+      {{"-q", "-q"}, "--quiet given twice"},
+      {{"-qq"}, "--quiet given twice"},
+      {{"--quiet", "-q"}, "--quiet given twice"},
+      {{"--quiet=maybe"}, "--quiet takes no value"},
+      {{"-o", ""}, "--output given an empty name"},
+      {{"--output="}, "--output given an empty name"},
+      {{"--", ""}, "INPUT given an empty name"},
+      {{"-q", "in.sao", ""}, "INPUT given an empty name"},
+      {{"--station", "two\nlines"},
+       "--station given a name with a line end, which would break the pages"},
+      {{"--system", "cr\r"}, "--system given a name with a line end, which would break the pages"},
+      {{"--scaling", "3"}, "--scaling given '3', which is none of manual (1), automatic (2)"},
+      {{"--scaling", "auto"}, "--scaling given 'auto', which is none of manual (1), automatic (2)"},
       {{"--editing", "not edited"},
-       "--editing: 'not edited' is none of edited (1), not-edited (2), mixed (3)"},
-      {{"--editing", "0"}, "--editing: '0' is none of edited (1), not-edited (2), mixed (3)"},
-      {{"--scaling", "x\ny"}, "--scaling: 'x\\x0Ay' is none of manual (1), automatic (2)"},
+       "--editing given 'not edited', which is none of edited (1), not-edited (2), mixed (3)"},
+      {{"--editing", "0"},
+       "--editing given '0', which is none of edited (1), not-edited (2), mixed (3)"},
+      {{"--scaling", "x\ny"},
+       "--scaling given 'x\\x0Ay', which is none of manual (1), automatic (2)"},
       {{"--\r"}, "unknown option --\\x0D"},
-      {{"--quiet=maybe"}, ""},  // CLI11's own words; only the kind of result is checked
   };
   for (const Case& c : cases) {
     const ParsedCommandLine parsed = parse(c.arguments);
     EXPECT_EQ(parsed.action, CommandAction::usage_error) << ::testing::PrintToString(c.arguments);
-    if (!c.problem.empty()) {
-      EXPECT_EQ(parsed.problem, c.problem);
-    }
+    EXPECT_EQ(parsed.problem, c.problem) << ::testing::PrintToString(c.arguments);
     EXPECT_EQ(parsed.problem.find('\n'), std::string::npos);
   }
   EXPECT_EQ(usage_error_text("unknown option -x"),
