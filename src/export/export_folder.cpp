@@ -26,8 +26,15 @@ void make_one_folder(const std::string& path, const std::string& folder) {
   if (::mkdir(path.c_str(), 0777) == 0) return;
   const int error_number = errno;
   if (error_number == EEXIST && is_folder(path)) return;  // made meanwhile by another run
-  // A file where a folder should be: there is no such folder.
-  fail_open(error_number == EEXIST ? ENOTDIR : error_number, folder);
+  if (error_number == EEXIST || error_number == ENOTDIR) {
+    // A file where a folder should be.
+    RunError error = make_error(kErrorIsDirectory, "OPEN", folder, folder);
+    error.message = path == folder
+                        ? "file is not a directory: the export folder is a file"
+                        : "file is not a directory: " + path + " above the export folder is a file";
+    throw error;
+  }
+  fail_open(error_number, folder);
 }
 
 }  // namespace

@@ -152,18 +152,33 @@ OutputFile standard_output_file(int fd, Console& pages) {
   return output;
 }
 
+// An output name refused in an options run says why in a sentence of its own.
+void explain_refused_output(RunError& error, std::string_view output_name) {
+  if (error.file != output_name) return;
+  if (error.number == kErrorIsDirectory) {
+    error.message += ": the tables are written to a file, and this name is a folder";
+  } else if (error.number == kErrorFileAlreadyOpen) {
+    error.message += ": the output file is one of the inputs, which are never written";
+  }
+}
+
 void run_options(const CommandLine& line, const ProgramStreams& streams, Console& notices,
                  Console& pages, RunFiles& files) {
   Month month;
   files.inputs.emplace(open_month_inputs(line.inputs, true));
-  if (is_standard_stream(line.output_name)) {
-    files.output = standard_output_file(streams.output, pages);
-    files.output_owned = false;
-    refuse_guarded_input(files.inputs->fd, guard_of(*files.output));
-  } else {
-    files.output = open_output_file(line.output_name, pages, files.inputs->fd);
+  try {
+    if (is_standard_stream(line.output_name)) {
+      files.output = standard_output_file(streams.output, pages);
+      files.output_owned = false;
+      refuse_guarded_input(files.inputs->fd, guard_of(*files.output));
+    } else {
+      files.output = open_output_file(line.output_name, pages, files.inputs->fd);
+    }
+    read_inputs(month, files, notices);
+  } catch (RunError& error) {
+    explain_refused_output(error, files.output ? files.output->name : line.output_name);
+    throw;
   }
-  read_inputs(month, files, notices);
   write_pages(month, *files.output, line.options, line.export_folder);
 }
 

@@ -416,9 +416,12 @@ TEST_F(ExportTest, AFolderThatCannotBeMadeEndsTheRunAndLeavesTheTablesAsTheyWere
     std::string report;
   };
   const std::vector<Case> cases{
-      {"a-file", "\r\nsaotables(a-file) : run-time error F6416: OPEN(a-file)\r\n- file not found\r\n"},
+      {"a-file",
+       "\r\nsaotables(a-file) : run-time error F6415: OPEN(a-file)\r\n"
+       "- file is not a directory: the export folder is a file\r\n"},
       {"a-file/month",
-       "\r\nsaotables(a-file/month) : run-time error F6416: OPEN(a-file/month)\r\n- file not found\r\n"},
+       "\r\nsaotables(a-file/month) : run-time error F6415: OPEN(a-file/month)\r\n"
+       "- file is not a directory: a-file above the export folder is a file\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);

@@ -34,6 +34,10 @@ const std::vector<std::string> kNames{"--station", "Example Station (synthetic)"
                                       "--system",  "Generated soundings",
                                       "--scaling", "manual",
                                       "--editing", "edited"};
+// The report's sentence when the output file is an input (the dialogue says only its first
+// words).
+const std::string kOutputIsAnInput =
+    "file already open: the output file is one of the inputs, which are never written";
 const std::string kNotice =
     "   Data for mixed months, continuing for the Month of        March\r\n";
 
@@ -244,6 +248,7 @@ TEST_F(OptionsTest, AWrongCommandLineIsOneLineAndExitStatusTwoAndTouchesNothing)
 
 TEST_F(OptionsTest, RunTimeErrorsKeepTheirReportsAndExitStatusOne) {
   dir.write("old.txt", "old tables\r\n");
+  std::filesystem::create_directory(dir.path / "folder");
   dir.write("bad.sao", "  x\r\n");
   struct Case {
     const char* what;
@@ -256,10 +261,14 @@ TEST_F(OptionsTest, RunTimeErrorsKeepTheirReportsAndExitStatusOne) {
        report("nothere.sao", "F6416: OPEN(nothere.sao)", "file not found")},
       {"output is the input",
        {"-o", "month.sao", "month.sao"},
-       report("month.sao", "F6413: OPEN(month.sao)", "file already open")},
+       report("month.sao", "F6413: OPEN(month.sao)", kOutputIsAnInput)},
       {"output is a later input",
        {"-q", "-o", "old.txt", "month.sao", "old.txt"},
-       report("old.txt", "F6413: OPEN(old.txt)", "file already open")},
+       report("old.txt", "F6413: OPEN(old.txt)", kOutputIsAnInput)},
+      {"output is a folder",
+       {"-q", "-o", "folder", "month.sao"},
+       report("folder", "F6415: OPEN(folder)",
+              "file is a directory: the tables are written to a file, and this name is a folder")},
       {"unreadable field",
        {"-o", "old.txt", "bad.sao"},
        report("bad.sao line 1 column 1", "F6101: READ(bad.sao)", "invalid INTEGER")},
@@ -284,7 +293,7 @@ TEST_F(OptionsTest, StandardOutputThatIsTheInputIsRefused) {
   const std::string command =
       "cd '" + dir.str() + "' && '" + SAOTABLES_BINARY + "' -q month.sao >> month.sao 2> error.txt";
   EXPECT_NE(std::system(command.c_str()), 0);
-  EXPECT_EQ(dir.read("error.txt"), report("stdout", "F6413: OPEN(stdout)", "file already open"));
+  EXPECT_EQ(dir.read("error.txt"), report("stdout", "F6413: OPEN(stdout)", kOutputIsAnInput));
   EXPECT_EQ(dir.read("month.sao"), example);
 }
 
