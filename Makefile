@@ -13,26 +13,35 @@ MAKEFLAGS += --no-print-directory
 deps:
 	@bash tools/ensure-packages.sh
 
+# $(BUILD) is configured the same way by every command that uses it, tests or not, so that
+# none of them compiles again what another one built. The project's own commands treat
+# warnings as errors; an ordinary cmake build does not.
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSAOTABLES_WERROR=ON
+
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@$(CONFIGURE) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-example: build
+# The program alone, then the example month.
+example:
+	@bash tools/ensure-packages.sh build
+	@$(CONFIGURE) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target saotables
 	@bash examples/run-example.sh $(BUILD)/saotables
 
-# The project's own checks treat warnings as errors; an ordinary build does not.
 test: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSAOTABLES_WERROR=ON >/dev/null
+	@$(CONFIGURE) -DSAOTABLES_TESTS=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 release: deps
-	@cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DSAOTABLES_WERROR=ON >/dev/null
+	@cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DSAOTABLES_WERROR=ON -DSAOTABLES_TESTS=ON >/dev/null
 	@cmake --build $(RELEASE_BUILD) -j $(JOBS)
 	@cd $(RELEASE_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 sanitize: deps
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSAOTABLES_SANITIZE=ON -DSAOTABLES_WERROR=ON >/dev/null
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSAOTABLES_SANITIZE=ON -DSAOTABLES_WERROR=ON \
+	  -DSAOTABLES_TESTS=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
@@ -48,7 +57,7 @@ fuzz:
 	  -DSAOTABLES_FUZZ=ON -DSAOTABLES_TESTS=OFF -DSAOTABLES_WERROR=ON >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@bash fuzz/run-fuzz.sh $(FUZZ_BUILD) $(SECONDS) $(FUZZ_JOBS)
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@$(CONFIGURE) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target saotables >/dev/null
 	@bash fuzz/replay-runs.sh $(BUILD)/saotables
 

@@ -1,23 +1,26 @@
 #!/usr/bin/env bash
-# Makes sure the build tools are present (with the argument `fuzz`, those of the fuzz targets
-# too): installs what is missing with apt-get when run as root, otherwise names the packages
-# to install and stops.
+# Makes sure the tools are present: with the argument `build` those that build the program,
+# without one those of the tests too, with `fuzz` those of the fuzz targets as well. Installs
+# what is missing with apt-get when run as root, otherwise names the packages to install and
+# stops.
 set -euo pipefail
 missing=()
 command -v cmake >/dev/null 2>&1 || missing+=(cmake)
 command -v g++ >/dev/null 2>&1 || missing+=(g++)
 command -v make >/dev/null 2>&1 || missing+=(make)
-# GoogleTest's library lies in the multiarch folder or in /usr/lib.
-gtest_library=$(ls /usr/lib/*/libgtest.a /usr/lib/libgtest.a 2>/dev/null | head -n 1 || true)
-if [ ! -f /usr/include/gtest/gtest.h ] || [ -z "$gtest_library" ]; then
-  missing+=(libgtest-dev)
-fi
 [ -f /usr/include/CLI/CLI.hpp ] || missing+=(libcli11-dev)   # the options' parser
-command -v mandoc >/dev/null 2>&1 || missing+=(mandoc)        # the manual page's check
 [ -f /usr/include/zlib.h ] || missing+=(zlib1g-dev)              # gzip input
 [ -f /usr/include/nlohmann/json.hpp ] || missing+=(nlohmann-json3-dev)  # month.json
-command -v xmllint >/dev/null 2>&1 || missing+=(libxml2-utils)  # the plots' XML check
-command -v chromium >/dev/null 2>&1 || missing+=(chromium)      # the export page's test
+if [ "${1:-}" != build ]; then
+  # GoogleTest's library lies in the multiarch folder or in /usr/lib.
+  gtest_library=$(ls /usr/lib/*/libgtest.a /usr/lib/libgtest.a 2>/dev/null | head -n 1 || true)
+  if [ ! -f /usr/include/gtest/gtest.h ] || [ -z "$gtest_library" ]; then
+    missing+=(libgtest-dev)
+  fi
+  command -v mandoc >/dev/null 2>&1 || missing+=(mandoc)          # the manual page's check
+  command -v xmllint >/dev/null 2>&1 || missing+=(libxml2-utils)  # the plots' XML check
+  command -v chromium >/dev/null 2>&1 || missing+=(chromium)      # the export page's test
+fi
 if [ "${1:-}" = fuzz ]; then  # make fuzz: clang and its libFuzzer and sanitizer runtimes
   command -v clang++-14 >/dev/null 2>&1 || missing+=(clang-14)
   ls /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
