@@ -17,11 +17,13 @@ namespace {
 
 // The drawing, in SVG user units.
 constexpr double kWidth = 760;
-constexpr double kHeight = 420;
+constexpr double kHeight = 440;
 constexpr double kLeft = 70;    // the plot area
 constexpr double kRight = 740;
 constexpr double kTop = 84;
 constexpr double kBottom = 360;
+constexpr double kHourLabels = kBottom + 20;  // the hours under the plot area
+constexpr double kCountRow = kBottom + 38;    // and under them each hour's count of values
 constexpr int kHourTickStep = 3;
 
 // Shades of one blue that stay apart in grey: light decile band, middle quartile band, dark
@@ -29,7 +31,8 @@ constexpr int kHourTickStep = 3;
 constexpr std::string_view kDecileFill = "#d4e4f4";
 constexpr std::string_view kQuartileFill = "#8fb9dc";
 constexpr std::string_view kMedianColour = "#0b2f5e";
-constexpr std::string_view kDotColour = "#3c3c3c";
+constexpr std::string_view kDotColour = "#2a2a2a";
+constexpr std::string_view kCountColour = "#555555";
 constexpr std::string_view kGridColour = "#e3e3e3";
 constexpr std::string_view kAxisColour = "#404040";
 constexpr std::string_view kTextColour = "#202020";
@@ -102,13 +105,21 @@ std::vector<std::pair<int, int>> runs_of_hours(Defined defined) {
   return runs;
 }
 
+// The runs of hours that have both the lower and the upper statistic.
+std::vector<std::pair<int, int>> band_runs(const Plot& plot, StatisticsRow lower,
+                                           StatisticsRow upper) {
+  return runs_of_hours([&](int h) { return plot.at(lower, h) && plot.at(upper, h); });
+}
+
 // A band between the lower and the upper statistic, a polygon over each run of hours that has
-// both; a lone hour is a short bar.
+// both; a lone hour is a short bar, a few units high where its two statistics are equal.
 void draw_band(XmlWriter& svg, const Plot& plot, StatisticsRow lower, StatisticsRow upper,
                std::string_view fill, std::string_view name) {
-  const auto runs = runs_of_hours([&](int h) { return plot.at(lower, h) && plot.at(upper, h); });
+  const auto runs = band_runs(plot, lower, upper);
+  if (runs.empty()) return;
   svg.open("g", {{"class", std::string(name)}, {"fill", std::string(fill)}});
-  constexpr double kLoneHalfWidth = 0.18;  // hours
+  constexpr double kLoneHalfWidth = 0.3;  // hours
+  constexpr double kLeastHalfHeight = 2;
   for (const auto& [first, last] : runs) {
     std::string points;
     const auto add = [&points](double x, double y) {
@@ -116,8 +127,11 @@ void draw_band(XmlWriter& svg, const Plot& plot, StatisticsRow lower, Statistics
       points += coordinate(x) + "," + coordinate(y);
     };
     if (first == last) {
-      const double top = plot.y_of(*plot.at(upper, first));
-      const double bottom = plot.y_of(*plot.at(lower, first));
+      const double middle =
+          (plot.y_of(*plot.at(upper, first)) + plot.y_of(*plot.at(lower, first))) / 2;
+      const double top = std::min(plot.y_of(*plot.at(upper, first)), middle - kLeastHalfHeight);
+      const double bottom =
+          std::max(plot.y_of(*plot.at(lower, first)), middle + kLeastHalfHeight);
       add(x_of_hour(first - kLoneHalfWidth), top);
       add(x_of_hour(first + kLoneHalfWidth), top);
       add(x_of_hour(first + kLoneHalfWidth), bottom);
@@ -131,16 +145,48 @@ void draw_band(XmlWriter& svg, const Plot& plot, StatisticsRow lower, Statistics
   svg.close();
 }
 
+constexpr std::string_view kDotRadius = "2.4";
+constexpr std::string_view kDotOpacity = "0.6";
+
+// Every day's value as a dot; an hour's dots are spread a little across it in day order, so
+// that equal values lie side by side.
 void draw_days(XmlWriter& svg, const Plot& plot) {
-  svg.open("g", {{"class", "days"}, {"fill", std::string(kDotColour)}, {"fill-opacity", "0.5"}});
-  for (int day = 1; day <= plot.days; ++day) {
-    for (int h = 0; h < kHours; ++h) {
+  if (day_values(plot.month, plot.days).count == 0) return;
+  svg.open("g", {{"class", "days"}, {"fill", std::string(kDotColour)},
+                 {"fill-opacity", std::string(kDotOpacity)}});
+  constexpr double kSpread = 0.4;  // hours, from the hour's first dot to its last
+  for (int h = 0; h < kHours; ++h) {
+    int shown = 0;
+    for (int day = 1; day <= plot.days; ++day) shown += plot.month.cells[day][h].shown ? 1 : 0;
+    int place = 0;
+    for (int day = 1; day <= plot.days; ++day) {
       const DayCell& cell = plot.month.cells[day][h];
       if (!cell.shown) continue;
-      svg.leaf("circle", {{"cx", coordinate(x_of_hour(h))},
+      const double offset = shown == 1 ? 0 : kSpread * (place++ / (shown - 1.0) - 0.5);
+      svg.leaf("circle", {{"cx", coordinate(x_of_hour(h + offset))},
                           {"cy", coordinate(plot.y_of(cell.value))},
-                          {"r", "1.8"}});
+                          {"r", std::string(kDotRadius)}});
     }
+  }
+  svg.close();
+}
+
+std::int16_t hour_count(const CharacteristicMonth& month, int h) {
+  return month.statistics[kCount][column_of_hour(h)];
+}
+
+// Under the hours, the count of values each hour's statistics rest on (none where it is 0).
+void draw_counts(XmlWriter& svg, const CharacteristicMonth& month) {
+  svg.open("g", {{"class", "counts"}, {"font-size", "10"}, {"text-anchor", "middle"},
+                 {"fill", std::string(kCountColour)}});
+  svg.element("text", "values",
+              {{"x", coordinate(kLeft - 10)}, {"y", coordinate(kCountRow)},
+               {"text-anchor", "end"}});
+  for (int h = 0; h < kHours; ++h) {
+    const std::int16_t count = hour_count(month, h);
+    if (count <= 0) continue;
+    svg.element("text", std::to_string(count),
+                {{"x", coordinate(x_of_hour(h))}, {"y", coordinate(kCountRow)}});
   }
   svg.close();
 }
@@ -168,7 +214,7 @@ void draw_median(XmlWriter& svg, const Plot& plot) {
     svg.open("circle", {{"cx", coordinate(x_of_hour(h))},
                         {"cy", coordinate(plot.y_of(*median))},
                         {"r", "3.6"}});
-    const std::int16_t count = plot.month.statistics[kCount][column_of_hour(h)];
+    const std::int16_t count = hour_count(plot.month, h);
     svg.element("title", std::to_string(h) + " UT: median " + value_text(plot, *median) +
                              " (" + std::to_string(count) +
                              (count == 1 ? " value)" : " values)"));
@@ -192,11 +238,11 @@ void draw_hour_axis(XmlWriter& svg) {
                       {"stroke", std::string(kAxisColour)}});
     if (major) {
       const std::string label = (hour < 10 ? "0" : "") + std::to_string(hour);
-      svg.element("text", label, {{"x", coordinate(x)}, {"y", coordinate(kBottom + 20)}});
+      svg.element("text", label, {{"x", coordinate(x)}, {"y", coordinate(kHourLabels)}});
     }
   }
   svg.element("text", "Hour (UT)",
-              {{"x", coordinate((kLeft + kRight) / 2)}, {"y", coordinate(kBottom + 44)},
+              {{"x", coordinate((kLeft + kRight) / 2)}, {"y", coordinate(kCountRow + 26)},
                {"font-size", "13"}});
   svg.close();
 }
@@ -236,20 +282,24 @@ void draw_frame(XmlWriter& svg) {
                     {"fill", "none"}, {"stroke", std::string(kAxisColour)}});
 }
 
-// One legend entry: its mark drawn by `mark` at x, then its text; returns where the next begins.
+// One legend entry: its mark drawn by `mark` at x, then its text; returns where the next
+// begins (the text's width reckoned at 7 units a character of the legend's font).
 template <typename Mark>
-double legend_entry(XmlWriter& svg, double x, double y, std::string_view text, double width,
-                    Mark mark) {
+double legend_entry(XmlWriter& svg, double x, double y, std::string_view text, Mark mark) {
   mark(x, y);
   svg.element("text", text, {{"x", coordinate(x + 24)}, {"y", coordinate(y + 4)}});
-  return x + width;
+  return x + 24 + 7 * static_cast<double>(text.size()) + 18;
 }
 
-void draw_legend(XmlWriter& svg) {
+// The legend names what the plot draws, and only that.
+void draw_legend(XmlWriter& svg, const Plot& plot) {
   constexpr double y = 62;
+  const bool medians = !runs_of_hours([&](int h) { return plot.at(kMedian, h).has_value(); })
+                            .empty();
+  if (!medians) return;  // no value at all: the plot says "no data"
   svg.open("g", {{"class", "legend"}, {"font-size", "12"}, {"fill", std::string(kTextColour)}});
   double x = kLeft;
-  x = legend_entry(svg, x, y, "median", 92, [&](double at, double middle) {
+  x = legend_entry(svg, x, y, "median", [&](double at, double middle) {
     svg.leaf("line", {{"x1", coordinate(at)}, {"y1", coordinate(middle)},
                       {"x2", coordinate(at + 18)}, {"y2", coordinate(middle)},
                       {"stroke", std::string(kMedianColour)}, {"stroke-width", "2.4"}});
@@ -263,14 +313,24 @@ void draw_legend(XmlWriter& svg) {
                         {"height", "12"}, {"fill", std::string(fill)}});
     };
   };
-  x = legend_entry(svg, x, y, "quartiles (LQ to UQ)", 172, swatch(kQuartileFill));
-  x = legend_entry(svg, x, y, "deciles (LD to UD)", 160, swatch(kDecileFill));
-  legend_entry(svg, x, y, "the days' values", 140, [&](double at, double middle) {
+  if (!band_runs(plot, kLowerQuartile, kUpperQuartile).empty()) {
+    x = legend_entry(svg, x, y, "quartiles LQ-UQ", swatch(kQuartileFill));
+  }
+  if (!band_runs(plot, kLowerDecile, kUpperDecile).empty()) {
+    x = legend_entry(svg, x, y, "deciles LD-UD", swatch(kDecileFill));
+  }
+  x = legend_entry(svg, x, y, "days' values", [&](double at, double middle) {
     for (const double dx : {4.0, 9.0, 14.0}) {
       svg.leaf("circle", {{"cx", coordinate(at + dx)},
-                          {"cy", coordinate(middle + (dx == 9.0 ? -2 : 2))}, {"r", "1.8"},
-                          {"fill", std::string(kDotColour)}, {"fill-opacity", "0.5"}});
+                          {"cy", coordinate(middle + (dx == 9.0 ? -2 : 2))},
+                          {"r", std::string(kDotRadius)}, {"fill", std::string(kDotColour)},
+                          {"fill-opacity", std::string(kDotOpacity)}});
     }
+  });
+  legend_entry(svg, x, y, "values an hour", [&](double at, double middle) {
+    svg.element("text", "12", {{"x", coordinate(at + 9)}, {"y", coordinate(middle + 4)},
+                               {"font-size", "10"}, {"text-anchor", "middle"},
+                               {"fill", std::string(kCountColour)}});
   });
   svg.close();
 }
@@ -312,7 +372,6 @@ std::string month_plot_svg(int k, const CharacteristicMonth& month, int days,
                   std::to_string(values.days) + " of " + std::to_string(days) +
                   (days == 1 ? " day" : " days"),
               {{"x", coordinate(kLeft)}, {"y", "44"}, {"font-size", "12"}, {"fill", "#555555"}});
-  draw_legend(svg);
 
   const Extent extent = extent_of(month, days);
   draw_axis_title(svg, label);
@@ -327,8 +386,10 @@ std::string month_plot_svg(int k, const CharacteristicMonth& month, int days,
     return out;
   }
   const Plot plot{label, month, days, plot_scale(extent.smallest, extent.largest)};
+  draw_legend(svg, plot);
   draw_value_axis(svg, plot);
   draw_hour_axis(svg);
+  draw_counts(svg, month);
   draw_band(svg, plot, kLowerDecile, kUpperDecile, kDecileFill, "deciles");
   draw_band(svg, plot, kLowerQuartile, kUpperQuartile, kQuartileFill, "quartiles");
   draw_days(svg, plot);

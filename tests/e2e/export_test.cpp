@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -332,6 +335,119 @@ TEST_F(ExportTest, PlotMediansAreThoseOfTheStatisticsAndLeaveGaps) {
   }
   // foF1 is a daytime characteristic in the example month: its line has gaps to leave.
   EXPECT_NE(result.files.at("foF1.svg").find("<polyline"), std::string::npos);
+}
+
+// The text of every <text> element in the group of the given class, in order.
+std::vector<std::string> group_texts(const std::string& svg, const std::string& group) {
+  const std::size_t start = svg.find("<g class=\"" + group + "\"");
+  if (start == std::string::npos) return {};
+  const std::string body = svg.substr(start, svg.find("</g>", start) - start);
+  const std::regex text(R"(<text[^>]*>([^<]*)</text>)");
+  std::vector<std::string> texts;
+  for (auto it = std::sregex_iterator(body.begin(), body.end(), text); it != std::sregex_iterator(); ++it) {
+    texts.push_back((*it)[1]);
+  }
+  return texts;
+}
+
+// The numbers of the attribute in the elements of a group, in order.
+std::vector<double> group_numbers(const std::string& svg, const std::string& group,
+                                  const std::string& attribute) {
+  const std::size_t start = svg.find("<g class=\"" + group + "\"");
+  if (start == std::string::npos) return {};
+  const std::string body = svg.substr(start, svg.find("</g>", start) - start);
+  const std::regex number(" " + attribute + R"(="([-0-9.]+)\")");
+  std::vector<double> numbers;
+  for (auto it = std::sregex_iterator(body.begin(), body.end(), number); it != std::sregex_iterator(); ++it) {
+    numbers.push_back(std::stod((*it)[1]));
+  }
+  return numbers;
+}
+
+// Each plot shows every hour's count of values under the hours, and its legend names what it
+// draws and nothing else: the bands only where an hour has them.
+TEST_F(ExportTest, PlotCountsAndLegendAreThoseOfTheStatistics) {
+  std::vector<std::string> inputs{kExample.string()};
+  if (std::filesystem::exists(kRealData)) {
+    inputs.push_back((kRealData / "tromso-2020-04-04_08-15min.sao").string());
+  } else {
+    std::cout << "[ NOTE ] ../shared/realdata is missing: the real Tromso days are not plotted\n";
+  }
+  for (const std::string& input : inputs) {
+    const ExportRun result = run_export(input);
+    ASSERT_EQ(result.run.status, 0) << result.run.error;
+    const CsvTable statistics = read_csv(result.files.at("statistics.csv"));
+    for (std::size_t k = 0; k < kPlots.size(); ++k) {
+      SCOPED_TRACE(input + " " + kPlots[k]);
+      const std::string& svg = result.files.at(kPlots[k] + ".svg");
+      std::vector<std::string> counts{"values"};
+      bool quartiles = false;
+      bool deciles = false;
+      bool values = false;
+      for (std::size_t h = 0; h < 24; ++h) {
+        const std::string count = statistics.field(k * 24 + h, "count");
+        if (count != "0") counts.push_back(count);
+        values = values || count != "0";
+        quartiles = quartiles || !statistics.field(k * 24 + h, "upper_quartile").empty();
+        deciles = deciles || !statistics.field(k * 24 + h, "upper_decile").empty();
+      }
+      if (!values) {
+        EXPECT_TRUE(group_texts(svg, "legend").empty());
+        continue;
+      }
+      EXPECT_EQ(group_texts(svg, "counts"), counts);
+      std::vector<std::string> legend{"median"};
+      if (quartiles) legend.push_back("quartiles LQ-UQ");
+      if (deciles) legend.push_back("deciles LD-UD");
+      legend.push_back("days&#39; values");  // as the XML writer escapes it
+      legend.push_back("12");  // the mark of the counts' entry
+      legend.push_back("values an hour");
+      EXPECT_EQ(group_texts(svg, "legend"), legend);
+      EXPECT_EQ(svg.find("<g class=\"deciles\"") != std::string::npos, deciles);
+      EXPECT_EQ(svg.find("<g class=\"quartiles\"") != std::string::npos, quartiles);
+    }
+  }
+}
+
+// Three equal values at 12 UT and one at 13 UT: the lone hour's quartiles are a short bar that
+// can be seen, and the three dots lie side by side.
+TEST_F(ExportTest, ALoneHoursQuartilesAreABarAndEqualValuesStaySeparate) {
+  std::string input;
+  for (int day = 60; day <= 62; ++day) input += old_record(day, 12, 0, {5.0});
+  input += old_record(63, 13, 0, {6.0});
+  dir.write("input.sao", input);
+  const ExportRun result = run_export("input.sao");
+  expect_sound_export(result);
+  const std::string& svg = result.files.at("foF2.svg");
+  const std::size_t band = svg.find("<g class=\"quartiles\"");
+  ASSERT_NE(band, std::string::npos);
+  const std::regex polygon(R"(<polygon points="([^"]*)\"/>)");
+  std::smatch found;
+  const std::string band_text = svg.substr(band);
+  ASSERT_TRUE(std::regex_search(band_text, found, polygon));
+  std::vector<double> xs;
+  std::vector<double> ys;
+  std::istringstream points(found[1]);
+  for (std::string point; points >> point;) {
+    xs.push_back(std::stod(point.substr(0, point.find(','))));
+    ys.push_back(std::stod(point.substr(point.find(',') + 1)));
+  }
+  ASSERT_EQ(xs.size(), 4U);
+  const double hour_width = 670.0 / 25;  // the plot area holds hours -0.5 to 24.5
+  EXPECT_GE(*std::max_element(xs.begin(), xs.end()) - *std::min_element(xs.begin(), xs.end()),
+            0.5 * hour_width);
+  EXPECT_GE(*std::max_element(ys.begin(), ys.end()) - *std::min_element(ys.begin(), ys.end()), 3.0);
+
+  const std::vector<double> cx = group_numbers(svg, "days", "cx");
+  const std::vector<double> cy = group_numbers(svg, "days", "cy");
+  ASSERT_EQ(cx.size(), 4U);
+  ASSERT_EQ(cy.size(), 4U);
+  EXPECT_EQ(cy[0], cy[1]);
+  EXPECT_EQ(cy[1], cy[2]);
+  EXPECT_LT(cx[0] + 3, cx[1]);  // further apart than a dot is wide
+  EXPECT_LT(cx[1] + 3, cx[2]);
+  EXPECT_LT(cx[2] - cx[0], hour_width / 2);  // and within their hour
+  EXPECT_EQ(group_texts(svg, "counts"), (std::vector<std::string>{"values", "3", "1"}));
 }
 
 TEST_F(ExportTest, EdgeMonths) {
