@@ -16,6 +16,7 @@ constexpr int kVersionEntry = 80;
 constexpr int kFirstSao4Version = 2;
 // The last group an SAO-4 record may announce: groups 61 to 79 have no layout.
 constexpr int kLastSao4Group = 60;
+constexpr int kGroup2Lines = 3;  // the lines of group 2 kept (SAO-4 writers put up to three)
 
 enum class SaoLayout : unsigned char {
   old_layout,  // SAO 3 and earlier
@@ -34,7 +35,7 @@ struct SaoRecord {
   SaoLayout layout = SaoLayout::old_layout;  // the layout this record was read in
 
   Reals<6> constants{};        // group 1: gyrofrequency, dip, latitude, longitude, sunspot number
-  Characters<120> system_text{};  // group 2 (its first line)
+  Characters<kGroup2Lines * 120> system_text{};  // group 2: its first lines, 120 characters each
   Integers<60> time_stamp{};   // group 3, old layout: one hexadecimal digit per element
   Characters<120> preface{};   // group 3, SAO-4: the preface characters
   Reals<45> characteristics{}; // group 4: the scaled characteristics

@@ -1,0 +1,69 @@
+#include "sao/data_names.hpp"
+
+#include <algorithm>
+#include <string_view>
+
+namespace saotables {
+
+namespace {
+
+constexpr std::size_t kLineLength = 120;
+constexpr std::size_t kCodeLength = 5;  // a station's URSI code
+constexpr std::string_view kNameField = "NAME ";
+
+std::string_view trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool is_code_character(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The station's name from a field "NAME ..." after the code, "" when there is none.
+std::string_view station_name(std::string_view fields) {
+  while (!fields.empty()) {
+    const std::size_t comma = fields.find(',');
+    const std::string_view field = trimmed(fields.substr(0, comma));
+    if (field.starts_with(kNameField)) return trimmed(field.substr(kNameField.size()));
+    if (comma == std::string_view::npos) break;
+    fields.remove_prefix(comma + 1);
+  }
+  return {};
+}
+
+std::optional<DataNames> names_of_line(std::string_view line) {
+  const std::size_t slash = line.find('/');
+  if (slash == std::string_view::npos || line.size() < slash + 1 + kCodeLength + 1) {
+    return std::nullopt;
+  }
+  const std::string_view system = trimmed(line.substr(0, slash));
+  const std::string_view code = line.substr(slash + 1, kCodeLength);
+  if (system.empty() || line[slash + 1 + kCodeLength] != ',' ||
+      !std::all_of(code.begin(), code.end(), is_code_character)) {
+    return std::nullopt;
+  }
+  const std::string_view name = station_name(line.substr(slash + 1 + kCodeLength + 1));
+  DataNames names;
+  names.system = system;
+  names.station = name.empty() ? std::string(code)
+                               : std::string(name) + " (" + std::string(code) + ")";
+  return names;
+}
+
+}  // namespace
+
+std::optional<DataNames> group_2_names(const SaoRecord& record) {
+  const int announced =
+      record.layout == SaoLayout::sao4 ? record.index[2] : std::min<int>(record.index[2], 1);
+  const int lines = std::clamp(announced, 0, kGroup2Lines);
+  const std::string_view text(record.system_text.data() + 1, record.system_text.size() - 1);
+  for (int i = 0; i < lines; ++i) {
+    const std::string_view line = text.substr(static_cast<std::size_t>(i) * kLineLength, kLineLength);
+    if (auto names = names_of_line(line)) return names;
+  }
+  return std::nullopt;
+}
+
+}  // namespace saotables
