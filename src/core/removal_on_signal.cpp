@@ -1,6 +1,7 @@
 #include "core/removal_on_signal.hpp"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -13,15 +14,38 @@ namespace saotables {
 
 namespace {
 
-constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
+// The signals whose default action ends the process, but SIGKILL and SIGSTOP (which cannot be
+// caught) and SIGXFSZ (ignored); the real-time ones are added where the handler is installed.
+// A build with AddressSanitizer leaves the faults of the program itself (SIGSEGV, SIGBUS,
+// SIGFPE, SIGILL) to the sanitizer, which reports them.
+#if defined(__SANITIZE_ADDRESS__)
+#define SAOTABLES_FAULTS_TO_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SAOTABLES_FAULTS_TO_SANITIZER 1
+#endif
+#endif
+#ifdef SAOTABLES_FAULTS_TO_SANITIZER
+constexpr std::array kEndingSignals{SIGHUP,  SIGINT,    SIGQUIT, SIGTRAP, SIGABRT, SIGUSR1,
+                                    SIGUSR2, SIGPIPE,   SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+                                    SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+#else
+constexpr std::array kEndingSignals{SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,    SIGTRAP, SIGABRT,
+                                    SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV,   SIGUSR2, SIGPIPE,
+                                    SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,   SIGVTALRM, SIGPROF,
+                                    SIGIO,   SIGPWR,  SIGSYS};
+#endif
 
 struct RemovalSlot {
-  char path[4096];
+  char folder[PATH_MAX];
+  char name[NAME_MAX + 1];
+  bool is_folder;
   bool used;
 };
 
 // A signal handler can reach nothing but static storage: this table is the one such place.
-// Room for the tables and the exports (eighteen files) being written at once, with some to spare.
+// Room for the tables, the exports (eighteen files) and the folders made for them, with some
+// to spare.
 RemovalSlot removal_slots[32];
 
 // The table's lock. The handler may run in any thread of the process while another one changes
@@ -40,12 +64,23 @@ struct SlotsLocked {
   ~SlotsLocked() { slots_busy.clear(std::memory_order_release); }
 };
 
-// Async-signal-safe: a lock-free flag, unlink, sigaction and raise only.
+// Async-signal-safe: a lock-free flag, unlink, rmdir, open, close, sigaction and raise only.
+// The files go first, then the folders, the deepest first (a folder goes once it is empty).
 void on_signal(int signal_number) {
   {
     SlotsLocked locked;
     for (RemovalSlot& slot : removal_slots) {
-      if (slot.used) ::unlink(slot.path);
+      if (slot.used && !slot.is_folder) remove_placed(slot.folder, slot.name, false);
+    }
+    for (bool removed = true; removed;) {
+      removed = false;
+      for (int i = static_cast<int>(std::size(removal_slots)) - 1; i >= 0; --i) {
+        RemovalSlot& slot = removal_slots[i];
+        if (slot.used && slot.is_folder && remove_placed(slot.folder, slot.name, true) == 0) {
+          slot.used = false;
+          removed = true;
+        }
+      }
     }
   }
   struct sigaction default_action {};
@@ -55,62 +90,93 @@ void on_signal(int signal_number) {
   ::raise(signal_number);  // delivered, with the default action, when the handler returns
 }
 
-// Blocks the handled signals for the life of the guard.
-struct SignalsBlocked {
-  sigset_t previous{};
-  SignalsBlocked() {
-    sigset_t blocked;
-    ::sigemptyset(&blocked);
-    for (int signal_number : kSignals) ::sigaddset(&blocked, signal_number);
-    ::pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-  }
-  SignalsBlocked(const SignalsBlocked&) = delete;
-  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
-  ~SignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
-};
+void install_handler(int signal_number) {
+  struct sigaction current {};
+  if (::sigaction(signal_number, nullptr, &current) != 0) return;
+  if (current.sa_handler == SIG_IGN) return;  // nohup and background jobs keep that
+  struct sigaction action {};
+  action.sa_handler = on_signal;
+  ::sigfillset(&action.sa_mask);
+  ::sigaction(signal_number, &action, nullptr);
+}
 
-// register_removal with the signals already blocked.
-int register_blocked(const char* path) {
-  const std::size_t length = std::strlen(path);
-  if (length >= sizeof removal_slots[0].path) return -1;
+}  // namespace
+
+SignalsBlocked::SignalsBlocked() {
+  sigset_t all;
+  ::sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, &previous);
+}
+
+SignalsBlocked::~SignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
+
+int remove_placed(const char* folder, const char* name, bool is_folder) noexcept {
+  const std::size_t folder_length = std::strlen(folder);
+  const std::size_t name_length = std::strlen(name);
+  char path[PATH_MAX];
+  if (folder_length + name_length < sizeof path) {
+    std::memcpy(path, folder, folder_length);
+    std::memcpy(path + folder_length, name, name_length + 1);
+    return is_folder ? ::rmdir(path) : ::unlink(path);
+  }
+  // A path longer than the system takes: through the folder.
+  const int folder_fd = ::open(folder, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folder_fd < 0) return -1;
+  const int result = ::unlinkat(folder_fd, name, is_folder ? AT_REMOVEDIR : 0);
+  const int error_number = errno;
+  ::close(folder_fd);
+  errno = error_number;
+  return result;
+}
+
+void remove_files_on_signal() {
+  ::signal(SIGXFSZ, SIG_IGN);
+  for (int signal_number : kEndingSignals) install_handler(signal_number);
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+    install_handler(signal_number);
+  }
+}
+
+int register_removal(const char* folder, const char* name, bool is_folder) {
+  const std::size_t folder_length = std::strlen(folder);
+  const std::size_t name_length = std::strlen(name);
+  if (folder_length >= sizeof removal_slots[0].folder ||
+      name_length >= sizeof removal_slots[0].name) {
+    return -1;
+  }
+  SignalsBlocked blocked;
   SlotsLocked locked;
   for (int slot = 0; slot < static_cast<int>(std::size(removal_slots)); ++slot) {
-    if (!removal_slots[slot].used) {
-      std::memcpy(removal_slots[slot].path, path, length + 1);
-      removal_slots[slot].used = true;
+    RemovalSlot& free_slot = removal_slots[slot];
+    if (!free_slot.used) {
+      std::memcpy(free_slot.folder, folder, folder_length + 1);
+      std::memcpy(free_slot.name, name, name_length + 1);
+      free_slot.is_folder = is_folder;
+      free_slot.used = true;
       return slot;
     }
   }
   return -1;
 }
 
+namespace {
+
+int register_path(const char* path, bool is_folder) {
+  const char* slash = std::strrchr(path, '/');
+  if (slash == nullptr) return register_removal("", path, is_folder);
+  const std::size_t folder_length = static_cast<std::size_t>(slash - path) + 1;
+  char folder[PATH_MAX];
+  if (folder_length >= sizeof folder) return -1;
+  std::memcpy(folder, path, folder_length);
+  folder[folder_length] = '\0';
+  return register_removal(folder, slash + 1, is_folder);
+}
+
 }  // namespace
 
-void remove_files_on_signal() {
-  ::signal(SIGXFSZ, SIG_IGN);
-  for (int signal_number : kSignals) {
-    struct sigaction current {};
-    if (::sigaction(signal_number, nullptr, &current) != 0) continue;
-    if (current.sa_handler == SIG_IGN) continue;  // nohup and background jobs keep that
-    struct sigaction action {};
-    action.sa_handler = on_signal;
-    ::sigemptyset(&action.sa_mask);
-    for (int other : kSignals) ::sigaddset(&action.sa_mask, other);
-    ::sigaction(signal_number, &action, nullptr);
-  }
-}
+int register_removal(const char* path) { return register_path(path, false); }
 
-int register_removal(const char* path) {
-  SignalsBlocked blocked;
-  return register_blocked(path);
-}
-
-int create_removed_on_signal(const char* path, int flags, unsigned mode, int* slot) {
-  SignalsBlocked blocked;
-  const int fd = ::open(path, flags | O_CREAT | O_EXCL, static_cast<mode_t>(mode));
-  *slot = fd >= 0 ? register_blocked(path) : -1;
-  return fd;
-}
+int register_folder_removal(const char* path) { return register_path(path, true); }
 
 void unregister_removal(int slot) {
   if (slot < 0 || slot >= static_cast<int>(std::size(removal_slots))) return;

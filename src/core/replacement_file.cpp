@@ -1,6 +1,7 @@
 #include "core/replacement_file.hpp"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -8,8 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <system_error>
-#include <thread>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -22,7 +22,7 @@ namespace saotables {
 namespace {
 
 constexpr int kMostLinks = 40;       // the system's own limit of links followed in a name
-constexpr std::size_t kBaseKept = 200;  // of the target's name, in the new file's name
+constexpr std::size_t kBaseKept = 200;  // of the target's name, in the new file's hidden name
 
 [[noreturn]] void fail(int number, std::string_view operation, const std::string& name) {
   throw make_error(number, operation, name, name);
@@ -86,20 +86,95 @@ std::string unique_suffix() {
   return suffix;
 }
 
-// Creates ".<base>.<six letters>" in the folder of `target`, with `mode` (before the umask),
-// registered for removal on a signal.
-int create_beside(const std::string& target, mode_t mode, std::string& path, int* slot) {
-  const std::string folder = folder_of(target);
-  const std::string base = target.substr(folder.size()).substr(0, kBaseKept);
+// A name in a folder as the system calls take it: the whole path where it is short enough,
+// else the name relative to the folder, opened for the purpose (a path may be longer than the
+// system takes in one name, its folder and the name in it never are).
+struct PlacedFolder {
+  int fd = AT_FDCWD;
+  std::string prefix;
+  PlacedFolder(const std::string& folder, std::size_t longest_name) {
+    if (folder.size() + longest_name < PATH_MAX) {
+      prefix = folder;
+    } else {
+      fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+  }
+  ~PlacedFolder() {
+    if (fd >= 0) ::close(fd);
+  }
+  PlacedFolder(const PlacedFolder&) = delete;
+  PlacedFolder& operator=(const PlacedFolder&) = delete;
+  std::string at(const std::string& name) const { return prefix + name; }
+};
+
+std::string base_of(const ReplacementFile& file) { return file.target.substr(file.folder.size()); }
+
+std::string hidden_candidate(const ReplacementFile& file) {
+  return "." + base_of(file).substr(0, kBaseKept) + "." + unique_suffix();
+}
+
+// Creates the new file under a hidden name beside the target, registered for removal on a
+// signal (with the signals held off in between, so that no signal leaves it behind).
+int create_hidden(ReplacementFile& file, mode_t mode) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    path = folder + "." + base + "." + unique_suffix();
-    const int fd = create_removed_on_signal(path.c_str(), O_WRONLY | O_CLOEXEC, mode, slot);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    const std::string hidden = hidden_candidate(file);
+    const PlacedFolder folder(file.folder, hidden.size());
+    SignalsBlocked blocked;
+    const int fd = ::openat(folder.fd, folder.at(hidden).c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0) {
+      file.hidden = hidden;
+      file.removal_slot = register_removal(file.folder.c_str(), hidden.c_str());
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
   }
   return -1;  // errno is EEXIST
 }
 
-// Best effort: the renames in the folder ("dir/sub/", "" for the current one) reach the disk.
+std::string proc_name(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// Creates the new file without a name in the target's folder, where the file system allows
+// that and the file can be given a name later (through /proc, or as a process that may link
+// any open file); -1 otherwise.
+int create_unnamed(const ReplacementFile& file, mode_t mode) {
+  const int fd = ::open(file.folder.empty() ? "." : file.folder.c_str(),
+                        O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  if (fd < 0) return -1;
+  char link[PATH_MAX];
+  if (::readlink(proc_name(fd).c_str(), link, sizeof link) < 0 && ::geteuid() != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Gives the unnamed new file its hidden name, registered for removal on a signal.
+void name_unnamed(ReplacementFile& file) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string hidden = hidden_candidate(file);
+    const PlacedFolder folder(file.folder, hidden.size());
+    const std::string at = folder.at(hidden);
+    SignalsBlocked blocked;
+    int linked = ::linkat(file.fd, "", folder.fd, at.c_str(), AT_EMPTY_PATH);
+    if (linked != 0 && errno != EEXIST) {
+      linked = ::linkat(AT_FDCWD, proc_name(file.fd).c_str(), folder.fd, at.c_str(),
+                        AT_SYMLINK_FOLLOW);
+    }
+    if (linked == 0) {
+      file.hidden = hidden;
+      file.unnamed = false;
+      file.removal_slot = register_removal(file.folder.c_str(), hidden.c_str());
+      return;
+    }
+    if (errno != EEXIST) break;
+  }
+  const int failure = errno;
+  abandon_replacement(file);
+  fail(write_error_number(failure), "WRITE", file.name);
+}
+
+// Best effort: the renames in the folder reach the disk.
 void sync_folder(const std::string& folder) {
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -121,6 +196,51 @@ bool mounted_on_its_own(const std::string& file, const struct stat& status) {
   return folder_status.st_dev != status.st_dev;
 }
 
+// Closes a target written directly; a failed close is the WRITE error.
+void close_direct(ReplacementFile& file) {
+  if (file.fd < 0) return;
+  if (::close(std::exchange(file.fd, -1)) != 0 && errno != EINTR) {
+    fail(write_error_number(errno), "WRITE", file.name);
+  }
+}
+
+// The new file's bytes on the disk under its hidden name, its descriptor closed. On failure
+// the new file is removed and the WRITE error thrown.
+void make_durable(ReplacementFile& file) {
+  int failure = 0;
+  if (file.fd >= 0) {
+    if (::fsync(file.fd) != 0) failure = errno;
+    if (failure == 0 && file.unnamed) name_unnamed(file);
+    if (::close(std::exchange(file.fd, -1)) != 0 && failure == 0 && errno != EINTR) {
+      failure = errno;
+    }
+  } else {
+    // Set aside: opened again by its hidden name for the flush.
+    const PlacedFolder folder(file.folder, file.hidden.size());
+    const int fd = ::openat(folder.fd, folder.at(file.hidden).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) failure = errno;
+    if (fd >= 0) ::close(fd);
+  }
+  if (failure != 0) {
+    abandon_replacement(file);
+    fail(write_error_number(failure), "WRITE", file.name);
+  }
+}
+
+// Renames the durable new file over its target; returns 0 or the errno.
+int rename_over_target(ReplacementFile& file) {
+  const std::string base = base_of(file);
+  const PlacedFolder folder(file.folder, std::max(base.size(), file.hidden.size()));
+  if (::renameat(folder.fd, folder.at(file.hidden).c_str(), folder.fd,
+                 folder.at(base).c_str()) != 0) {
+    return errno;
+  }
+  file.hidden.clear();
+  file.pending = false;
+  unregister_removal(std::exchange(file.removal_slot, -1));
+  return 0;
+}
+
 }  // namespace
 
 bool renamable(const std::string& target) {
@@ -137,7 +257,11 @@ ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
     : fd(std::exchange(other.fd, -1)),
       name(std::move(other.name)),
       target(std::move(other.target)),
-      path(std::exchange(other.path, {})),
+      folder(std::move(other.folder)),
+      hidden(std::exchange(other.hidden, {})),
+      unnamed(std::exchange(other.unnamed, false)),
+      direct(std::exchange(other.direct, false)),
+      pending(std::exchange(other.pending, false)),
       removal_slot(std::exchange(other.removal_slot, -1)) {}
 
 ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
@@ -146,7 +270,11 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
     fd = std::exchange(other.fd, -1);
     name = std::move(other.name);
     target = std::move(other.target);
-    path = std::exchange(other.path, {});
+    folder = std::move(other.folder);
+    hidden = std::exchange(other.hidden, {});
+    unnamed = std::exchange(other.unnamed, false);
+    direct = std::exchange(other.direct, false);
+    pending = std::exchange(other.pending, false);
     removal_slot = std::exchange(other.removal_slot, -1);
   }
   return *this;
@@ -159,6 +287,7 @@ ReplacementFile begin_replacement(const std::string& target) {
   file.name = target;
   if (target.empty()) fail(open_error_number(ENOENT), "OPEN", target);  // as open("") is
   file.target = followed_name(target);
+  file.folder = folder_of(file.target);
   struct stat status {};
   const bool exists = ::stat(file.target.c_str(), &status) == 0;
   if (!exists && !file.target.empty() && file.target.back() == '/') {
@@ -169,16 +298,18 @@ ReplacementFile begin_replacement(const std::string& target) {
     const int truncate = S_ISREG(status.st_mode) ? O_TRUNC : 0;
     file.fd = ::open(file.target.c_str(), O_WRONLY | O_CLOEXEC | truncate);
     if (file.fd < 0) fail(open_error_number(errno), "OPEN", target);
+    file.direct = true;
     return file;
   }
   if (exists && ::faccessat(AT_FDCWD, file.target.c_str(), W_OK, AT_EACCESS) != 0) {
     fail(open_error_number(errno), "OPEN", target);  // not replaced behind the owner's back
   }
-  file.fd = create_beside(file.target, exists ? 0600 : 0666, file.path, &file.removal_slot);
-  if (file.fd < 0) {
-    file.path.clear();
-    fail(open_error_number(errno), "OPEN", target);
-  }
+  const mode_t mode = exists ? 0600 : 0666;
+  file.fd = create_unnamed(file, mode);
+  file.unnamed = file.fd >= 0;
+  if (file.fd < 0) file.fd = create_hidden(file, mode);
+  if (file.fd < 0) fail(open_error_number(errno), "OPEN", target);
+  file.pending = true;
   if (exists) {
     // The old file's group where this process may give it, then its permission bits (after
     // the group, whose change would clear a set-group-ID bit).
@@ -194,99 +325,71 @@ void write_replacement(ReplacementFile& file, std::string_view bytes) {
   write_all_bytes(file.fd, bytes, file.name);
 }
 
-namespace {
-
-// Flushes (unless that is done), closes and renames the new file over its target (closes a
-// target written directly); the folder is left to the caller. On failure the new file is
-// removed and the error thrown.
-void finish_replacement(ReplacementFile& file, bool flushed) {
-  const int fd = std::exchange(file.fd, -1);
-  if (file.path.empty()) {
-    if (::close(fd) != 0 && errno != EINTR) fail(write_error_number(errno), "WRITE", file.name);
-    return;
-  }
-  int failure = 0;
-  if (!flushed && ::fsync(fd) != 0) failure = errno;
-  if (::close(fd) != 0 && failure == 0 && errno != EINTR) failure = errno;
-  if (failure == 0 && ::rename(file.path.c_str(), file.target.c_str()) != 0) failure = errno;
-  if (failure != 0) {
+void set_aside_replacement(ReplacementFile& file) {
+  if (file.direct) return close_direct(file);
+  if (file.fd < 0) return;
+  if (file.unnamed) name_unnamed(file);
+  start_flushing(file);
+  if (::close(std::exchange(file.fd, -1)) != 0 && errno != EINTR) {
+    const int failure = errno;
     abandon_replacement(file);
     fail(write_error_number(failure), "WRITE", file.name);
   }
-  file.path.clear();
-  unregister_removal(std::exchange(file.removal_slot, -1));
 }
-
-}  // namespace
 
 void commit_replacement(ReplacementFile& file) {
-  if (file.fd < 0) return;
-  const bool renamed = !file.path.empty();
-  finish_replacement(file, false);
-  if (renamed) sync_folder(folder_of(file.target));
+  ReplacementFile* const files[] = {&file};
+  commit_replacements(files);
 }
 
-namespace {
-
-// Flushes the new files to the disk all at once, each from a thread of its own: the file system
-// then takes the flushes together instead of one after the other. A thread the system refuses
-// leaves its file to this one. Returns each file's errno, 0 where it is flushed.
-std::vector<int> flush_together(std::span<ReplacementFile> files) {
-  std::vector<int> failures(files.size(), 0);
-  const auto flush = [&files, &failures](std::size_t i) {
-    if (::fsync(files[i].fd) != 0) failures[i] = errno;
-  };
-  std::vector<std::thread> flushers;
-  flushers.reserve(files.size());
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    if (files[i].fd < 0 || files[i].path.empty()) continue;
-    try {
-      flushers.emplace_back(flush, i);
-    } catch (const std::system_error&) {
-      flush(i);
-    }
-  }
-  for (std::thread& flusher : flushers) flusher.join();
-  return failures;
-}
-
-}  // namespace
-
-void commit_replacements(std::span<ReplacementFile> files) {
+void commit_replacements(std::span<ReplacementFile* const> files) {
+  std::vector<std::string> folders;
   try {
-    // All the data first, then the renames: each file is flushed once.
-    const std::vector<int> failures = flush_together(files);
-    for (std::size_t i = 0; i < files.size(); ++i) {
-      if (failures[i] != 0) fail(write_error_number(failures[i]), "WRITE", files[i].name);
-    }
-    std::vector<std::string> folders;
-    for (ReplacementFile& file : files) {
-      if (file.fd < 0) continue;
-      if (!file.path.empty()) {
-        const std::string folder = folder_of(file.target);
-        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
-          folders.push_back(folder);
+    // All the data first, then the renames.
+    for (ReplacementFile* file : files) {
+      if (file->direct) {
+        close_direct(*file);
+      } else if (file->pending) {
+        make_durable(*file);
+        if (std::find(folders.begin(), folders.end(), file->folder) == folders.end()) {
+          folders.push_back(file->folder);
         }
       }
-      finish_replacement(file, true);
     }
-    for (const std::string& folder : folders) sync_folder(folder);
   } catch (...) {
-    for (ReplacementFile& file : files) abandon_replacement(file);
+    for (ReplacementFile* file : files) abandon_replacement(*file);
     throw;
   }
+  int failure = 0;
+  const ReplacementFile* failed = nullptr;
+  {
+    SignalsBlocked blocked;
+    for (ReplacementFile* file : files) {
+      if (!file->pending) continue;
+      if (failure == 0) failure = rename_over_target(*file);
+      if (failure != 0) {
+        if (failed == nullptr) failed = file;
+        abandon_replacement(*file);
+      }
+    }
+  }
+  for (const std::string& folder : folders) sync_folder(folder);
+  if (failed != nullptr) fail(write_error_number(failure), "WRITE", failed->name);
 }
 
 void start_flushing(const ReplacementFile& file) noexcept {
-  if (file.fd >= 0 && !file.path.empty()) {
-    ::sync_file_range(file.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-  }
+  if (file.fd >= 0 && !file.direct) ::sync_file_range(file.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 void abandon_replacement(ReplacementFile& file) noexcept {
   if (file.fd >= 0) ::close(std::exchange(file.fd, -1));
-  if (!file.path.empty()) ::unlink(file.path.c_str());
-  file.path.clear();
+  if (!file.hidden.empty()) {
+    const PlacedFolder folder(file.folder, file.hidden.size());
+    ::unlinkat(folder.fd, folder.at(file.hidden).c_str(), 0);
+  }
+  file.hidden.clear();
+  file.unnamed = false;
+  file.pending = false;
   unregister_removal(std::exchange(file.removal_slot, -1));
 }
 

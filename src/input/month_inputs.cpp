@@ -144,14 +144,31 @@ std::string input_path(const MonthInputs& inputs, std::size_t index) {
   return path;
 }
 
+const std::string* guarded_name(const struct stat& status, const GuardedOutput& output) {
+  for (const GuardedOutput::File& file : output.files) {
+    if (status.st_dev == file.device && status.st_ino == file.inode) return &file.name;
+  }
+  return nullptr;
+}
+
 bool is_guarded(const struct stat& status, const GuardedOutput& output) {
-  return output.known && status.st_dev == output.device && status.st_ino == output.inode;
+  return guarded_name(status, output) != nullptr;
+}
+
+void guard_status(GuardedOutput& guard, const std::string& name, const struct stat& status) {
+  if (S_ISREG(status.st_mode)) guard.files.push_back({name, status.st_dev, status.st_ino});
+}
+
+void guard_file(GuardedOutput& guard, const std::string& name) {
+  struct stat status {};
+  if (::stat(name.c_str(), &status) == 0) guard_status(guard, name, status);
 }
 
 void refuse_guarded_input(int input_fd, const GuardedOutput& output) {
   struct stat status {};
-  if (::fstat(input_fd, &status) == 0 && is_guarded(status, output)) {
-    fail_open(kErrorFileAlreadyOpen, output.name);
+  if (::fstat(input_fd, &status) != 0) return;
+  if (const std::string* name = guarded_name(status, output)) {
+    fail_open(kErrorFileAlreadyOpen, *name);
   }
 }
 
@@ -186,7 +203,9 @@ void open_input_at(MonthInputs& inputs, std::size_t index, const GuardedOutput& 
     inputs.fd_owned = true;
   }
   inputs.fd_size = regular_file_size(status);
-  if (is_guarded(status, output)) fail_open(kErrorFileAlreadyOpen, output.name);
+  if (const std::string* name = guarded_name(status, output)) {
+    fail_open(kErrorFileAlreadyOpen, *name);
+  }
 }
 
 void take_input_at(MonthInputs& inputs, std::size_t index, int fd, long long size) {

@@ -57,26 +57,38 @@ std::size_t input_count(const MonthInputs& inputs);
 std::string input_path(const MonthInputs& inputs, std::size_t index);
 void input_path(const MonthInputs& inputs, std::size_t index, std::string& path);
 
-// The output file as the inputs must not be it (made by the driver, which opens the output);
-// nothing is guarded for a device.
+// The files a run writes (the tables, the exports), as the inputs must not be any of them
+// (made by the driver, which opens the outputs); nothing is guarded for a device or a file
+// that does not exist yet.
 struct GuardedOutput {
-  std::string name;
-  bool known = false;
-  dev_t device = 0;
-  ino_t inode = 0;
+  struct File {
+    std::string name;  // as the F6413 report names it
+    dev_t device = 0;
+    ino_t inode = 0;
+  };
+  std::vector<File> files;
 };
 
-// Whether a file of this status is the output's file.
+// Adds the file `name` leads to (through links), when it exists and is a regular file.
+void guard_file(GuardedOutput& guard, const std::string& name);
+
+// Adds the file of this status under `name`, when it is a regular file.
+void guard_status(GuardedOutput& guard, const std::string& name, const struct stat& status);
+
+// The name of the written file that a file of this status is; nullptr when it is none.
+const std::string* guarded_name(const struct stat& status, const GuardedOutput& output);
+
+// Whether a file of this status is one of the written files.
 bool is_guarded(const struct stat& status, const GuardedOutput& output);
 
-// F6413 naming the output when input_fd is the output's file.
+// F6413 naming the written file when input_fd is one of them.
 void refuse_guarded_input(int input_fd, const GuardedOutput& output);
 
 // Takes the open input's size anew (input 0 may have been opened long before it is read).
 void refresh_input_size(MonthInputs& inputs);
 
 // Closes the open input and opens input `index` in its place. Besides the open errors, a
-// directory is F6415 and the output file F6413 (naming the output).
+// directory is F6415 and a written file F6413 (naming it).
 void open_input_at(MonthInputs& inputs, std::size_t index, const GuardedOutput& output);
 
 // Closes the open input and takes input `index`, opened ahead of time as fd (closed with the

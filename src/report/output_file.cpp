@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "core/checked_write.hpp"
 #include "core/run_error.hpp"
@@ -140,20 +141,30 @@ void flush_output_file(OutputFile& file) {
   }
 }
 
-void commit_output_file(OutputFile& file) {
-  flush_output_file(file);
+void commit_output_file(OutputFile& file, std::span<ReplacementFile* const> together) {
+  try {
+    flush_output_file(file);
+    if (file.device == OutputDevice::file && !file.replacement && file.old_content_discarded) {
+      // A regular file written in place: its bytes reach the disk, or the run says why not (a
+      // write the system took but could not keep shows here, never as a success).
+      struct stat status {};
+      if (::fstat(file.fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        while (::fsync(file.fd) != 0) {
+          if (errno != EINTR) fail(file, write_error_number(errno));
+        }
+      }
+    }
+  } catch (...) {
+    for (ReplacementFile* other : together) abandon_replacement(*other);
+    throw;
+  }
+  std::vector<ReplacementFile*> files;
   if (file.replacement) {
     file.fd = -1;
-    commit_replacement(*file.replacement);
-  } else if (file.device == OutputDevice::file && file.old_content_discarded) {
-    // A regular file written in place: its bytes reach the disk, or the run says why not (a
-    // write the system took but could not keep shows here, never as a success).
-    struct stat status {};
-    if (::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode)) return;
-    while (::fsync(file.fd) != 0) {
-      if (errno != EINTR) fail(file, write_error_number(errno));
-    }
+    files.push_back(&*file.replacement);
   }
+  files.insert(files.end(), together.begin(), together.end());
+  commit_replacements(files);
 }
 
 void abandon_output_file(OutputFile& file) {

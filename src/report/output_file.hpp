@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -56,8 +57,10 @@ void flush_output_file(OutputFile& file);
 
 // After the last record: writes out what is buffered and commits a replacement, so that the
 // new file takes the old one's place; a regular file written in place is flushed to the disk.
-// Same errors, and a failed replacement is removed.
-void commit_output_file(OutputFile& file);
+// The files `together` (the exports, complete) are committed with it, all at once, and only
+// when the tables are complete. Same errors, and a failed replacement is removed, with those
+// files.
+void commit_output_file(OutputFile& file, std::span<ReplacementFile* const> together = {});
 
 // After a failed run: a replacement's new file is removed and the old file stays as it was; a
 // file written directly gets what is still buffered (same errors).

@@ -10,11 +10,13 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "core/month_store.hpp"
 #include "core/removal_on_signal.hpp"
 #include "core/run_error.hpp"
 #include "core/run_options.hpp"
+#include "export/export_folder.hpp"
 #include "export/month_export.hpp"
 #include "input/input_source.hpp"
 #include "input/month_inputs.hpp"
@@ -50,12 +52,12 @@ constexpr std::array<std::string_view, 4> kEditingMenu{
 struct RunFiles {
   std::optional<MonthInputs> inputs;  // closes the input it has open
   std::optional<OutputFile> output;
-  bool output_owned = true;
+  GuardedOutput written;              // the files the run writes, as the inputs must not be
   RunFiles() = default;
   RunFiles(const RunFiles&) = delete;
   RunFiles& operator=(const RunFiles&) = delete;
   ~RunFiles() {
-    if (output && !output->replacement && output->fd >= 0 && output_owned) ::close(output->fd);
+    if (output && !output->replacement && output->fd > 2) ::close(output->fd);
   }
 };
 
@@ -91,28 +93,49 @@ void read_inputs(Month& month, RunFiles& files, Console& notices) {
   }
   try {
     MonthStore& store = *month.store;
-    read_month_records(*files.inputs, guard_of(*files.output), *month.record,
+    read_month_records(*files.inputs, files.written, *month.record,
                        [&](const SaoRecord& record) { file_and_report(record, store, notices); });
   } catch (...) {
     end_console_holding(notices);
     throw;
   }
   end_console_holding(notices);
+  files.inputs.reset();  // read: their descriptors are free for the files written now
+}
+
+// The files the run writes, guarded against the inputs from now on: the tables file, and the
+// files of the export folder where they exist. The first input is open already.
+void guard_written_files(RunFiles& files, const std::string& export_folder = "") {
+  files.written = guard_of(*files.output);
+  if (!export_folder.empty()) {
+    for (const std::string& name : export_file_names()) {
+      guard_file(files.written, export_path(export_folder, name));
+    }
+  }
+  refuse_guarded_input(files.inputs->fd, files.written);
 }
 
 // The one end of both ways of running: the fourteen pages of the month, and first the exports
-// when a folder is given for them, so that a failed export leaves the tables as they were.
-// Both show the same tables, computed once.
+// when a folder is given for them; both show the same tables, computed once. The tables and
+// the exports take the place of the old ones together, once every one of them is complete, so
+// that a failed run leaves all as it was.
 void write_pages(const Month& month, OutputFile& output, const RunOptions& options,
                  const std::string& export_folder = "") {
   const float latitude = month.record->constants[3];
   const float longitude = month.record->constants[4];
   const std::unique_ptr<const MonthTables> tables = compute_month_tables(*month.store);
+  std::optional<MonthExport> exported;
   if (!export_folder.empty()) {
-    export_month(export_folder, *month.store, *tables, options, latitude, longitude);
+    exported.emplace(
+        export_month(export_folder, *month.store, *tables, options, latitude, longitude));
   }
   write_table_pages(output, *month.store, *tables, options, latitude, longitude);
-  commit_output_file(output);
+  std::vector<ReplacementFile*> together;
+  if (exported) {
+    for (ReplacementFile& file : exported->files) together.push_back(&file);
+  }
+  commit_output_file(output, together);
+  if (exported) keep_made_folders(exported->folders);
 }
 
 // ---- the dialogue ----
@@ -129,6 +152,7 @@ void run_dialogue(const std::vector<std::string>& arguments, InputSource& answer
   options.output_file_name = ask_text(dialogue, "Enter name of output file.", "A", 40);
   const std::string output_name = name_to_open(dialogue, options.output_file_name, 3);
   files.output = open_output_file(output_name, console, files.inputs->fd);
+  guard_written_files(files);
 
   options.station_name = ask_text(dialogue, "Enter ionosonde station name, A30", "A30", 30);
   options.system_name = ask_text(dialogue, "Enter ionosonde system name, A30", "A30", 30);
@@ -162,21 +186,36 @@ void explain_refused_output(RunError& error, std::string_view output_name) {
   }
 }
 
+// An export file refused as one of the inputs says so too.
+void explain_refused_export(RunError& error, const std::string& export_folder) {
+  if (export_folder.empty() || error.number != kErrorFileAlreadyOpen) return;
+  for (const std::string& name : export_file_names()) {
+    if (error.file == export_path(export_folder, name)) {
+      error.message += ": the export writes this file, and it is one of the inputs, which are "
+                       "never written";
+      return;
+    }
+  }
+}
+
 void run_options(const CommandLine& line, const ProgramStreams& streams, Console& notices,
                  Console& pages, RunFiles& files) {
   Month month;
+  if (!line.export_folder.empty() && !is_standard_stream(line.output_name)) {
+    refuse_output_in_export_folder(line.output_name, line.export_folder, export_file_names());
+  }
   files.inputs.emplace(open_month_inputs(line.inputs, true));
   try {
     if (is_standard_stream(line.output_name)) {
       files.output = standard_output_file(streams.output, pages);
-      files.output_owned = false;
-      refuse_guarded_input(files.inputs->fd, guard_of(*files.output));
     } else {
       files.output = open_output_file(line.output_name, pages, files.inputs->fd);
     }
+    guard_written_files(files, line.export_folder);
     read_inputs(month, files, notices);
   } catch (RunError& error) {
     explain_refused_output(error, files.output ? files.output->name : line.output_name);
+    explain_refused_export(error, line.export_folder);
     throw;
   }
   write_pages(month, *files.output, line.options, line.export_folder);

@@ -38,27 +38,69 @@ void expect_open_error(const std::string& target, int number) {
   EXPECT_EQ(error->file, target);
 }
 
+std::vector<ReplacementFile*> pointers(std::vector<ReplacementFile>& files) {
+  std::vector<ReplacementFile*> each;
+  for (ReplacementFile& file : files) each.push_back(&file);
+  return each;
+}
+
 struct ReplacementFileTest : ::testing::Test {
   WorkDir dir;
   std::string at(const std::string& name) const { return (dir.path / name).string(); }
 };
 
+// Written open, the new file has no name where the file system allows that (nothing is left
+// of it, whatever ends the process), else a hidden one; set aside it has a hidden name and no
+// descriptor; committed, it is the target.
 TEST_F(ReplacementFileTest, NewFileAppearsOnlyAtCommit) {
   const mode_t mask = ::umask(022);
-  {
-    ReplacementFile file = begin_replacement(at("tables.txt"));
-    write_replacement(file, "first ");
-    write_replacement(file, "second\r\n");
-    EXPECT_FALSE(dir.exists("tables.txt"));
-    ASSERT_EQ(dir.names().size(), 1u);
-    EXPECT_EQ(dir.names()[0].rfind(".tables.txt.", 0), 0u);  // hidden, beside it
-    commit_replacement(file);
-    commit_replacement(file);  // a second commit does nothing
+  for (const bool set_aside : {false, true}) {
+    SCOPED_TRACE(set_aside);
+    {
+      ReplacementFile file = begin_replacement(at("tables.txt"));
+      write_replacement(file, "first ");
+      write_replacement(file, "second\r\n");
+      EXPECT_FALSE(dir.exists("tables.txt"));
+      if (set_aside) {
+        set_aside_replacement(file);
+        EXPECT_EQ(file.fd, -1);
+      }
+      if (file.unnamed) {
+        EXPECT_EQ(dir.names(), std::vector<std::string>{});
+      } else {
+        ASSERT_EQ(dir.names().size(), 1u);
+        EXPECT_EQ(dir.names()[0].rfind(".tables.txt.", 0), 0u);  // hidden, beside it
+      }
+      commit_replacement(file);
+      commit_replacement(file);  // a second commit does nothing
+    }
+    EXPECT_EQ(dir.read("tables.txt"), "first second\r\n");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"tables.txt"});
+    EXPECT_EQ(permission_bits(dir.path / "tables.txt"), 0644u);  // as any new file
+    fs::remove(dir.path / "tables.txt");
   }
   ::umask(mask);
-  EXPECT_EQ(dir.read("tables.txt"), "first second\r\n");
-  EXPECT_EQ(dir.names(), std::vector<std::string>{"tables.txt"});
-  EXPECT_EQ(permission_bits(dir.path / "tables.txt"), 0644u);  // as any new file
+}
+
+// The path of the target may be as long as the system takes (4095 bytes); the new file's name
+// beside it never makes it fail, whether the file has one while written or not.
+TEST_F(ReplacementFileTest, TargetAsLongAsTheSystemTakesIsReplaced) {
+  std::string folder = dir.str();
+  while (folder.size() < 3800) {
+    folder += "/" + std::string(200, 'f');
+    ASSERT_TRUE(fs::create_directory(folder));
+  }
+  const std::string target = folder + "/" + std::string(4095 - folder.size() - 1, 't');
+  ASSERT_EQ(target.size(), 4095u);
+  for (const bool exists : {false, true}) {
+    SCOPED_TRACE(exists);
+    ReplacementFile file = begin_replacement(target);
+    write_replacement(file, exists ? "second" : "first");
+    set_aside_replacement(file);
+    commit_replacement(file);
+    EXPECT_EQ(WorkDir::read_file(target), exists ? "second" : "first");
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 TEST_F(ReplacementFileTest, OldFileKeepsItsPermissionBitsAndIsReplacedWhole) {
@@ -175,8 +217,8 @@ TEST_F(ReplacementFileTest, FilesWrittenTogetherAreCommittedTogether) {
     write_replacement(files.back(), "discarded");
     EXPECT_EQ(dir.read("a.txt"), "old a");
     EXPECT_FALSE(dir.exists("b.txt"));
-    commit_replacements(files);
-    commit_replacements(files);  // a second commit does nothing
+    commit_replacements(pointers(files));
+    commit_replacements(pointers(files));  // a second commit does nothing
   }
   EXPECT_EQ(dir.read("a.txt"), "new a.txt");
   EXPECT_EQ(dir.read("b.txt"), "new b.txt");
@@ -195,7 +237,7 @@ TEST_F(ReplacementFileTest, AFailedCommitOfFilesWrittenTogetherRemovesWhatIsNotR
   // b.txt turns into a folder that is not empty: its rename must fail.
   fs::remove(dir.path / "b.txt");
   fs::create_directories(dir.path / "b.txt" / "inside");
-  const std::optional<RunError> error = run_error_of([&] { commit_replacements(files); });
+  const std::optional<RunError> error = run_error_of([&] { commit_replacements(pointers(files)); });
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->operation, "WRITE");
   EXPECT_EQ(error->file, at("b.txt"));
@@ -207,7 +249,7 @@ TEST_F(ReplacementFileTest, AFailedCommitOfFilesWrittenTogetherRemovesWhatIsNotR
 TEST_F(ReplacementFileTest, DevicesAndFifosAreWrittenDirectly) {
   {
     ReplacementFile file = begin_replacement("/dev/null");
-    EXPECT_TRUE(file.path.empty());
+    EXPECT_TRUE(file.direct);
     write_replacement(file, "discarded");
     commit_replacement(file);
   }

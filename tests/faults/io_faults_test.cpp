@@ -61,6 +61,13 @@ std::function<void()> with_faults(const Environment& faults) {
   };
 }
 
+// Whether the file system of the folder makes files without a name (O_TMPFILE).
+bool unnamed_files_in(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (fd >= 0) ::close(fd);
+  return fd >= 0;
+}
+
 int count_pages(const std::string& tables) {
   return static_cast<int>(std::count(tables.begin(), tables.end(), '\f'));
 }
@@ -248,7 +255,7 @@ TEST_F(IoFaultTest, FileMountedOnItsOwnIsWrittenInPlace) {
   EXPECT_EQ(dir.read("mounted.txt"), expected_tables);
 
   ReplacementFile file = begin_replacement(mounted);
-  EXPECT_TRUE(file.path.empty());  // written directly
+  EXPECT_TRUE(file.direct);  // written directly
   write_replacement(file, "short\n");
   commit_replacement(file);
   EXPECT_EQ(dir.read("mounted.txt"), "short\n");
@@ -258,20 +265,24 @@ TEST_F(IoFaultTest, FileMountedOnItsOwnIsWrittenInPlace) {
                                                    "tables.txt"}));
 }
 
+// Every signal whose default action ends the process ends the run with it, after removing the
+// new file; SIGKILL cannot be caught, but the new file has no name while it is written (where
+// the file system allows that, as here), so nothing of it stays either. Found by
+// `saotables -o out.txt big.sao 2>&1 >/dev/null | head -c 10` (SIGPIPE), `kill -USR1`,
+// `ulimit -t` (SIGXCPU) leaving `.out.txt.XXXXXX`.
 TEST_F(IoFaultTest, SignalWhileWritingThePages) {
-  // SIGKILL cannot be caught: the new file stays behind, the old tables are whole.
-  const ProgramRun killed = run(with_faults({{"SAOTABLES_FAULT_SIGNAL_AT", "30000:9"}}));
-  EXPECT_EQ(killed.status, 128 + SIGKILL);
-  EXPECT_EQ(dir.read("tables.txt"), kOld);
-  const std::vector<std::string> left = dir.names();
-  ASSERT_EQ(left.size(), 3u);
-  EXPECT_EQ(left[0].rfind(".tables.txt.", 0), 0u);
-  fs::remove(dir.path / left[0]);
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int signal_number : {SIGKILL, SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGALRM, SIGUSR1,
+                            SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGRTMIN}) {
     SCOPED_TRACE(signal_number);
     const ProgramRun ended = run(
         with_faults({{"SAOTABLES_FAULT_SIGNAL_AT", "30000:" + std::to_string(signal_number)}}));
     EXPECT_EQ(ended.status, 128 + signal_number);
+    if (signal_number == SIGKILL && !unnamed_files_in(dir.str())) {
+      const std::vector<std::string> left = dir.names();
+      ASSERT_EQ(left.size(), 3u);
+      EXPECT_EQ(left[0].rfind(".tables.txt.", 0), 0u);
+      fs::remove(dir.path / left[0]);
+    }
     expect_old_tables_kept();
   }
 }
@@ -282,11 +293,13 @@ TEST_F(IoFaultTest, CtrlCDuringTheDialogueRemovesTheNewFile) {
     testing::StartedProgram program;
     testing::start_piped(program, dir.str());
     testing::send_answers(program, std::string("input.sao\n") + output + "\n");
-    // The new file is made when the output is opened; the program then waits for the station.
-    for (int waited = 0; dir.names().size() < 3 && waited < 1000; ++waited) {
+    // The new file is made when the output is opened; the program then asks for the station.
+    for (int waited = 0;
+         program.output.bytes().find("station name") == std::string::npos && waited < 1000;
+         ++waited) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_EQ(dir.names().size(), 3u);
+    EXPECT_NE(program.output.bytes().find("station name"), std::string::npos);
     ::kill(program.pid, SIGINT);
     const ProgramRun result = testing::finish_program(program);
     EXPECT_EQ(result.status, 128 + SIGINT);
