@@ -566,6 +566,101 @@ TEST_F(ExportTest, AFolderThatCannotBeWrittenEndsTheRunAndLeavesTheTablesAsTheyW
   if (!ran) GTEST_SKIP() << "could not run as an ordinary user";
 }
 
+// No file a run writes may be one of its inputs: an export file that is an input (itself, or
+// through a symbolic or a hard link, named or in an input folder) is refused with F6413 naming
+// it, and nothing is written. Found by `saotables -o t --export e e/hourly.csv`, which turned
+// the input into CSV, and by a link e/month.json -> ../data.sao.
+TEST_F(ExportTest, AnExportFileThatIsAnInputIsRefused) {
+  const std::string month = WorkDir::read_file(kExample);
+  std::filesystem::create_directories(dir.path / "e");
+  std::filesystem::create_directories(dir.path / "data");
+  dir.write("e/hourly.csv", month);
+  dir.write("data.sao", month);
+  dir.write("data/day.sao", month);
+  std::filesystem::create_symlink("../data.sao", dir.path / "e" / "month.json");
+  std::filesystem::create_hard_link(dir.path / "data" / "day.sao", dir.path / "e" / "index.html");
+  struct Case {
+    std::string input;
+    std::string refused;
+  };
+  const std::vector<Case> cases{
+      {"e/hourly.csv", "e/hourly.csv"},
+      {"data.sao", "e/month.json"},
+      {"data", "e/index.html"},
+      {"data/day.sao", "e/index.html"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    const ProgramRun result = run_piped(dir.str(), "", {"-q", "-o", "t", "--export", "e", c.input});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.error, "\r\nsaotables(" + c.refused + ") : run-time error F6413: OPEN(" +
+                                c.refused + ")\r\n- file already open\r\n");
+    EXPECT_FALSE(dir.exists("t"));
+  }
+  EXPECT_EQ(dir.read("e/hourly.csv"), month);
+  EXPECT_EQ(dir.read("data.sao"), month);
+  EXPECT_EQ(dir.read("data/day.sao"), month);
+  EXPECT_EQ(dir.names("e"), (std::vector<std::string>{"hourly.csv", "index.html", "month.json"}));
+}
+
+// The tables and the exports take the old ones' places together, at the end: a run whose
+// tables fail leaves the old exports as they were. Found by
+// `saotables --station NEW -o /dev/full --export exp month.sao`, which replaced exp/ and then
+// failed.
+TEST_F(ExportTest, ARunWhoseTablesFailLeavesTheOldExports) {
+  const ExportRun old_export = run_export(kExample.string(), "month", {"--station", "OLD"});
+  ASSERT_EQ(old_export.run.status, 0) << old_export.run.error;
+  const std::vector<std::string> arguments{"-q",       "--station", "NEW",
+                                           "-o",       "/dev/full", "--export",
+                                           "month",    kExample.string()};
+  const ProgramRun result = run_piped(dir.str(), "", arguments);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.error,
+            "\r\nsaotables(/dev/full) : run-time error F6422: WRITE(/dev/full)\r\n"
+            "- no space left on device\r\n");
+  ExportRun after;
+  for (const std::string& name : export_files()) {
+    after.files[name] = WorkDir::read_file(dir.path / "month" / name);
+  }
+  EXPECT_TRUE(after.files == old_export.files);
+  EXPECT_EQ(dir.names("month").size(), export_files().size());
+}
+
+// An output name that is the export folder, or one of its files, is refused before anything
+// is read or made (the input named here does not exist: its report would come first
+// otherwise). Found by `saotables -o X --export X`, which made the folder X and then failed
+// with a misleading write error.
+TEST_F(ExportTest, AnOutputNameInTheExportIsRefusedBeforeAnythingIsRead) {
+  std::filesystem::create_directories(dir.path / "made");
+  struct Case {
+    std::string output;
+    std::string folder;
+    std::string why;
+  };
+  const std::vector<Case> cases{
+      {"X", "X", "the output file is the export folder"},
+      {"X", "./X/", "the output file is the export folder"},
+      {"made", "made", "the output file is the export folder"},
+      {"X/hourly.csv", "X", "the output file is a file of the export"},
+      {"./made/../made/index.html", "made", "the output file is a file of the export"},
+      {"made/foF2.svg", "made/", "the output file is a file of the export"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output + " --export " + c.folder);
+    const ProgramRun result =
+        run_piped(dir.str(), "", {"-q", "-o", c.output, "--export", c.folder, "missing.sao"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.error, "\r\nsaotables(" + c.output + ") : run-time error F6413: OPEN(" +
+                                c.output + ")\r\n- file already open: " + c.why + "\r\n");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"made"});
+    EXPECT_EQ(dir.names("made"), std::vector<std::string>{});
+  }
+  // A file beside the exports, or deeper in their folder, is no export's.
+  const ProgramRun beside =
+      run_piped(dir.str(), "", {"-q", "-o", "made/tables.txt", "--export", "made", kExample.string()});
+  EXPECT_EQ(beside.status, 0) << beside.error;
+}
+
 // The README's picture is what examples/make-plot.sh makes of the example month today.
 TEST_F(ExportTest, TheReadmePlotIsCurrent) {
   const std::filesystem::path committed = kSource / "examples" / "example-foF2.svg";

@@ -12,6 +12,7 @@
 
 #include "support/ordinary_user.hpp"
 #include "support/run_binary.hpp"
+#include "support/run_command.hpp"
 #include "support/small_month.hpp"
 #include "support/work_dir.hpp"
 
@@ -96,6 +97,48 @@ TEST_F(OutputReplacementTest, OutputNamingTheInputThroughALinkIsRefused) {
             "- file already open\r\n");
   EXPECT_EQ(WorkDir::read_file(dir.path / "input.sao"),
             WorkDir::read_file(kSmallMonth / "input.sao"));
+}
+
+// An output name as long as the system takes is written: the new file beside it never makes
+// it fail. Found by a 4,088-byte path that `touch` takes, refused with F6409.
+TEST_F(OutputReplacementTest, OutputNameAsLongAsTheSystemTakesIsWritten) {
+  std::string folder = "deep";
+  while (dir.str().size() + 1 + folder.size() < 3800) folder += "/" + std::string(200, 'd');
+  fs::create_directories(dir.path / folder);
+  const std::string output = folder + "/" + std::string(4088 - dir.str().size() - 2 - folder.size(), 't');
+  ASSERT_EQ((dir.path / output).string().size(), 4088u);
+  for (const char* old : {"", "old tables\r\n"}) {
+    SCOPED_TRACE(*old == '\0' ? "a new file" : "an old one");
+    if (*old != '\0') dir.write(output, old);
+    const ProgramRun result = run_piped(
+        dir.str(), "", {"-o", (dir.path / output).string(), "--station", "Small Station",
+                        "--system", "Test Sounder", "--scaling", "1", "--editing", "1",
+                        "input.sao"});
+    EXPECT_EQ(result.status, 0) << result.error;
+    EXPECT_TRUE(dir.read(output) == expected);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path / folder), fs::directory_iterator()), 1);
+  }
+}
+
+// An output that is the program's own standard output or error is written through it, as the
+// shell opened it: appending keeps what the file holds. Found by `-o /dev/stdout >> log`,
+// which emptied the log.
+TEST_F(OutputReplacementTest, OwnStandardOutputOrErrorKeepsItsAppendMode) {
+  const std::string program = testing::shell_word(SAOTABLES_BINARY);
+  const std::vector<std::string> commands{
+      program + " -q -o /dev/stdout \"$@\" >> log",
+      program + " -q -o /dev/stderr \"$@\" 2>> log",
+      program + " -q -o log \"$@\" >> log",
+  };
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    dir.write("log", "the log before\n");
+    const testing::CommandRun result = testing::run_command(
+        "cd " + testing::shell_word(dir.str()) + " && set -- --station 'Small Station' " +
+        "--system 'Test Sounder' --scaling 1 --editing 1 input.sao && { " + command + "; }");
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_TRUE(dir.read("log") == "the log before\n" + expected);
+  }
 }
 
 // Permissions, seen by an ordinary user: a file without write permission gives the WRITE

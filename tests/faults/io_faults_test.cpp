@@ -473,5 +473,163 @@ TEST_F(StreamTest, BinaryGarbageAndNulBytesEndInTablesOrAReport) {
   }
 }
 
+// The reader of the tables goes away early: the run ends as `cat` does there, by SIGPIPE, or
+// with the write error's report where SIGPIPE is ignored; it never waits for ever. Found by
+// `saotables -q -o /dev/stdout month.sao | head -c 10` and a FIFO whose reader stops early,
+// which hung once the pages passed what the pipe holds.
+TEST_F(StreamTest, ReaderOfAPipeOrFifoThatGoesAwayEndsTheRun) {
+  fs::copy_file(testing::kExampleMonth, dir.path / "month.sao");  // pages beyond 64 KiB
+  ASSERT_EQ(::mkfifo((dir.path / "tables.fifo").c_str(), 0600), 0);
+  struct Case {
+    const char* output;
+    bool sigpipe_ignored;
+    int status;
+    std::string error;
+  };
+  const std::vector<Case> cases{
+      {"/dev/stdout", false, 128 + SIGPIPE, ""},
+      {"/dev/stdout", true, 1, report("/dev/stdout", "F6423: WRITE(/dev/stdout)", "write error")},
+      {"tables.fifo", false, 128 + SIGPIPE, ""},
+      {"tables.fifo", true, 1, report("tables.fifo", "F6423: WRITE(tables.fifo)", "write error")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.output) + (c.sigpipe_ignored ? ", SIGPIPE ignored" : ""));
+    const bool fifo = std::string(c.output) == "tables.fifo";
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    testing::StartedProgram program;
+    testing::start_piped(program, dir.str(), {"-q", "-o", c.output, "month.sao"}, [&] {
+      ::signal(SIGPIPE, c.sigpipe_ignored ? SIG_IGN : SIG_DFL);
+      if (!fifo) ::dup2(pipe_fds[1], 1);
+      ::close(pipe_fds[0]);
+      ::close(pipe_fds[1]);
+    });
+    ::close(pipe_fds[1]);
+    const int reader = fifo ? ::open((dir.path / "tables.fifo").c_str(), O_RDONLY) : pipe_fds[0];
+    if (fifo) ::close(pipe_fds[0]);
+    char first[10];
+    EXPECT_EQ(::read(reader, first, sizeof first), 10);
+    ::close(reader);  // and goes away
+    int waited = 0;
+    for (; waited < 2000 && ::waitpid(program.pid, nullptr, WNOHANG | WNOWAIT) == 0; ++waited) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (waited == 2000) {
+      ADD_FAILURE() << "the run did not end within 10 s of the reader going away";
+      ::kill(program.pid, SIGKILL);
+    }
+    const ProgramRun result = testing::finish_program(program);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.error, c.error);
+  }
+}
+
+// The month's exports written beside the tables, as an options run writes them.
+std::vector<std::string> export_arguments(const std::string& station, const std::string& output,
+                                          const std::string& folder) {
+  return {"-q", "--station", station, "-o", output, "--export", folder, "input.sao"};
+}
+
+// Each file of a folder with its bytes: what a run left there.
+std::map<std::string, std::string> folder_files(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  if (!fs::exists(folder)) return files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    files[entry.path().filename().string()] = WorkDir::read_file(entry.path());
+  }
+  return files;
+}
+
+// A signal while the new tables and exports take the old ones' places leaves all of them old
+// or all of them new, never a mix (a signal in the loop of renames used to). The signal comes
+// just before the tables' rename, the 10th and the last.
+TEST_F(IoFaultTest, SignalDuringTheCommitLeavesAllOldOrAllNew) {
+  ASSERT_EQ(run_piped(dir.str(), "", export_arguments("OLD", "tables.txt", "exp")).status, 0);
+  const std::map<std::string, std::string> old_files = folder_files(dir.path / "exp");
+  const std::string old_tables = dir.read("tables.txt");
+  ASSERT_EQ(old_files.size(), 18u);
+  ASSERT_EQ(run_piped(dir.str(), "", export_arguments("NEW", "new.txt", "new")).status, 0);
+  const std::map<std::string, std::string> new_files = folder_files(dir.path / "new");
+  const std::string new_tables = dir.read("new.txt");
+  for (const char* rename_number : {"1", "10", "19"}) {
+    for (int signal_number : {SIGTERM, SIGINT, SIGUSR1}) {
+      SCOPED_TRACE(std::string("rename ") + rename_number + ", signal " +
+                   std::to_string(signal_number));
+      const ProgramRun ended = run_piped(
+          dir.str(), "", export_arguments("NEW", "tables.txt", "exp"),
+          with_faults({{"SAOTABLES_FAULT_SIGNAL_AT_RENAME",
+                        std::string(rename_number) + ":" + std::to_string(signal_number)}}));
+      EXPECT_EQ(ended.status, 128 + signal_number);
+      const std::map<std::string, std::string> files = folder_files(dir.path / "exp");
+      const std::string tables = dir.read("tables.txt");
+      EXPECT_TRUE((files == old_files && tables == old_tables) ||
+                  (files == new_files && tables == new_tables));
+      ASSERT_EQ(run_piped(dir.str(), "", export_arguments("OLD", "tables.txt", "exp")).status, 0);
+    }
+  }
+}
+
+// A signal, a write error or a full disk while the exports are written: the old tables and
+// exports stay as they were, no new file is left, and the folders this run made for the
+// exports go again (those that were there stay). Found by `--export x/y` on a full disk,
+// which left x/ and x/y/, and by SIGTERM while the exports were written.
+TEST_F(IoFaultTest, FailedExportLeavesNothingOfItsOwn) {
+  ASSERT_EQ(run_piped(dir.str(), "", export_arguments("OLD", "tables.txt", "kept")).status, 0);
+  const std::map<std::string, std::string> kept = folder_files(dir.path / "kept");
+  const std::string old_tables = dir.read("tables.txt");
+  long export_bytes = 0;
+  for (const auto& [name, bytes] : kept) export_bytes += static_cast<long>(bytes.size());
+  const std::string in_the_tables = std::to_string(export_bytes + 30000);
+  struct Case {
+    const char* what;
+    Environment faults;
+    std::string output;
+    int status;
+  };
+  const std::vector<Case> cases{
+      {"SIGTERM in the exports", {{"SAOTABLES_FAULT_SIGNAL_AT", "20000:15"}}, "tables.txt",
+       128 + SIGTERM},
+      {"SIGPIPE in the exports", {{"SAOTABLES_FAULT_SIGNAL_AT", "60000:13"}}, "tables.txt",
+       128 + SIGPIPE},
+      {"write error in the exports", {{"SAOTABLES_FAULT_WRITE_EIO", "20000"}}, "tables.txt", 1},
+      {"write error in the tables", {{"SAOTABLES_FAULT_WRITE_EIO", in_the_tables}}, "tables.txt", 1},
+      {"a full disk for the tables", {}, "/dev/full", 1},
+  };
+  for (const Case& c : cases) {
+    for (const char* folder : {"x/y", "kept/x/y", "kept"}) {
+      SCOPED_TRACE(std::string(c.what) + ", --export " + folder);
+      const ProgramRun result = run_piped(dir.str(), "", export_arguments("NEW", c.output, folder),
+                                          with_faults(c.faults));
+      EXPECT_EQ(result.status, c.status) << result.error;
+      EXPECT_EQ(dir.read("tables.txt"), old_tables);
+      EXPECT_EQ(folder_files(dir.path / "kept"), kept);
+      EXPECT_EQ(dir.names(), (std::vector<std::string>{"input.sao", "kept", "tables.txt"}));
+    }
+  }
+}
+
+// The fewest open files the tables need are enough for the exports too: they are written one
+// file at a time. Found by `ulimit -n 16; saotables --export e ...`, which failed with F6418
+// after reading the whole month.
+TEST_F(IoFaultTest, ExportsNeedNoMoreOpenFilesThanTheTables) {
+  const auto with_open_files = [](rlim_t most) {
+    return [most] {
+      const struct rlimit limit {most, most};
+      ::setrlimit(RLIMIT_NOFILE, &limit);
+    };
+  };
+  rlim_t fewest = 4;
+  while (fewest < 64 &&
+         run_piped(dir.str(), "", {"-q", "-o", "tables.txt", "input.sao"},
+                   with_open_files(fewest)).status != 0) {
+    ++fewest;
+  }
+  ASSERT_LT(fewest, 64u);
+  const ProgramRun result = run_piped(dir.str(), "", export_arguments("NEW", "tables.txt", "exp"),
+                                      with_open_files(fewest));
+  EXPECT_EQ(result.status, 0) << "with " << fewest << " open files: " << result.error;
+  EXPECT_EQ(folder_files(dir.path / "exp").size(), 18u);
+}
+
 }  // namespace
 }  // namespace saotables

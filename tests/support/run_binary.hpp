@@ -29,11 +29,17 @@ struct ProgramRun {
   long peak_memory_kib = 0;  // the largest resident size it reached
 };
 
+// The program the runs start: the built one, or a copy of it (support/ordinary_user.hpp).
+inline std::string& program_to_run() {
+  static std::string program = SAOTABLES_BINARY;
+  return program;
+}
+
 [[noreturn]] inline void exec_program(const std::string& directory,
                                       const std::vector<std::string>& arguments) {
   if (::chdir(directory.c_str()) != 0) _exit(126);
   std::vector<char*> argv;
-  std::string program = SAOTABLES_BINARY;
+  std::string program = program_to_run();
   argv.push_back(program.data());
   std::vector<std::string> copies = arguments;
   for (std::string& argument : copies) argv.push_back(argument.data());

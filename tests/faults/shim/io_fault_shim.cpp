@@ -11,6 +11,7 @@
 //   SAOTABLES_FAULT_WRITE_EIO=N    writes to files fail with EIO once N bytes are written
 //   SAOTABLES_FAULT_FSYNC_EIO=1    fsync fails with EIO
 //   SAOTABLES_FAULT_SIGNAL_AT=N:S  signal S is raised once N bytes are written to files
+//   SAOTABLES_FAULT_SIGNAL_AT_RENAME=K:S  signal S is raised just before the K-th rename (1 on)
 #include <dlfcn.h>
 #include <signal.h>
 #include <unistd.h>
@@ -27,6 +28,8 @@ using ReadFunction = ssize_t (*)(int, void*, size_t);
 using PreadFunction = ssize_t (*)(int, void*, size_t, off_t);
 using WriteFunction = ssize_t (*)(int, const void*, size_t);
 using FsyncFunction = int (*)(int);
+using RenameatFunction = int (*)(int, const char*, int, const char*);
+using RenameFunction = int (*)(const char*, const char*);
 
 long setting(const char* name, long absent) {
   const char* text = std::getenv(name);
@@ -41,12 +44,19 @@ struct Faults {
   bool fsync_eio = setting("SAOTABLES_FAULT_FSYNC_EIO", 0) != 0;
   long signal_at = setting("SAOTABLES_FAULT_SIGNAL_AT", -1);
   int signal_number = 0;
+  long rename_signal_at = setting("SAOTABLES_FAULT_SIGNAL_AT_RENAME", -1);
+  int rename_signal_number = 0;
   long file_bytes_written = 0;
+  long renames = 0;
   std::atomic<long> calls{0};  // reads may come from several threads
   Faults() {
-    if (const char* text = std::getenv("SAOTABLES_FAULT_SIGNAL_AT")) {
-      if (const char* colon = std::strchr(text, ':')) signal_number = std::atoi(colon + 1);
-    }
+    signal_number = signal_of("SAOTABLES_FAULT_SIGNAL_AT");
+    rename_signal_number = signal_of("SAOTABLES_FAULT_SIGNAL_AT_RENAME");
+  }
+  static int signal_of(const char* name) {
+    const char* text = std::getenv(name);
+    const char* colon = text == nullptr ? nullptr : std::strchr(text, ':');
+    return colon == nullptr ? 0 : std::atoi(colon + 1);
   }
 };
 
@@ -159,4 +169,26 @@ extern "C" int fsync(int fd) {
     return -1;
   }
   return real_fsync(fd);
+}
+
+namespace {
+
+void before_rename() {
+  Faults& settings = faults();
+  if (++settings.renames == settings.rename_signal_at) ::raise(settings.rename_signal_number);
+}
+
+}  // namespace
+
+extern "C" int renameat(int old_folder, const char* old_name, int new_folder,
+                        const char* new_name) {
+  static const RenameatFunction real_renameat = next<RenameatFunction>("renameat");
+  before_rename();
+  return real_renameat(old_folder, old_name, new_folder, new_name);
+}
+
+extern "C" int rename(const char* old_name, const char* new_name) {
+  static const RenameFunction real_rename = next<RenameFunction>("rename");
+  before_rename();
+  return real_rename(old_name, new_name);
 }
