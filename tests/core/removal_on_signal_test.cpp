@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "support/work_dir.hpp"
@@ -30,7 +31,8 @@ int in_child(Body body) {
 }
 
 TEST(RemovalOnSignal, RegisteredFilesGoAndTheSignalEndsTheProcess) {
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2,
+                            SIGXCPU, SIGABRT, SIGRTMIN, SIGRTMAX}) {
     SCOPED_TRACE(signal_number);
     WorkDir dir;
     for (const char* name : {"registered", "unregistered", "kept"}) dir.write(name, "x");
@@ -46,6 +48,36 @@ TEST(RemovalOnSignal, RegisteredFilesGoAndTheSignalEndsTheProcess) {
     EXPECT_TRUE(dir.exists("unregistered"));
     EXPECT_TRUE(dir.exists("kept"));
   }
+}
+
+// Folders go after the files, the deepest first, and only where they are empty; a file is
+// found through its folder where the whole path is longer than the system takes.
+TEST(RemovalOnSignal, FoldersGoOnceEmptyAndLongPathsAreReached) {
+  WorkDir dir;
+  std::filesystem::create_directories(dir.path / "made" / "deeper");
+  std::filesystem::create_directories(dir.path / "full");
+  dir.write("made/deeper/new", "x");
+  dir.write("full/someone-else's", "x");
+  std::string long_folder = dir.str() + "/";
+  while (long_folder.size() < 4000) {
+    long_folder += std::string(200, 'f') + "/";
+    std::filesystem::create_directory(long_folder);
+  }
+  const std::string long_name(250, 'n');
+  WorkDir::write_file_at(long_folder + long_name, "x");
+  const int ended = in_child([&] {
+    remove_files_on_signal();
+    register_folder_removal((dir.path / "made").c_str());
+    register_folder_removal((dir.path / "made" / "deeper").c_str());
+    register_folder_removal((dir.path / "full").c_str());
+    register_removal((dir.path / "made" / "deeper" / "new").c_str());
+    register_removal(long_folder.c_str(), long_name.c_str());
+    ::raise(SIGTERM);
+  });
+  EXPECT_EQ(ended, 128 + SIGTERM);
+  EXPECT_FALSE(dir.exists("made"));
+  EXPECT_TRUE(dir.exists("full/someone-else's"));
+  EXPECT_TRUE(std::filesystem::is_empty(long_folder));
 }
 
 TEST(RemovalOnSignal, AnIgnoredSignalStaysIgnored) {

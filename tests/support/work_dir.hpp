@@ -1,6 +1,9 @@
 // A fresh directory for a test's files, removed afterwards.
 #pragma once
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +41,18 @@ struct WorkDir {
     }
     std::sort(found.begin(), found.end());
     return found;
+  }
+
+  // A file at a path of any length (the C++ streams take at most what the system takes).
+  static void write_file_at(const std::string& path, const std::string& bytes) {
+    const std::size_t slash = path.rfind('/');
+    const int folder = ::open(path.substr(0, slash).c_str(), O_PATH | O_DIRECTORY);
+    const int fd = ::openat(folder, path.c_str() + slash + 1, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+      [[maybe_unused]] const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+      ::close(fd);
+    }
+    if (folder >= 0) ::close(folder);
   }
 
   static std::string read_file(const std::filesystem::path& file) {
