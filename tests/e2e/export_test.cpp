@@ -594,7 +594,9 @@ TEST_F(ExportTest, AnExportFileThatIsAnInputIsRefused) {
     const ProgramRun result = run_piped(dir.str(), "", {"-q", "-o", "t", "--export", "e", c.input});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.error, "\r\nsaotables(" + c.refused + ") : run-time error F6413: OPEN(" +
-                                c.refused + ")\r\n- file already open\r\n");
+                                c.refused + ")\r\n- file already open: the export writes "
+                                "this file, and it is one of the inputs, which are never "
+                                "written\r\n");
     EXPECT_FALSE(dir.exists("t"));
   }
   EXPECT_EQ(dir.read("e/hourly.csv"), month);
