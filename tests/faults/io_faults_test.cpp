@@ -625,6 +625,11 @@ TEST_F(IoFaultTest, ExportsNeedNoMoreOpenFilesThanTheTables) {
     ++fewest;
   }
   ASSERT_LT(fewest, 64u);
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' runtime takes descriptors of its own while it checks a call (a pipe to
+  // test memory): it gets two more here.
+  fewest += 2;
+#endif
   const ProgramRun result = run_piped(dir.str(), "", export_arguments("NEW", "tables.txt", "exp"),
                                       with_open_files(fewest));
   EXPECT_EQ(result.status, 0) << "with " << fewest << " open files: " << result.error;
