@@ -20,6 +20,15 @@ if [ "${1:-}" != build ]; then
   command -v mandoc >/dev/null 2>&1 || missing+=(mandoc)          # the manual page's check
   command -v xmllint >/dev/null 2>&1 || missing+=(libxml2-utils)  # the plots' XML check
   command -v chromium >/dev/null 2>&1 || missing+=(chromium)      # the export page's test
+  # The Python package (python/), built by pip into a virtual environment of Debian's Python,
+  # and its tests (pytest; a dask.distributed cluster on this machine).
+  [ -f /usr/lib/cmake/pybind11/pybind11Config.cmake ] || missing+=(pybind11-dev)
+  ls /usr/include/python3*/Python.h >/dev/null 2>&1 || missing+=(python3-dev)
+  for module in ensurepip:python3-venv setuptools:python3-setuptools wheel:python3-wheel \
+                numpy:python3-numpy pandas:python3-pandas pytest:python3-pytest \
+                dask:python3-dask distributed:python3-distributed; do
+    /usr/bin/python3 -c "import ${module%%:*}" >/dev/null 2>&1 || missing+=("${module#*:}")
+  done
 fi
 if [ "${1:-}" = fuzz ]; then  # make fuzz: clang and its libFuzzer and sanitizer runtimes
   command -v clang++-14 >/dev/null 2>&1 || missing+=(clang-14)

@@ -1,0 +1,356 @@
+// saotables._native: the month as the program reads it, for the Python package. The inputs are
+// read by the program's own reader into its month store, with the interpreter's lock released;
+// the month's tables, pages and exports are made by the program's own functions. The package
+// (python/saotables/) turns what this module returns into DataFrames.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/month_store.hpp"
+#include "core/run_error.hpp"
+#include "core/run_options.hpp"
+#include "export/characteristic_labels.hpp"
+#include "export/month_description.hpp"
+#include "export/month_export.hpp"
+#include "export/month_tables.hpp"
+#include "report/console.hpp"
+#include "report/output_file.hpp"
+#include "report/table_page_writer.hpp"
+#include "run/month_inputs.hpp"
+#include "run/sounding_loop.hpp"
+#include "sao/sao_record.hpp"
+
+namespace py = pybind11;
+
+namespace saotables {
+
+namespace {
+
+constexpr std::size_t kNameLength = 30;  // station and system names, as the pages take them
+
+// One month read from its inputs, with its tables computed once.
+struct ReadMonth {
+  std::unique_ptr<MonthStore> store = std::make_unique<MonthStore>();
+  std::unique_ptr<MonthTables> tables = std::make_unique<MonthTables>();
+  RunOptions options;
+  float latitude = 0.0F;
+  float longitude = 0.0F;
+  MonthDescription description;
+  std::mutex writing;  // the pages and the exports run the hourly selection on the store again
+};
+
+// A name as the pages take it: its first 30 bytes, filled with blanks.
+std::string page_name(const std::optional<std::string>& name) {
+  std::string fitted = name.value_or("");
+  fitted.resize(kNameLength, ' ');
+  return fitted;
+}
+
+// The month's tables and description, from its store.
+void complete(ReadMonth& month) {
+  read_month_tables(*month.store, *month.tables);
+  month.description =
+      describe_month(*month.store, month.options, month.latitude, month.longitude);
+}
+
+std::shared_ptr<ReadMonth> read_inputs(const std::vector<std::string>& names,
+                                       const std::optional<std::string>& station,
+                                       const std::optional<std::string>& system) {
+  auto month = std::make_shared<ReadMonth>();
+  month->options.station_name = page_name(station);
+  month->options.system_name = page_name(system);
+  {
+    const py::gil_scoped_release unlocked;
+    initialise(*month->store);
+    const auto record = std::make_unique<SaoRecord>();
+    MonthInputs inputs = open_month_inputs(names, false);
+    Console notices{-1, "notices"};
+    notices.silent = true;  // the package reports the notices from the store's counts
+    read_month(inputs, GuardedOutput{}, *record, *month->store, notices);
+    month->latitude = record->constants[3];
+    month->longitude = record->constants[4];
+    complete(*month);
+  }
+  return month;
+}
+
+double physical(std::int32_t value, int decimals) {
+  double divisor = 1.0;
+  for (int i = 0; i < decimals; ++i) divisor *= 10.0;
+  return value / divisor;  // both exact: the quotient is the decimal's nearest double
+}
+
+constexpr double kBlank = std::numeric_limits<double>::quiet_NaN();
+
+py::object position(const std::optional<std::int64_t>& tenths) {
+  if (!tenths) return py::none();
+  return py::float_(physical(static_cast<std::int32_t>(*tenths), 1));
+}
+
+// Every day and hour of the page: day, hour, and per characteristic its value in its physical
+// unit (NaN where the cell is blank) and the two characters after the value (None there).
+py::dict hourly_columns(const ReadMonth& month) {
+  const auto& labels = characteristic_labels();
+  const int rows = month.tables->days * kHours;
+  py::array_t<std::int64_t> days(rows), hours(rows);
+  auto day_at = days.mutable_unchecked<1>();
+  auto hour_at = hours.mutable_unchecked<1>();
+  py::dict columns;
+  for (int row = 0; row < rows; ++row) {
+    day_at(row) = row / kHours + 1;
+    hour_at(row) = row % kHours;
+  }
+  columns["day"] = days;
+  columns["hour"] = hours;
+  for (int k = 1; k <= kCharacteristics; ++k) {
+    py::array_t<double> values(rows);
+    auto value_at = values.mutable_unchecked<1>();
+    py::list letters(rows);
+    for (int row = 0; row < rows; ++row) {
+      const DayCell& cell = month.tables->characteristics[k].cells[row / kHours + 1][row % kHours];
+      value_at(row) = cell.shown ? physical(cell.value, labels[k].decimals) : kBlank;
+      letters[row] = cell.shown ? py::object(py::str(std::string{'/', cell.letter}))
+                                : py::object(py::float_(kBlank));
+    }
+    columns[py::str(labels[k].name)] = values;
+    columns[py::str(labels[k].name + "_letters")] = letters;
+  }
+  return columns;
+}
+
+// A row per characteristic and hour: the seven statistics in the physical unit (the count as
+// it is), NaN where the hour's count gives no such statistic.
+py::dict statistics_columns(const ReadMonth& month) {
+  const auto& labels = characteristic_labels();
+  const int rows = kCharacteristics * kHours;
+  py::list names(rows), units(rows);
+  py::array_t<std::int64_t> hours(rows);
+  auto hour_at = hours.mutable_unchecked<1>();
+  for (int row = 0; row < rows; ++row) {
+    const int k = row / kHours + 1;
+    names[row] = py::str(labels[k].name);
+    units[row] = py::str(labels[k].unit);
+    hour_at(row) = row % kHours;
+  }
+  py::dict columns;
+  columns["characteristic"] = names;
+  columns["unit"] = units;
+  columns["hour"] = hours;
+  for (const StatisticsName& statistic : kStatisticsNames) {
+    if (statistic.row == kCount) {
+      py::array_t<std::int64_t> counts(rows);
+      auto count_at = counts.mutable_unchecked<1>();
+      for (int row = 0; row < rows; ++row) {
+        const CharacteristicMonth& cells = month.tables->characteristics[row / kHours + 1];
+        count_at(row) = statistic_at(cells, kCount, row % kHours).value_or(0);
+      }
+      columns[py::str(statistic.key)] = counts;
+      continue;
+    }
+    py::array_t<double> values(rows);
+    auto value_at = values.mutable_unchecked<1>();
+    for (int row = 0; row < rows; ++row) {
+      const int k = row / kHours + 1;
+      const std::optional<std::int16_t> value =
+          statistic_at(month.tables->characteristics[k], statistic.row, row % kHours);
+      value_at(row) = value ? physical(*value, labels[k].decimals) : kBlank;
+    }
+    columns[py::str(statistic.key)] = values;
+  }
+  return columns;
+}
+
+// Every filed sounding in the order of its day: the day it is filed under, its time stamp's
+// seconds after midnight of that day (negative for the last five minutes of the day before,
+// which count for 00 UT), and per characteristic its value as filed in the physical unit (NaN
+// where the record carries none) and its letter (bytes, one per sounding).
+py::dict sounding_columns(const ReadMonth& month) {
+  const auto& labels = characteristic_labels();
+  const MonthStore& store = *month.store;
+  const int days = month.tables->days;
+  py::ssize_t rows = 0;
+  for (int day = 1; day <= days; ++day) rows += store.sounding_count[day];
+  py::array_t<std::int64_t> filed_days(rows), seconds(rows);
+  auto day_at = filed_days.mutable_unchecked<1>();
+  auto second_at = seconds.mutable_unchecked<1>();
+  py::ssize_t row = 0;
+  for (int day = 1; day <= days; ++day) {
+    for (int n = 1; n <= store.sounding_count[day]; ++n, ++row) {
+      const std::int32_t time = store.sounding_time[day][n];
+      const std::int64_t hour = time / 10000;
+      const std::int64_t minute = time / 100 % 100;
+      std::int64_t second = hour * 3600 + minute * 60 + time % 100;
+      if (hour == 23 && minute > 54) second -= 86400;  // filed under the next day
+      day_at(row) = day;
+      second_at(row) = second;
+    }
+  }
+  py::dict columns;
+  columns["day"] = filed_days;
+  columns["seconds"] = seconds;
+  for (int k = 1; k <= kCharacteristics; ++k) {
+    py::array_t<double> values(rows);
+    auto value_at = values.mutable_unchecked<1>();
+    std::string letters(static_cast<std::size_t>(rows), ' ');
+    row = 0;
+    for (int day = 1; day <= days; ++day) {
+      for (int n = 1; n <= store.sounding_count[day]; ++n, ++row) {
+        const std::int16_t value = store.values[k][day][n];
+        value_at(row) = value == kNoValue ? kBlank : physical(value, labels[k].decimals);
+        letters[static_cast<std::size_t>(row)] = store.letters[k][day][n];
+      }
+    }
+    columns[py::str(labels[k].name)] = values;
+    columns[py::str(labels[k].name + "_letter")] = py::bytes(letters);
+  }
+  return columns;
+}
+
+// The fourteen pages as the program writes them into a file.
+py::bytes table_pages(ReadMonth& month) {
+  std::string pages;
+  {
+    const py::gil_scoped_release unlocked;
+    const std::lock_guard<std::mutex> one_at_a_time(month.writing);
+    const int fd = ::memfd_create("saotables-pages", MFD_CLOEXEC);
+    if (fd < 0) throw make_error(6420, "OPEN", "pages", "pages");
+    struct Closing {
+      int fd;
+      ~Closing() { ::close(fd); }
+    } closing{fd};
+    OutputFile output = make_output_file(fd, "pages", OutputDevice::file, nullptr);
+    write_table_pages(output, *month.store, month.options, month.latitude, month.longitude);
+    flush_output_file(output);
+    const off_t size = ::lseek(fd, 0, SEEK_CUR);
+    pages.resize(static_cast<std::size_t>(size));
+    std::size_t done = 0;
+    while (done < pages.size()) {
+      const ssize_t got = ::pread(fd, pages.data() + done, pages.size() - done,
+                                  static_cast<off_t>(done));
+      if (got <= 0) throw make_error(6500, "READ", "pages", "pages");
+      done += static_cast<std::size_t>(got);
+    }
+  }
+  return py::bytes(pages);
+}
+
+void export_files(ReadMonth& month, const std::string& folder) {
+  const py::gil_scoped_release unlocked;
+  const std::lock_guard<std::mutex> one_at_a_time(month.writing);
+  export_month(folder, *month.store, month.options, month.latitude, month.longitude);
+}
+
+py::dict description_of(const ReadMonth& month) {
+  const MonthDescription& description = month.description;
+  py::dict about;
+  about["year"] = description.year;
+  about["month"] = description.month;
+  about["days"] = description.days;
+  about["station"] = description.station;
+  about["system"] = description.system;
+  about["latitude"] = position(description.latitude_tenths);
+  about["longitude"] = position(description.longitude_tenths);
+  py::list filed;
+  py::dict crowded;
+  for (int day = 1; day <= description.days; ++day) {
+    filed.append(description.soundings_filed[day]);
+    if (month.store->lost_count[day] > 0) crowded[py::int_(day)] = month.store->lost_count[day];
+  }
+  about["soundings_filed"] = filed;
+  about["crowded_days"] = crowded;
+  about["mixed_months"] = description.left_out.mixed_months;
+  about["unusable_time_stamps"] = description.left_out.unusable_time_stamps;
+  about["past_last_day"] = description.left_out.past_last_day;
+  return about;
+}
+
+// The characteristics in page order: name, physical unit, the page's unit and its decimals.
+py::list characteristics() {
+  py::list list;
+  const auto& labels = characteristic_labels();
+  for (int k = 1; k <= kCharacteristics; ++k) {
+    list.append(py::make_tuple(labels[k].name, labels[k].unit, labels[k].table_unit,
+                               labels[k].decimals));
+  }
+  return list;
+}
+
+// A month travels to another process of the same build (a pickle, as a cluster's workers send
+// their results) as its store's bytes and the names and position the pages take.
+static_assert(std::is_trivially_copyable_v<MonthStore>);
+
+py::tuple month_state(const ReadMonth& month) {
+  return py::make_tuple(
+      SAOTABLES_VERSION, sizeof(MonthStore),
+      py::bytes(reinterpret_cast<const char*>(month.store.get()), sizeof(MonthStore)),
+      py::bytes(month.options.station_name), py::bytes(month.options.system_name),
+      month.latitude, month.longitude);
+}
+
+std::shared_ptr<ReadMonth> month_from_state(const py::tuple& state) {
+  if (state.size() != 7 || state[0].cast<std::string>() != SAOTABLES_VERSION ||
+      state[1].cast<std::size_t>() != sizeof(MonthStore)) {
+    throw std::invalid_argument("a month of another build of saotables");
+  }
+  auto month = std::make_shared<ReadMonth>();
+  const std::string store = state[2].cast<std::string>();
+  if (store.size() != sizeof(MonthStore)) throw std::invalid_argument("a damaged month");
+  std::memcpy(month->store.get(), store.data(), sizeof(MonthStore));
+  month->options.station_name = state[3].cast<std::string>();
+  month->options.system_name = state[4].cast<std::string>();
+  month->latitude = state[5].cast<float>();
+  month->longitude = state[6].cast<float>();
+  complete(*month);
+  return month;
+}
+
+// A run-time error as the package raises it (saotables._errors.raised_error builds it).
+void raise_run_error(const RunError& error) {
+  const py::object build = py::module_::import("saotables._errors").attr("raised_error");
+  const py::object raised = build(error.number, error.operation, error.file, error.location,
+                                  error.message, py::bytes(format_report(error)));
+  PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(raised.ptr())), raised.ptr());
+}
+
+}  // namespace
+
+}  // namespace saotables
+
+PYBIND11_MODULE(_native, module) {
+  using namespace saotables;
+  module.doc() = "The program's reader, month store, tables, pages and exports.";
+  module.attr("version") = SAOTABLES_VERSION;
+  py::register_exception_translator([](std::exception_ptr thrown) {
+    try {
+      if (thrown) std::rethrow_exception(thrown);
+    } catch (const RunError& error) {
+      raise_run_error(error);
+    }
+  });
+  py::class_<ReadMonth, std::shared_ptr<ReadMonth>>(module, "ReadMonth")
+      .def("description", &description_of)
+      .def("hourly_columns", &hourly_columns)
+      .def("statistics_columns", &statistics_columns)
+      .def("sounding_columns", &sounding_columns)
+      .def("table_pages", &table_pages)
+      .def("export", &export_files, py::arg("folder"))
+      .def(py::pickle(&month_state, &month_from_state));
+  module.def("read_inputs", &read_inputs, py::arg("names"), py::arg("station"),
+             py::arg("system"));
+  module.def("characteristics", &characteristics);
+}

@@ -1,0 +1,236 @@
+"""saotables: the monthly tables of an ionosonde station's SAO records, as pandas DataFrames.
+
+The records are read by the program's own reader (the same code as the ``saotables`` command,
+at its speed), and the tables, pages and exports are the program's own:
+
+    import saotables
+    month = saotables.read_month("TR169/2020/04", station="Tromso", system="DPS-4")
+    print(month.year, month.month, month.latitude, month.longitude)
+    month.statistics.query("characteristic == 'foF2'")[["hour", "median", "count"]]
+    month.hourly.plot(x="time", y="foF2")
+
+``read_month`` reads one station-month; ``Month`` holds it (``.hourly``, ``.statistics``,
+``.soundings``, ``.tables()``, ``.export(folder)``). Bad data raise ``DataError`` (a
+``ValueError``), failures of the system an ``OSError`` with its errno; both carry the report's
+number, file, line and column and its text as the program prints it. Notices (soundings of
+other months, soundings beyond 1440 a day) go to Python's ``warnings`` as ``Notice``, one per
+kind with its count.
+"""
+
+from __future__ import annotations
+
+import os
+import warnings
+from typing import TYPE_CHECKING, Iterable, Union
+
+import numpy as np
+import pandas as pd
+
+from . import _native
+from ._errors import DataError
+
+if TYPE_CHECKING:
+    PathName = Union[str, bytes, os.PathLike[str], os.PathLike[bytes]]
+else:
+    PathName = Union[str, bytes, os.PathLike]
+
+__all__ = ["DataError", "Month", "Notice", "read_month"]
+__version__: str = _native.version
+
+_NAME_BYTES = 30  # station and system names keep their first 30 bytes, as on the pages
+
+_CHARACTERISTICS = [name for name, _, _, _ in _native.characteristics()]
+_MONTH_NAMES = ["", "January", "February", "March", "April", "May", "June", "July", "August",
+                "September", "October", "November", "December"]
+
+
+class Notice(UserWarning):
+    """A notice of the reading: soundings of other months, or beyond 1440 a day, left out."""
+
+
+def _path_bytes(name: PathName) -> bytes:
+    path = os.fsencode(name)
+    if not path:
+        raise ValueError("saotables: an input name is empty")
+    return path
+
+
+def _input_names(inputs: PathName | Iterable[PathName]) -> list[bytes]:
+    if isinstance(inputs, (str, bytes, os.PathLike)):
+        return [_path_bytes(inputs)]
+    names = [_path_bytes(name) for name in inputs]
+    if not names:
+        raise ValueError("saotables: no input given")
+    return names
+
+
+def _page_name(name: str | None, what: str) -> bytes | None:
+    if name is None:
+        return None
+    if "\n" in name or "\r" in name:
+        raise ValueError(f"saotables: the {what} name may not hold a line end")
+    return name.encode("utf-8")[:_NAME_BYTES]
+
+
+def _month_start(year: int, month: int) -> np.datetime64:
+    return np.datetime64(f"{year:04d}-{month:02d}-01", "ns")
+
+
+def _utc(times: np.ndarray) -> pd.DatetimeIndex:
+    return pd.DatetimeIndex(times).tz_localize("UTC")
+
+
+def _letters(column: list[object]) -> np.ndarray:
+    return np.array(column, dtype=object)
+
+
+class Month:
+    """One station-month as the program tabulates it.
+
+    ``year``, ``month`` (1..12), ``days`` (the days of the month), ``station`` and ``system``
+    (as given, without trailing blanks), ``latitude`` and ``longitude`` (degrees, rounded to
+    tenths as the pages print them, as the last record gave them; None where no record gave a
+    number), ``soundings_filed`` (per day, from day 1) and ``left_out`` (the soundings read but
+    not filed, by reason).
+
+    ``hourly``: a row per day and hour, ``time`` (datetime64[ns, UTC], the day and hour), then
+    for each characteristic in page order its value in its physical unit (MHz, km, none for
+    M3000F2; NaN where the page's cell is blank) and ``<name>_letters``, the two characters
+    after the value in its page cell: the numbers of ``hourly.csv``.
+    ``statistics``: a row per characteristic and hour: ``characteristic``, ``unit``, ``hour``,
+    ``median``, ``count``, ``upper_quartile``, ``lower_quartile``, ``quartile_range``,
+    ``upper_decile``, ``lower_decile`` (NaN where the hour's count gives no such statistic):
+    the rows of ``statistics.csv``.
+    ``soundings``: every filed sounding: ``time`` (its time stamp, UTC), ``day`` (the day it is
+    filed under: from 23:55 on a sounding counts for 00 UT of the next day), and per
+    characteristic its value as filed (NaN where the record carries none) and ``<name>_letter``.
+    ``tables()``: the fourteen pages, the bytes the program writes. ``export(folder)``: what
+    ``--export`` writes.
+    """
+
+    def __init__(self, native: _native.ReadMonth) -> None:
+        self._native = native
+        about = native.description()
+        self.year: int = about["year"]
+        self.month: int = about["month"]
+        self.days: int = about["days"]
+        self.station: str = about["station"]
+        self.system: str = about["system"]
+        self.latitude: float | None = about["latitude"]
+        self.longitude: float | None = about["longitude"]
+        self.soundings_filed: list[int] = about["soundings_filed"]
+        self.left_out: dict[str, int] = {
+            "mixed_months": about["mixed_months"],
+            "crowded_days": sum(about["crowded_days"].values()),
+            "unusable_time_stamps": about["unusable_time_stamps"],
+            "past_last_day": about["past_last_day"],
+        }
+        self._crowded_days: dict[int, int] = about["crowded_days"]
+        self._hourly: pd.DataFrame | None = None
+        self._statistics: pd.DataFrame | None = None
+        self._soundings: pd.DataFrame | None = None
+        self._tables: bytes | None = None
+
+    def __repr__(self) -> str:
+        return (f"<saotables.Month {self.year:04d}-{self.month:02d} {self.station!r}: "
+                f"{sum(self.soundings_filed)} soundings>")
+
+    @property
+    def hourly(self) -> pd.DataFrame:
+        """A row per day and hour: ``time``, then per characteristic its value and letters."""
+        if self._hourly is None:
+            columns = self._native.hourly_columns()
+            day, hour = columns.pop("day"), columns.pop("hour")
+            times = (_month_start(self.year, self.month) + (day - 1) * np.timedelta64(1, "D")
+                     + hour * np.timedelta64(1, "h"))
+            frame = {"time": _utc(times)}
+            for name, column in columns.items():
+                frame[name] = _letters(column) if name.endswith("_letters") else column
+            self._hourly = pd.DataFrame(frame)
+        return self._hourly.copy()
+
+    @property
+    def statistics(self) -> pd.DataFrame:
+        """A row per characteristic and hour: the seven statistics of the page."""
+        if self._statistics is None:
+            columns = self._native.statistics_columns()
+            columns["characteristic"] = _letters(columns["characteristic"])
+            columns["unit"] = _letters(columns["unit"])
+            self._statistics = pd.DataFrame(columns)
+        return self._statistics.copy()
+
+    @property
+    def soundings(self) -> pd.DataFrame:
+        """Every filed sounding: its time stamp, its day, its fourteen values and letters."""
+        if self._soundings is None:
+            columns = self._native.sounding_columns()
+            day, seconds = columns.pop("day"), columns.pop("seconds")
+            times = (_month_start(self.year, self.month) + (day - 1) * np.timedelta64(1, "D")
+                     + seconds * np.timedelta64(1, "s"))
+            frame: dict[str, object] = {"time": _utc(times), "day": day}
+            for name, column in columns.items():
+                if name.endswith("_letter"):
+                    column = np.frombuffer(column, dtype="S1").astype("U1").astype(object)
+                frame[name] = column
+            self._soundings = pd.DataFrame(frame)
+        return self._soundings.copy()
+
+    def tables(self) -> bytes:
+        """The fourteen pages: the bytes the program writes for the same inputs and names."""
+        if self._tables is None:
+            self._tables = self._native.table_pages()
+        return self._tables
+
+    def export(self, folder: PathName) -> None:
+        """Writes what ``--export folder`` writes (hourly.csv, statistics.csv, month.json, a plot
+        per characteristic, index.html) into the folder, made where missing. Files of these names
+        are replaced whole, all together once every one is written; other files are left alone.
+        """
+        self._native.export(os.fsencode(folder))
+
+
+def _warn_notices(month: Month) -> None:
+    mixed = month.left_out["mixed_months"]
+    if mixed:
+        soundings = "1 sounding of another month" if mixed == 1 else f"{mixed} soundings of other months"
+        warnings.warn(Notice(f"{soundings} left out (the month is {_MONTH_NAMES[month.month]} "
+                             f"{month.year})"), stacklevel=3)
+    crowded = month._crowded_days
+    if crowded:
+        days = ", ".join(str(day) for day in crowded)
+        lost = sum(crowded.values())
+        soundings = "1 sounding" if lost == 1 else f"{lost} soundings"
+        warnings.warn(Notice(f"{soundings} beyond 1440 a day left out (day {days})"),
+                      stacklevel=3)
+
+
+def read_month(inputs: PathName | Iterable[PathName], *, month: str | None = None,
+               station: str | None = None, system: str | None = None) -> Month:
+    """Reads one station-month from its inputs, as the program does.
+
+    ``inputs``: a path or a list of paths, read in turn as one stream of records, as the
+    command line takes them: SAO files (the old layout and SAO-4, LF or CR LF), gzip-compressed
+    files, and folders (their ``.sao`` and ``.sao.gz`` files, in byte order of their names).
+    The month is that of the first sounding with a usable time stamp. ``station`` and
+    ``system`` are the names on the pages (their first 30 bytes in UTF-8).
+
+    Returns a ``Month``. Raises ``DataError`` (a ``ValueError``) for bad data and an
+    ``OSError`` with its errno for a failure of the system (a missing file is a
+    ``FileNotFoundError``); both carry ``number``, ``file``, ``line``, ``column`` and
+    ``report``, the report's text as the program prints it. An input without any sounding with
+    a usable time stamp is a ``DataError`` too. Soundings left out give a ``Notice`` warning
+    per kind, with its count. The reading runs without Python's interpreter lock, so threads
+    read months at the same time.
+    """
+    if month is not None:
+        raise NotImplementedError("saotables: month= is not read yet")
+    names = _input_names(inputs)
+    read = Month(_native.read_inputs(names, _page_name(station, "station"),
+                                     _page_name(system, "system")))
+    if read.month == 0:
+        error = DataError("saotables: no sounding with a usable time stamp in the input")
+        error.number, error.file, error.line, error.column = None, None, None, None
+        error.report = error.message = str(error)
+        raise error
+    _warn_notices(read)
+    return read

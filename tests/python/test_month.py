@@ -1,0 +1,251 @@
+"""read_month and Month: the pages, frames and exports against fixtures checked apart from the
+program and against the program's own output; the inputs as the command line takes them; errors
+and notices; reading without the interpreter lock."""
+
+from __future__ import annotations
+
+import errno
+import gzip
+import os
+import subprocess
+import sys
+import threading
+import warnings
+from concurrent.futures import ThreadPoolExecutor
+from pathlib import Path
+
+import numpy as np
+import pandas as pd
+import pytest
+
+import saotables
+from conftest import (EXAMPLE_MONTH, EXAMPLE_NAMES, FIXTURES, SOURCE, generate, read_hourly_csv,
+                      read_statistics_csv, real_file, run_program)
+
+EXAMPLE_TABLES = (FIXTURES / "example-month" / "expected-tables.txt").read_bytes()
+
+
+def quietly(*arguments, **names) -> saotables.Month:
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", saotables.Notice)
+        return saotables.read_month(*arguments, **names)
+
+
+def test_the_package_is_the_installed_one():
+    assert "site-packages" in saotables.__file__, saotables.__file__
+    assert not Path(saotables.__file__).is_relative_to(SOURCE / "python")
+
+
+# The fixtures' expected pages and CSV files were made by the fixtures' oracles, apart from the
+# program (tests/e2e/fixtures/README.md).
+@pytest.mark.parametrize("fixture, source, names", [
+    ("small-month", FIXTURES / "small-month" / "input.sao",
+     {"station": "Small Station", "system": "Test Sounder"}),
+    ("example-month", EXAMPLE_MONTH, EXAMPLE_NAMES),
+])
+def test_pages_and_frames_equal_the_fixtures(fixture, source, names):
+    month = quietly(source, **names)
+    expected = FIXTURES / fixture
+    assert month.tables() == (expected / "expected-tables.txt").read_bytes()
+    pd.testing.assert_frame_equal(month.hourly, read_hourly_csv(expected / "expected-hourly.csv"),
+                                  check_exact=True)
+    pd.testing.assert_frame_equal(month.statistics,
+                                  read_statistics_csv(expected / "expected-statistics.csv"),
+                                  check_exact=True)
+
+
+@pytest.mark.parametrize("name", ["tromso-2020-04-04_08-15min.sao", "grahamstown-2017-09-05-1245.sao",
+                                  "bearlake-2006-01-03-0005.sao", "darwin-2008-01-20-0700.sao",
+                                  "boulder-2009-12-02-0000.sao"])
+def test_real_files_give_the_programs_pages_exports_and_csvs(name, tmp_path):
+    source = real_file(name)
+    run_program("--station", "Real Station", "--system", "Its Sounder", "-o", tmp_path / "pages",
+                "--export", tmp_path / "program", source)
+    month = quietly(source, station="Real Station", system="Its Sounder")
+    assert month.tables() == (tmp_path / "pages").read_bytes()
+    month.export(tmp_path / "package")
+    written = sorted(p.name for p in (tmp_path / "program").iterdir())
+    assert sorted(p.name for p in (tmp_path / "package").iterdir()) == written
+    for file in written:
+        assert (tmp_path / "package" / file).read_bytes() == (tmp_path / "program" / file).read_bytes(), file
+    pd.testing.assert_frame_equal(month.hourly, read_hourly_csv(tmp_path / "program" / "hourly.csv"),
+                                  check_exact=True)
+    pd.testing.assert_frame_equal(month.statistics,
+                                  read_statistics_csv(tmp_path / "program" / "statistics.csv"),
+                                  check_exact=True)
+
+
+def test_month_describes_the_station_month():
+    month = quietly(EXAMPLE_MONTH, **EXAMPLE_NAMES)
+    assert (month.year, month.month, month.days) == (2005, 3, 31)
+    assert (month.station, month.system) == tuple(EXAMPLE_NAMES.values())
+    assert (month.latitude, month.longitude) == (48.1, 11.6)
+    assert month.left_out["mixed_months"] == 1
+    assert len(month.soundings) == sum(month.soundings_filed)
+    hourly = month.hourly
+    assert hourly.dtypes["time"] == "datetime64[ns, UTC]"
+    assert list(hourly.columns[:3]) == ["time", "foF2", "foF2_letters"]
+    assert hourly["time"].iloc[[0, -1]].tolist() == [pd.Timestamp("2005-03-01 00:00", tz="UTC"),
+                                                       pd.Timestamp("2005-03-31 23:00", tz="UTC")]
+
+
+def test_inputs_are_taken_as_the_command_line_takes_them(tmp_path):
+    folder = generate(tmp_path / "per-sounding", "--preset", "example", "--folder")
+    (tmp_path / "example.sao.gz").write_bytes(gzip.compress(EXAMPLE_MONTH.read_bytes()))
+    records = sorted(folder.iterdir())  # one after the other: the example month's bytes
+    half = len(records) // 2
+    (tmp_path / "first.sao").write_bytes(b"".join(p.read_bytes() for p in records[:half]))
+    (tmp_path / "second.sao").write_bytes(b"".join(p.read_bytes() for p in records[half:]))
+    for inputs in (folder, str(folder), tmp_path / "example.sao.gz",
+                   [tmp_path / "first.sao", os.fsencode(tmp_path / "second.sao")]):
+        assert quietly(inputs, **EXAMPLE_NAMES).tables() == EXAMPLE_TABLES, inputs
+
+
+def test_soundings_are_those_filed(tmp_path):
+    source = generate(tmp_path / "month.sao", "--preset", "example", "--cadence", "5", "--lf")
+    month = quietly(source)
+    soundings, hourly = month.soundings, month.hourly
+    assert soundings["day"].value_counts().sort_index().tolist() == [
+        n for n in month.soundings_filed if n]
+    # From 23:55 on a sounding counts for 00 UT of the next day.
+    late = soundings["time"].dt.strftime("%H:%M") >= "23:55"
+    assert late.any()
+    assert (soundings["day"] == soundings["time"].dt.day + late.astype(int)).all()
+    # At the full hours the soundings are the hourly cells wherever a cell is shown.
+    at_hours = soundings[soundings["time"].dt.minute == 0].set_index("time")
+    cells = hourly.set_index("time").loc[at_hours.index]
+    for name in ("foF2", "M3000F2", "h'F"):
+        shown = cells[name].notna()
+        assert shown.sum() > 100
+        assert (cells.loc[shown, name] == at_hours.loc[shown, name]).all()
+        assert (cells.loc[shown, name + "_letters"] == "/" + at_hours.loc[shown, name + "_letter"]).all()
+
+
+def damaged_field(target: Path) -> Path:
+    lines = EXAMPLE_MONTH.read_bytes().split(b"\n")
+    lines[2] = lines[2].replace(b"65.840", b"65.8x0")
+    target.write_bytes(b"\n".join(lines))
+    return target
+
+
+def cut_gzip(target: Path) -> Path:
+    target.write_bytes(gzip.compress(EXAMPLE_MONTH.read_bytes())[:5000])
+    return target
+
+
+def no_sao_files(target: Path) -> Path:
+    target.mkdir()
+    (target / "notes.txt").write_text("no soundings here\n")
+    return target
+
+
+@pytest.mark.parametrize("make_input, kind, number, code", [
+    (damaged_field, saotables.DataError, 6103, None),
+    (cut_gzip, saotables.DataError, 6521, None),
+    (lambda path: path, FileNotFoundError, 6416, errno.ENOENT),
+    (no_sao_files, FileNotFoundError, 6416, errno.ENOENT),
+])
+def test_errors_carry_the_programs_report(make_input, kind, number, code, tmp_path):
+    source = make_input(tmp_path / "input")
+    program = run_program("-q", "-o", tmp_path / "pages", source, check=False)
+    assert program.returncode == 1
+    with pytest.raises(kind) as raised:
+        saotables.read_month(source)
+    error = raised.value
+    assert error.number == number
+    assert error.report.encode() == program.stderr
+    assert error.file == str(source)
+    if code is not None:
+        assert error.errno == code and error.filename == str(source)
+    if kind is saotables.DataError:
+        assert isinstance(error, ValueError)
+        column = "" if error.column is None else f" column {error.column}"
+        assert f"saotables({error.file} line {error.line}{column})" in error.report
+
+
+def test_damaged_field_is_reported_at_its_line_and_column(tmp_path):
+    with pytest.raises(saotables.DataError) as raised:
+        saotables.read_month(damaged_field(tmp_path / "input.sao"))
+    assert (raised.value.line, raised.value.column) == (3, 8)
+
+
+def test_export_into_a_file_is_an_os_error(tmp_path):
+    (tmp_path / "file").write_text("")
+    month = quietly(EXAMPLE_MONTH)
+    with pytest.raises(OSError) as raised:
+        month.export(tmp_path / "file")
+    program = run_program("-q", "-o", tmp_path / "pages", "--export", tmp_path / "file",
+                          EXAMPLE_MONTH, check=False)
+    assert raised.value.report.encode() == program.stderr
+    assert raised.value.errno is not None
+
+
+def test_an_input_without_soundings_is_an_error(tmp_path):
+    (tmp_path / "empty.sao").write_bytes(b"")
+    with pytest.raises(saotables.DataError, match="no sounding"):
+        saotables.read_month(tmp_path / "empty.sao")
+    with pytest.raises(ValueError):
+        saotables.read_month([])
+
+
+def test_notices_are_one_warning_per_kind_with_its_count(tmp_path):
+    february = generate(tmp_path / "february.sao", "--month", "2", "--cadence", "2")
+    # 2160 soundings a day, and a month of March among them
+    inputs = [february, EXAMPLE_MONTH, february, february]
+    program = run_program("-o", tmp_path / "pages", *inputs)
+    lost = program.stderr.count(b"Warning md(")
+    mixed = program.stderr.count(b"Data for mixed months")
+    assert lost > 0 and mixed > 0
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        month = saotables.read_month(inputs)
+    texts = [str(w.message) for w in caught if w.category is saotables.Notice]
+    assert len(texts) == 2
+    assert texts[0].startswith(f"{mixed} soundings of other months left out")
+    assert texts[1].startswith(f"{lost} soundings beyond 1440 a day left out")
+    assert (month.left_out["mixed_months"], month.left_out["crowded_days"]) == (mixed, lost)
+
+
+@pytest.mark.filterwarnings("ignore::saotables.Notice")
+def test_reading_releases_the_interpreter_lock(tmp_path):
+    # The reader waits for a FIFO's writer, and only this thread writes it: a reading that
+    # held the lock would never see its input.
+    fifo = tmp_path / "fifo"
+    os.mkfifo(fifo)
+    result = {}
+    reader = threading.Thread(
+        target=lambda: result.update(month=saotables.read_month(fifo, **EXAMPLE_NAMES)))
+    reader.start()
+    with open(fifo, "wb") as writer:
+        writer.write(EXAMPLE_MONTH.read_bytes())
+    reader.join(60)
+    assert not reader.is_alive()
+    assert result["month"].tables() == EXAMPLE_TABLES
+
+
+@pytest.mark.filterwarnings("ignore::saotables.Notice")
+def test_threads_read_months_at_the_same_time():
+    with ThreadPoolExecutor(4) as pool:
+        months = list(pool.map(lambda _: saotables.read_month(EXAMPLE_MONTH, **EXAMPLE_NAMES),
+                               range(8)))
+    assert all(m.tables() == EXAMPLE_TABLES for m in months)
+    with ThreadPoolExecutor(4) as pool:
+        assert set(pool.map(lambda m: m.tables(), [months[0]] * 8)) == {EXAMPLE_TABLES}
+
+
+def test_cmake_install_puts_the_package_under_a_prefix(tmp_path):
+    build = next(Path(os.environ["SAOTABLES_PYTHON_CMAKE_BUILD"]).glob("temp*/cmake"))
+    subprocess.run(["cmake", "--build", build, "--target", "saotables", "_native", "-j", "2"],
+                   check=True, capture_output=True)
+    subprocess.run(["cmake", "--install", build, "--prefix", tmp_path], check=True,
+                   capture_output=True)
+    packages = next(tmp_path.glob("lib*/python3*/site-packages"))
+    shown = subprocess.run(
+        [sys.executable, "-c", "import saotables, sys; sys.stdout.buffer.write("
+         f"saotables.read_month({str(EXAMPLE_MONTH)!r}, station={EXAMPLE_NAMES['station']!r}, "
+         f"system={EXAMPLE_NAMES['system']!r}).tables()); print(saotables.__file__, file=sys.stderr)"],
+        env={**os.environ, "PYTHONPATH": str(packages)}, capture_output=True, check=True,
+        cwd=tmp_path)
+    assert shown.stdout == EXAMPLE_TABLES
+    assert shown.stderr.decode().splitlines()[-1].startswith(str(packages))
+    assert (tmp_path / "bin" / "saotables").is_file()
