@@ -9,7 +9,8 @@
 # per-sounding files in one folder against the same records as one file and
 # `cat folder/* > /dev/null`, and the bench month gzip-compressed against the plain file and
 # `zcat FILE > /dev/null`, and the bench month with and without --export (medians of
-# alternating runs, on all cpus, on two and on one, peak memory).
+# alternating runs, on all cpus, on two and on one, peak memory), and the Python package
+# (bench/python-bench.sh).
 # Usage: bench/run-bench.sh <build-dir>
 set -euo pipefail
 
@@ -250,9 +251,14 @@ gzip_file() { "${pin[@]}" "$program" "${tables[@]}" "$work/bench.sao.gz"; }
 compare "zcat" "plain" "gzip" zcat_file plain_file gzip_file
 peak_memory "plain file" "$program" "${tables[@]}" "$work/bench.sao"
 peak_memory "gzip file" "$program" "${tables[@]}" "$work/bench.sao.gz"
-rm -f "$work/bench.sao" "$work/bench.sao.gz" "$work/other.tables"
+rm -f "$work/bench.sao.gz" "$work/other.tables"
 
 real_file=$root/../shared/realdata/tromso-2020-04-04_08-15min.sao
+real_files=()
+[ -f "$real_file" ] && real_files=("$real_file")
+bash "$root/bench/python-bench.sh" "$build" "$work/bench.sao" "${real_files[@]}"
+rm -f "$work/bench.sao"
+
 if [ -f "$real_file" ]; then
   one=$(stat -c %s "$real_file")
   copies=$(( (bench_bytes + one - 1) / one ))

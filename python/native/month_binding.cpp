@@ -8,6 +8,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -102,10 +103,30 @@ py::object position(const std::optional<std::int64_t>& tenths) {
   return py::float_(physical(static_cast<std::int32_t>(*tenths), 1));
 }
 
+// Puts the object into a slot of an object array, in place of what the slot holds.
+void set_object(PyObject*& slot, PyObject* object) {
+  Py_INCREF(object);
+  Py_XDECREF(slot);
+  slot = object;
+}
+
+// The texts "/" + letter of the page's cells, each made once.
+struct LetterTexts {
+  std::array<py::object, 256> texts;
+  PyObject* of(char letter) {
+    py::object& text = texts[static_cast<unsigned char>(letter)];
+    if (!text) text = py::str(std::string{'/', letter});
+    return text.ptr();
+  }
+};
+
 // Every day and hour of the page: day, hour, and per characteristic its value in its physical
-// unit (NaN where the cell is blank) and the two characters after the value (None there).
+// unit (NaN where the cell is blank) and the two characters after the value (NaN there, as
+// pandas reads a missing text).
 py::dict hourly_columns(const ReadMonth& month) {
   const auto& labels = characteristic_labels();
+  LetterTexts letter_texts;
+  const py::float_ blank(kBlank);
   const int rows = month.tables->days * kHours;
   py::array_t<std::int64_t> days(rows), hours(rows);
   auto day_at = days.mutable_unchecked<1>();
@@ -120,12 +141,12 @@ py::dict hourly_columns(const ReadMonth& month) {
   for (int k = 1; k <= kCharacteristics; ++k) {
     py::array_t<double> values(rows);
     auto value_at = values.mutable_unchecked<1>();
-    py::list letters(rows);
+    py::array letters(py::dtype("O"), std::vector<py::ssize_t>{rows});
+    auto* letter_at = static_cast<PyObject**>(letters.mutable_data());
     for (int row = 0; row < rows; ++row) {
       const DayCell& cell = month.tables->characteristics[k].cells[row / kHours + 1][row % kHours];
       value_at(row) = cell.shown ? physical(cell.value, labels[k].decimals) : kBlank;
-      letters[row] = cell.shown ? py::object(py::str(std::string{'/', cell.letter}))
-                                : py::object(py::float_(kBlank));
+      set_object(letter_at[row], cell.shown ? letter_texts.of(cell.letter) : blank.ptr());
     }
     columns[py::str(labels[k].name)] = values;
     columns[py::str(labels[k].name + "_letters")] = letters;

@@ -80,10 +80,6 @@ def _utc(times: np.ndarray) -> pd.DatetimeIndex:
     return pd.DatetimeIndex(times).tz_localize("UTC")
 
 
-def _letters(column: list[object]) -> np.ndarray:
-    return np.array(column, dtype=object)
-
-
 class Month:
     """One station-month as the program tabulates it.
 
@@ -105,7 +101,7 @@ class Month:
     filed under: from 23:55 on a sounding counts for 00 UT of the next day), and per
     characteristic its value as filed (NaN where the record carries none) and ``<name>_letter``.
     ``tables()``: the fourteen pages, the bytes the program writes. ``export(folder)``: what
-    ``--export`` writes.
+    ``--export`` writes. Each access to a frame makes a new one, which is the caller's to change.
     """
 
     def __init__(self, native: _native.ReadMonth) -> None:
@@ -126,9 +122,6 @@ class Month:
             "past_last_day": about["past_last_day"],
         }
         self._crowded_days: dict[int, int] = about["crowded_days"]
-        self._hourly: pd.DataFrame | None = None
-        self._statistics: pd.DataFrame | None = None
-        self._soundings: pd.DataFrame | None = None
         self._tables: bytes | None = None
 
     def __repr__(self) -> str:
@@ -138,42 +131,33 @@ class Month:
     @property
     def hourly(self) -> pd.DataFrame:
         """A row per day and hour: ``time``, then per characteristic its value and letters."""
-        if self._hourly is None:
-            columns = self._native.hourly_columns()
-            day, hour = columns.pop("day"), columns.pop("hour")
-            times = (_month_start(self.year, self.month) + (day - 1) * np.timedelta64(1, "D")
-                     + hour * np.timedelta64(1, "h"))
-            frame = {"time": _utc(times)}
-            for name, column in columns.items():
-                frame[name] = _letters(column) if name.endswith("_letters") else column
-            self._hourly = pd.DataFrame(frame)
-        return self._hourly.copy()
+        columns = self._native.hourly_columns()
+        day, hour = columns.pop("day"), columns.pop("hour")
+        times = (_month_start(self.year, self.month) + (day - 1) * np.timedelta64(1, "D")
+                 + hour * np.timedelta64(1, "h"))
+        return pd.DataFrame({"time": _utc(times), **columns})
 
     @property
     def statistics(self) -> pd.DataFrame:
         """A row per characteristic and hour: the seven statistics of the page."""
-        if self._statistics is None:
-            columns = self._native.statistics_columns()
-            columns["characteristic"] = _letters(columns["characteristic"])
-            columns["unit"] = _letters(columns["unit"])
-            self._statistics = pd.DataFrame(columns)
-        return self._statistics.copy()
+        columns = self._native.statistics_columns()
+        for name in ("characteristic", "unit"):
+            columns[name] = np.array(columns[name], dtype=object)
+        return pd.DataFrame(columns)
 
     @property
     def soundings(self) -> pd.DataFrame:
         """Every filed sounding: its time stamp, its day, its fourteen values and letters."""
-        if self._soundings is None:
-            columns = self._native.sounding_columns()
-            day, seconds = columns.pop("day"), columns.pop("seconds")
-            times = (_month_start(self.year, self.month) + (day - 1) * np.timedelta64(1, "D")
-                     + seconds * np.timedelta64(1, "s"))
-            frame: dict[str, object] = {"time": _utc(times), "day": day}
-            for name, column in columns.items():
-                if name.endswith("_letter"):
-                    column = np.frombuffer(column, dtype="S1").astype("U1").astype(object)
-                frame[name] = column
-            self._soundings = pd.DataFrame(frame)
-        return self._soundings.copy()
+        columns = self._native.sounding_columns()
+        day, seconds = columns.pop("day"), columns.pop("seconds")
+        times = (_month_start(self.year, self.month) + (day - 1) * np.timedelta64(1, "D")
+                 + seconds * np.timedelta64(1, "s"))
+        frame: dict[str, object] = {"time": _utc(times), "day": day}
+        for name, column in columns.items():
+            if name.endswith("_letter"):
+                column = np.frombuffer(column, dtype="S1").astype("U1").astype(object)
+            frame[name] = column
+        return pd.DataFrame(frame)
 
     def tables(self) -> bytes:
         """The fourteen pages: the bytes the program writes for the same inputs and names."""
