@@ -14,11 +14,10 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -28,13 +27,13 @@
 #include "export/characteristic_labels.hpp"
 #include "export/month_description.hpp"
 #include "export/month_export.hpp"
-#include "export/month_tables.hpp"
 #include "report/console.hpp"
 #include "report/output_file.hpp"
 #include "report/table_page_writer.hpp"
 #include "run/month_inputs.hpp"
 #include "run/sounding_loop.hpp"
 #include "sao/sao_record.hpp"
+#include "stats/month_tables.hpp"
 
 namespace py = pybind11;
 
@@ -47,12 +46,11 @@ constexpr std::size_t kNameLength = 30;  // station and system names, as the pag
 // One month read from its inputs, with its tables computed once.
 struct ReadMonth {
   std::unique_ptr<MonthStore> store = std::make_unique<MonthStore>();
-  std::unique_ptr<MonthTables> tables = std::make_unique<MonthTables>();
+  std::unique_ptr<const MonthTables> tables;
   RunOptions options;
   float latitude = 0.0F;
   float longitude = 0.0F;
   MonthDescription description;
-  std::mutex writing;  // the pages and the exports run the hourly selection on the store again
 };
 
 // A name as the pages take it: its first 30 bytes, filled with blanks.
@@ -64,7 +62,7 @@ std::string page_name(const std::optional<std::string>& name) {
 
 // The month's tables and description, from its store.
 void complete(ReadMonth& month) {
-  read_month_tables(*month.store, *month.tables);
+  month.tables = compute_month_tables(*month.store);
   month.description =
       describe_month(*month.store, month.options, month.latitude, month.longitude);
 }
@@ -243,11 +241,10 @@ py::dict sounding_columns(const ReadMonth& month) {
 }
 
 // The fourteen pages as the program writes them into a file.
-py::bytes table_pages(ReadMonth& month) {
+py::bytes table_pages(const ReadMonth& month) {
   std::string pages;
   {
     const py::gil_scoped_release unlocked;
-    const std::lock_guard<std::mutex> one_at_a_time(month.writing);
     const int fd = ::memfd_create("saotables-pages", MFD_CLOEXEC);
     if (fd < 0) throw make_error(6420, "OPEN", "pages", "pages");
     struct Closing {
@@ -255,7 +252,8 @@ py::bytes table_pages(ReadMonth& month) {
       ~Closing() { ::close(fd); }
     } closing{fd};
     OutputFile output = make_output_file(fd, "pages", OutputDevice::file, nullptr);
-    write_table_pages(output, *month.store, month.options, month.latitude, month.longitude);
+    write_table_pages(output, *month.store, *month.tables, month.options, month.latitude,
+                      month.longitude);
     flush_output_file(output);
     const off_t size = ::lseek(fd, 0, SEEK_CUR);
     pages.resize(static_cast<std::size_t>(size));
@@ -270,10 +268,10 @@ py::bytes table_pages(ReadMonth& month) {
   return py::bytes(pages);
 }
 
-void export_files(ReadMonth& month, const std::string& folder) {
+void export_files(const ReadMonth& month, const std::string& folder) {
   const py::gil_scoped_release unlocked;
-  const std::lock_guard<std::mutex> one_at_a_time(month.writing);
-  export_month(folder, *month.store, month.options, month.latitude, month.longitude);
+  export_month(folder, *month.store, *month.tables, month.options, month.latitude,
+               month.longitude);
 }
 
 py::dict description_of(const ReadMonth& month) {
