@@ -184,27 +184,33 @@ def _warn_notices(month: Month) -> None:
         days = ", ".join(str(day) for day in crowded)
         lost = sum(crowded.values())
         soundings = "1 sounding" if lost == 1 else f"{lost} soundings"
-        warnings.warn(Notice(f"{soundings} beyond 1440 a day left out (day {days})"),
+        day = "day" if len(crowded) == 1 else "days"
+        warnings.warn(Notice(f"{soundings} beyond 1440 a day left out ({day} {days})"),
                       stacklevel=3)
 
 
 def read_month(inputs: PathName | Iterable[PathName], *, month: str | None = None,
                station: str | None = None, system: str | None = None) -> Month:
-    """Reads one station-month from its inputs, as the program does.
+    """Reads one station-month, with the program's own reader.
 
-    ``inputs``: a path or a list of paths, read in turn as one stream of records, as the
-    command line takes them: SAO files (the old layout and SAO-4, LF or CR LF), gzip-compressed
-    files, and folders (their ``.sao`` and ``.sao.gz`` files, in byte order of their names).
-    The month is that of the first sounding with a usable time stamp. ``station`` and
-    ``system`` are the names on the pages (their first 30 bytes in UTF-8).
+    ``inputs`` is a path or a list of paths, read in turn as one stream of records as the
+    command line takes them: SAO files (the old layout and SAO-4, LF or CR LF line ends),
+    gzip-compressed files, and folders (their ``.sao`` and ``.sao.gz`` files, in byte order of
+    their names). The month is that of the first sounding with a usable time stamp.
+    ``station`` and ``system`` are the names on the pages (their first 30 bytes in UTF-8).
+    Reading runs without Python's interpreter lock, so threads read months at the same time.
 
-    Returns a ``Month``. Raises ``DataError`` (a ``ValueError``) for bad data and an
-    ``OSError`` with its errno for a failure of the system (a missing file is a
-    ``FileNotFoundError``); both carry ``number``, ``file``, ``line``, ``column`` and
-    ``report``, the report's text as the program prints it. An input without any sounding with
-    a usable time stamp is a ``DataError`` too. Soundings left out give a ``Notice`` warning
-    per kind, with its count. The reading runs without Python's interpreter lock, so threads
-    read months at the same time.
+    Returns a ``Month`` (see ``help(saotables.Month)``).
+
+    Bad data raise ``saotables.DataError`` (a ``ValueError``); a failure of the system raises an
+    ``OSError`` with its errno (a missing input is a ``FileNotFoundError``). Both carry
+    ``.number`` (6101 for F6101), ``.file``, ``.line`` and ``.column`` (None where the report
+    gives none), ``.message`` and ``.report``, the report as the program writes it to standard
+    error. An input without any sounding with a usable time stamp is a ``DataError`` too.
+
+    What the program shows as notices goes to Python's ``warnings`` as ``saotables.Notice``,
+    one per kind with its count: ``476 soundings of other months left out (the month is April
+    2020)``, ``1441 soundings beyond 1440 a day left out (days 4, 5)``.
     """
     if month is not None:
         raise NotImplementedError("saotables: month= is not read yet")

@@ -249,3 +249,18 @@ def test_cmake_install_puts_the_package_under_a_prefix(tmp_path):
     assert shown.stdout == EXAMPLE_TABLES
     assert shown.stderr.decode().splitlines()[-1].startswith(str(packages))
     assert (tmp_path / "bin" / "saotables").is_file()
+
+
+def test_the_readmes_example_runs_from_the_project_folder(monkeypatch, capsys):
+    readme = (SOURCE / "README.md").read_text(encoding="utf-8")
+    section = readme[readme.index("## From Python"):]
+    example = section[section.index("```python\n") + 10:section.index("```\n", 1)]
+    assert len(example.strip().splitlines()) == 5
+    monkeypatch.chdir(SOURCE)
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", saotables.Notice)
+        exec(compile(example, "README.md", "exec"), {})
+    shown = capsys.readouterr().out.splitlines()
+    assert shown[0] == "2005 3 48.1 11.6"
+    assert shown[1].split() == ["hour", "median", "count", "lower_quartile", "upper_quartile"]
+    assert len(shown) == 2 + 24
