@@ -121,7 +121,8 @@ def split(source: str, folder: str, by_day: bool = False) -> int:
     written: dict[str, list[str]] = {}
     for start, end, groups in records(text):
         preface = "".join(groups[3])
-        name = f"TR169_{preface[2:9]}.SAO" if by_day else f"TR169_{preface[2:9]}{preface[13:19]}.SAO"
+        stamp = preface[2:9] if by_day else preface[2:9] + preface[13:19]
+        name = f"TR169_{stamp}.SAO"
         written.setdefault(name, []).extend(lines[start:end])
     for name, kept in written.items():
         with open(os.path.join(folder, name), "w", encoding="latin-1", newline="") as out:

@@ -12,7 +12,6 @@ Usage: python_bench.py PROGRAM BENCH_MONTH [TROMSO_FILE]
 from __future__ import annotations
 
 import os
-import resource
 import statistics
 import subprocess
 import sys

@@ -27,11 +27,11 @@
 #include "export/characteristic_labels.hpp"
 #include "export/month_description.hpp"
 #include "export/month_export.hpp"
-#include "report/console.hpp"
+#include "input/month_inputs.hpp"
+#include "month/sounding_filing.hpp"
+#include "reading/month_reading.hpp"
 #include "report/output_file.hpp"
 #include "report/table_page_writer.hpp"
-#include "run/month_inputs.hpp"
-#include "run/sounding_loop.hpp"
 #include "sao/sao_record.hpp"
 #include "stats/month_tables.hpp"
 
@@ -67,20 +67,28 @@ void complete(ReadMonth& month) {
       describe_month(*month.store, month.options, month.latitude, month.longitude);
 }
 
+// The month of the inputs: the one asked for (year, month), or that of the first sounding with
+// a usable time stamp. The soundings the filing leaves out are counted in the store, where
+// the package finds its notices.
 std::shared_ptr<ReadMonth> read_inputs(const std::vector<std::string>& names,
                                        const std::optional<std::string>& station,
-                                       const std::optional<std::string>& system) {
+                                       const std::optional<std::string>& system,
+                                       const std::optional<std::pair<int, int>>& chosen) {
   auto month = std::make_shared<ReadMonth>();
   month->options.station_name = page_name(station);
   month->options.system_name = page_name(system);
   {
     const py::gil_scoped_release unlocked;
-    initialise(*month->store);
+    MonthStore& store = *month->store;
+    initialise(store);
+    if (chosen) {  // the filing takes a month it finds set as the tabulated one
+      store.run_year = static_cast<std::int16_t>(chosen->first);
+      store.run_month = static_cast<std::int16_t>(chosen->second);
+    }
     const auto record = std::make_unique<SaoRecord>();
     MonthInputs inputs = open_month_inputs(names, false);
-    Console notices{-1, "notices"};
-    notices.silent = true;  // the package reports the notices from the store's counts
-    read_month(inputs, GuardedOutput{}, *record, *month->store, notices);
+    read_month_records(inputs, GuardedOutput{}, *record,
+                       [&store](const SaoRecord& read) { file_sounding(read, store); });
     month->latitude = record->constants[3];
     month->longitude = record->constants[4];
     complete(*month);
@@ -370,6 +378,6 @@ PYBIND11_MODULE(_native, module) {
       .def("export", &export_files, py::arg("folder"))
       .def(py::pickle(&month_state, &month_from_state));
   module.def("read_inputs", &read_inputs, py::arg("names"), py::arg("station"),
-             py::arg("system"));
+             py::arg("system"), py::arg("month"));
   module.def("characteristics", &characteristics);
 }

@@ -20,6 +20,7 @@ kind with its count.
 from __future__ import annotations
 
 import os
+import re
 import warnings
 from typing import TYPE_CHECKING, Iterable, Union
 
@@ -70,6 +71,15 @@ def _page_name(name: str | None, what: str) -> bytes | None:
     if "\n" in name or "\r" in name:
         raise ValueError(f"saotables: the {what} name may not hold a line end")
     return name.encode("utf-8")[:_NAME_BYTES]
+
+
+def _chosen_month(month: str | None) -> tuple[int, int] | None:
+    if month is None:
+        return None
+    found = re.fullmatch(r"(\d{4})-(\d{2})", month) if isinstance(month, str) else None
+    if not found or not 1 <= int(found.group(2)) <= 12 or int(found.group(1)) == 0:
+        raise ValueError(f"saotables: month={month!r} is not a month YYYY-MM")
+    return int(found.group(1)), int(found.group(2))
 
 
 def _month_start(year: int, month: int) -> np.datetime64:
@@ -176,7 +186,8 @@ class Month:
 def _warn_notices(month: Month) -> None:
     mixed = month.left_out["mixed_months"]
     if mixed:
-        soundings = "1 sounding of another month" if mixed == 1 else f"{mixed} soundings of other months"
+        soundings = ("1 sounding of another month" if mixed == 1
+                     else f"{mixed} soundings of other months")
         warnings.warn(Notice(f"{soundings} left out (the month is {_MONTH_NAMES[month.month]} "
                              f"{month.year})"), stacklevel=3)
     crowded = month._crowded_days
@@ -196,9 +207,11 @@ def read_month(inputs: PathName | Iterable[PathName], *, month: str | None = Non
     ``inputs`` is a path or a list of paths, read in turn as one stream of records as the
     command line takes them: SAO files (the old layout and SAO-4, LF or CR LF line ends),
     gzip-compressed files, and folders (their ``.sao`` and ``.sao.gz`` files, in byte order of
-    their names). The month is that of the first sounding with a usable time stamp.
-    ``station`` and ``system`` are the names on the pages (their first 30 bytes in UTF-8).
-    Reading runs without Python's interpreter lock, so threads read months at the same time.
+    their names). The month is that of the first sounding with a usable time stamp, or the
+    one ``month`` names (``"YYYY-MM"``): soundings of other months are then left out, counted
+    in one notice, as they are after the first. ``station`` and ``system`` are the names on the
+    pages (their first 30 bytes in UTF-8). Reading runs without Python's interpreter lock, so
+    threads read months at the same time.
 
     Returns a ``Month`` (see ``help(saotables.Month)``).
 
@@ -212,14 +225,15 @@ def read_month(inputs: PathName | Iterable[PathName], *, month: str | None = Non
     one per kind with its count: ``476 soundings of other months left out (the month is April
     2020)``, ``1441 soundings beyond 1440 a day left out (days 4, 5)``.
     """
-    if month is not None:
-        raise NotImplementedError("saotables: month= is not read yet")
     names = _input_names(inputs)
+    chosen = _chosen_month(month)
     read = Month(_native.read_inputs(names, _page_name(station, "station"),
-                                     _page_name(system, "system")))
-    if read.month == 0:
-        error = DataError("saotables: no sounding with a usable time stamp in the input")
-        error.number, error.file, error.line, error.column = None, None, None, None
+                                     _page_name(system, "system"), chosen))
+    if not any(read.soundings_filed):
+        what = "a usable time stamp" if chosen is None else f"the month {month}"
+        error = DataError(f"saotables: no sounding with {what} in the input")
+        error.number = error.file = error.line = error.column = None
+        error.operation = None
         error.report = error.message = str(error)
         raise error
     _warn_notices(read)

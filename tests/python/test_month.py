@@ -14,7 +14,6 @@ import warnings
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
-import numpy as np
 import pandas as pd
 import pytest
 
@@ -54,9 +53,9 @@ def test_pages_and_frames_equal_the_fixtures(fixture, source, names):
                                   check_exact=True)
 
 
-@pytest.mark.parametrize("name", ["tromso-2020-04-04_08-15min.sao", "grahamstown-2017-09-05-1245.sao",
-                                  "bearlake-2006-01-03-0005.sao", "darwin-2008-01-20-0700.sao",
-                                  "boulder-2009-12-02-0000.sao"])
+@pytest.mark.parametrize("name", ["tromso-2020-04-04_08-15min.sao",
+                                  "grahamstown-2017-09-05-1245.sao", "bearlake-2006-01-03-0005.sao",
+                                  "darwin-2008-01-20-0700.sao", "boulder-2009-12-02-0000.sao"])
 def test_real_files_give_the_programs_pages_exports_and_csvs(name, tmp_path):
     source = real_file(name)
     run_program("--station", "Real Station", "--system", "Its Sounder", "-o", tmp_path / "pages",
@@ -64,14 +63,14 @@ def test_real_files_give_the_programs_pages_exports_and_csvs(name, tmp_path):
     month = quietly(source, station="Real Station", system="Its Sounder")
     assert month.tables() == (tmp_path / "pages").read_bytes()
     month.export(tmp_path / "package")
-    written = sorted(p.name for p in (tmp_path / "program").iterdir())
-    assert sorted(p.name for p in (tmp_path / "package").iterdir()) == written
+    program, package = tmp_path / "program", tmp_path / "package"
+    written = sorted(p.name for p in program.iterdir())
+    assert sorted(p.name for p in package.iterdir()) == written
     for file in written:
-        assert (tmp_path / "package" / file).read_bytes() == (tmp_path / "program" / file).read_bytes(), file
-    pd.testing.assert_frame_equal(month.hourly, read_hourly_csv(tmp_path / "program" / "hourly.csv"),
+        assert (package / file).read_bytes() == (program / file).read_bytes(), file
+    pd.testing.assert_frame_equal(month.hourly, read_hourly_csv(program / "hourly.csv"),
                                   check_exact=True)
-    pd.testing.assert_frame_equal(month.statistics,
-                                  read_statistics_csv(tmp_path / "program" / "statistics.csv"),
+    pd.testing.assert_frame_equal(month.statistics, read_statistics_csv(program / "statistics.csv"),
                                   check_exact=True)
 
 
@@ -118,7 +117,8 @@ def test_soundings_are_those_filed(tmp_path):
         shown = cells[name].notna()
         assert shown.sum() > 100
         assert (cells.loc[shown, name] == at_hours.loc[shown, name]).all()
-        assert (cells.loc[shown, name + "_letters"] == "/" + at_hours.loc[shown, name + "_letter"]).all()
+        letters = "/" + at_hours.loc[shown, name + "_letter"]
+        assert (cells.loc[shown, name + "_letters"] == letters).all()
 
 
 def damaged_field(target: Path) -> Path:
@@ -240,10 +240,12 @@ def test_cmake_install_puts_the_package_under_a_prefix(tmp_path):
     subprocess.run(["cmake", "--install", build, "--prefix", tmp_path], check=True,
                    capture_output=True)
     packages = next(tmp_path.glob("lib*/python3*/site-packages"))
+    code = ("import saotables, sys; sys.stdout.buffer.write(saotables.read_month("
+            f"{str(EXAMPLE_MONTH)!r}, station={EXAMPLE_NAMES['station']!r}, "
+            f"system={EXAMPLE_NAMES['system']!r}).tables()); "
+            "print(saotables.__file__, file=sys.stderr)")
     shown = subprocess.run(
-        [sys.executable, "-c", "import saotables, sys; sys.stdout.buffer.write("
-         f"saotables.read_month({str(EXAMPLE_MONTH)!r}, station={EXAMPLE_NAMES['station']!r}, "
-         f"system={EXAMPLE_NAMES['system']!r}).tables()); print(saotables.__file__, file=sys.stderr)"],
+        [sys.executable, "-c", code],
         env={**os.environ, "PYTHONPATH": str(packages)}, capture_output=True, check=True,
         cwd=tmp_path)
     assert shown.stdout == EXAMPLE_TABLES
@@ -264,3 +266,22 @@ def test_the_readmes_example_runs_from_the_project_folder(monkeypatch, capsys):
     assert shown[0] == "2005 3 48.1 11.6"
     assert shown[1].split() == ["hour", "median", "count", "lower_quartile", "upper_quartile"]
     assert len(shown) == 2 + 24
+
+
+def test_month_chooses_the_month_among_the_inputs(tmp_path):
+    february = generate(tmp_path / "february.sao", "--year", "2010", "--month", "2", "--seed", "2")
+    march = generate(tmp_path / "march.sao", "--year", "2010", "--month", "3", "--seed", "3")
+    alone = saotables.read_month(march, **EXAMPLE_NAMES)
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        chosen = saotables.read_month([february, march], month="2010-03", **EXAMPLE_NAMES)
+    assert chosen.tables() == alone.tables()
+    pd.testing.assert_frame_equal(chosen.soundings, alone.soundings)
+    february_soundings = sum(saotables.read_month(february).soundings_filed)
+    assert [str(w.message) for w in caught] == [
+        f"{february_soundings} soundings of other months left out (the month is March 2010)"]
+    with pytest.raises(saotables.DataError, match="no sounding with the month 2010-04"):
+        saotables.read_month([february, march], month="2010-04")
+    for wrong in ("2010-13", "2010-3", "March", "0000-01"):
+        with pytest.raises(ValueError, match="is not a month"):
+            saotables.read_month(march, month=wrong)
