@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/fitted_name.hpp"
 #include "core/month_store.hpp"
 #include "core/run_error.hpp"
 #include "core/run_options.hpp"
@@ -53,11 +54,9 @@ struct ReadMonth {
   MonthDescription description;
 };
 
-// A name as the pages take it: its first 30 bytes, filled with blanks.
+// A name as the pages take it, as the command line takes it: 30 bytes.
 std::string page_name(const std::optional<std::string>& name) {
-  std::string fitted = name.value_or("");
-  fitted.resize(kNameLength, ' ');
-  return fitted;
+  return fitted_name(name.value_or(""), kNameLength);
 }
 
 // The month's tables and description, from its store.

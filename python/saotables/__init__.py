@@ -38,8 +38,6 @@ else:
 __all__ = ["DataError", "Month", "Notice", "read_month"]
 __version__: str = _native.version
 
-_NAME_BYTES = 30  # station and system names keep their first 30 bytes, as on the pages
-
 _CHARACTERISTICS = [name for name, _, _, _ in _native.characteristics()]
 _MONTH_NAMES = ["", "January", "February", "March", "April", "May", "June", "July", "August",
                 "September", "October", "November", "December"]
@@ -70,7 +68,7 @@ def _page_name(name: str | None, what: str) -> bytes | None:
         return None
     if "\n" in name or "\r" in name:
         raise ValueError(f"saotables: the {what} name may not hold a line end")
-    return name.encode("utf-8")[:_NAME_BYTES]
+    return name.encode("utf-8")
 
 
 def _chosen_month(month: str | None) -> tuple[int, int] | None:
@@ -210,8 +208,8 @@ def read_month(inputs: PathName | Iterable[PathName], *, month: str | None = Non
     their names). The month is that of the first sounding with a usable time stamp, or the
     one ``month`` names (``"YYYY-MM"``): soundings of other months are then left out, counted
     in one notice, as they are after the first. ``station`` and ``system`` are the names on the
-    pages (their first 30 bytes in UTF-8). Reading runs without Python's interpreter lock, so
-    threads read months at the same time.
+    pages (at most 30 bytes of UTF-8, as the command line takes them). Reading runs without
+    Python's interpreter lock, so threads read months at the same time.
 
     Returns a ``Month`` (see ``help(saotables.Month)``).
 
