@@ -23,9 +23,11 @@
 
 #include "core/fitted_name.hpp"
 #include "core/month_store.hpp"
+#include "core/replacement_file.hpp"
 #include "core/run_error.hpp"
 #include "core/run_options.hpp"
 #include "export/characteristic_labels.hpp"
+#include "export/export_folder.hpp"
 #include "export/month_description.hpp"
 #include "export/month_export.hpp"
 #include "input/month_inputs.hpp"
@@ -277,8 +279,12 @@ py::bytes table_pages(const ReadMonth& month) {
 
 void export_files(const ReadMonth& month, const std::string& folder) {
   const py::gil_scoped_release unlocked;
-  export_month(folder, *month.store, *month.tables, month.options, month.latitude,
-               month.longitude);
+  MonthExport exported = export_month(folder, *month.store, *month.tables, month.options,
+                                      month.latitude, month.longitude);
+  std::vector<ReplacementFile*> files;
+  for (ReplacementFile& file : exported.files) files.push_back(&file);
+  commit_replacements(files);
+  keep_made_folders(exported.folders);
 }
 
 py::dict description_of(const ReadMonth& month) {
