@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "core/fitted_name.hpp"
+#include "input/input_folder.hpp"
+#include "run/output_template.hpp"
 
 namespace saotables {
 
@@ -126,7 +128,22 @@ struct ValueOption {
   TakeValue take;
 };
 
-const std::array<ValueOption, 6> kValueOptions{{
+// "YYYY-MM": four digits, a dash, the month in two digits.
+bool read_year_month(std::string_view text, YearMonth& month) {
+  const auto digit = [&text](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+  if (text.size() != 7 || text[4] != '-') return false;
+  for (const std::size_t i : {0, 1, 2, 3, 5, 6}) {
+    if (!digit(i)) return false;
+  }
+  const int year = (text[0] - '0') * 1000 + (text[1] - '0') * 100 + (text[2] - '0') * 10 +
+                   (text[3] - '0');
+  const int number = (text[5] - '0') * 10 + (text[6] - '0');
+  if (number < 1 || number > 12) return false;
+  month = {static_cast<std::int16_t>(year), static_cast<std::int16_t>(number)};
+  return true;
+}
+
+const std::array<ValueOption, 7> kValueOptions{{
     {"-o,--output", "FILE", "the tables (default: standard output; CON, NUL: devices)",
      [](const std::string& value, CommandLine& line) {
        return take_file_name(value, line.output_name);
@@ -152,10 +169,32 @@ const std::array<ValueOption, 6> kValueOptions{{
      [](const std::string& value, CommandLine& line) {
        return take_file_name(value, line.export_folder);
      }},
+    {"--month", "YYYY-MM", "that month's tables, whatever month the first sounding is of",
+     [](const std::string& value, CommandLine& line) -> std::string {
+       if (read_year_month(value, line.month)) return "";
+       return "given '" + value + "', which is no month YYYY-MM";
+     }},
 }};
 
-constexpr std::string_view kQuietNames = "-q,--quiet";
-constexpr std::string_view kQuietDescription = "no notices (mixed months, crowded days)";
+// The options that take no value, in the order of --help.
+struct FlagOption {
+  std::string_view names;
+  std::string_view description;
+  bool CommandLine::*field;
+};
+
+const std::array<FlagOption, 4> kFlagOptions{{
+    {"--each-month",
+     "every month of the inputs, oldest first; -o then names each month's tables with {year} "
+     "and {month}, --export DIR each month's folder DIR/YYYY-MM and the archive's overview",
+     &CommandLine::each_month},
+    {"-r,--recursive", "a folder stands also for the SAO files of its subfolders, at any depth",
+     &CommandLine::recursive},
+    {"-q,--quiet", "no notices (mixed months, crowded days), no progress", &CommandLine::quiet},
+    {"--progress", "the progress line on standard error even when it is no terminal",
+     &CommandLine::progress},
+}};
+
 constexpr std::string_view kInputDescription = "SAO files and folders, in turn; '-' or none: stdin";
 
 // The options, as the parser sees them: it only finds each option's values (every one it is
@@ -163,7 +202,7 @@ constexpr std::string_view kInputDescription = "SAO files and folders, in turn; 
 struct Options {
   std::unique_ptr<CLI::App> app;
   std::array<CLI::Option*, kValueOptions.size()> values{};
-  CLI::Option* quiet = nullptr;
+  std::array<CLI::Option*, kFlagOptions.size()> flags{};
   std::vector<std::string> inputs;
 };
 
@@ -183,9 +222,11 @@ std::unique_ptr<Options> make_options() {
                              ->default_str(std::string(kNoValue))
                              ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   }
-  const std::string quiet_description(kQuietDescription);
-  options->quiet = app.add_flag(std::string(kQuietNames), quiet_description)
-                       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  for (std::size_t i = 0; i < kFlagOptions.size(); ++i) {
+    const std::string description(kFlagOptions[i].description);
+    options->flags[i] = app.add_flag(std::string(kFlagOptions[i].names), description)
+                            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  }
   app.set_help_flag("-h,--help", "this usage, then exit 0");
   app.set_version_flag("--version", std::string(version_text()), "name and version, then exit 0");
   app.add_option("INPUT", options->inputs, std::string(kInputDescription))->type_name("");
@@ -220,11 +261,34 @@ std::string take_values(const Options& options, CommandLine& line) {
     const std::string problem = kValueOptions[i].take(value, line);
     if (!problem.empty()) return name + " " + problem;
   }
-  if (options.quiet->count() > 1) return "--quiet given twice";
-  if (options.quiet->count() == 1 && options.quiet->results().front() != "true") {
-    return "--quiet takes no value";
+  for (std::size_t i = 0; i < kFlagOptions.size(); ++i) {
+    const CLI::Option& flag = *options.flags[i];
+    const std::string name = "--" + flag.get_lnames().front();
+    if (flag.count() > 1) return name + " given twice";
+    if (flag.count() == 1 && flag.results().front() != "true") return name + " takes no value";
+    line.*kFlagOptions[i].field = flag.count() == 1;
   }
-  line.quiet = options.quiet->count() == 1;
+  return "";
+}
+
+// What is wrong with the months and the output's template together, "" when nothing is; fills
+// the template of a chosen month.
+std::string take_months(CommandLine& line) {
+  if (line.each_month && line.month.month != 0) return "--each-month given with --month";
+  const TemplateFields fields = template_fields(line.output_name);
+  if (line.each_month) {
+    if (!fields.month && line.output_name != "-" && !line.output_name.empty()) {
+      return "--output needs {month} with --each-month, as in tables-{year}-{month}.txt";
+    }
+    line.output_folders = true;
+  } else if (fields.year || fields.month) {
+    if (line.month.month == 0) return "--output with {year} or {month} needs --each-month or --month";
+    line.output_name = fill_output_template(line.output_name, line.month);
+    line.output_folders = true;
+  }
+  if ((line.each_month || line.month.month != 0) && is_sao_file_name(line.output_name)) {
+    return "--output given a name ending in .sao or .sao.gz, which would be read as an input";
+  }
   return "";
 }
 
@@ -290,7 +354,8 @@ ParsedCommandLine parse_command_line(std::span<const std::string> arguments) {
   }
   const std::vector<std::string> unknown = options->app->remaining();
   if (!unknown.empty()) return usage_error("unknown option " + unknown.front());
-  const std::string problem = take_values(*options, parsed.line);
+  std::string problem = take_values(*options, parsed.line);
+  if (problem.empty()) problem = take_months(parsed.line);
   if (!problem.empty()) return usage_error(problem);
   parsed.line.inputs = options->inputs;
   if (end_of_options != arguments.end()) {

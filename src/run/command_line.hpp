@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/run_options.hpp"
+#include "core/year_month.hpp"
 
 namespace saotables {
 
@@ -18,6 +19,12 @@ struct CommandLine {
   RunOptions options;               // station, system, scaling and editing as the pages take them
   bool quiet = false;               // no notices on standard error
   std::string export_folder;        // also the month as CSV, JSON, plots and a page; "" none
+  YearMonth month;                  // --month: the month tabulated; month 0: the first sounding's
+  bool each_month = false;          // every month of the inputs, each with its own outputs;
+                                    // output_name is then a template (run/output_template.hpp)
+  bool output_folders = false;      // the folders of output_name are made where missing
+  bool recursive = false;           // folders stand for the SAO files of their subfolders too
+  bool progress = false;            // the progress display even off a terminal (not with quiet)
   std::vector<std::string> inputs;  // read in this order; "-" is standard input
 };
 

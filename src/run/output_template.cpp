@@ -1,0 +1,35 @@
+#include "run/output_template.hpp"
+
+namespace saotables {
+
+namespace {
+
+constexpr std::string_view kYearField = "{year}";
+constexpr std::string_view kMonthField = "{month}";
+
+}  // namespace
+
+TemplateFields template_fields(std::string_view name) {
+  return {name.find(kYearField) != std::string_view::npos,
+          name.find(kMonthField) != std::string_view::npos};
+}
+
+std::string fill_output_template(std::string_view name, YearMonth month) {
+  const std::string text = year_month_text(month);  // "YYYY-MM"
+  std::string filled;
+  while (!name.empty()) {
+    if (name.starts_with(kYearField)) {
+      filled.append(text, 0, 4);
+      name.remove_prefix(kYearField.size());
+    } else if (name.starts_with(kMonthField)) {
+      filled.append(text, 5, 2);
+      name.remove_prefix(kMonthField.size());
+    } else {
+      filled += name.front();
+      name.remove_prefix(1);
+    }
+  }
+  return filled;
+}
+
+}  // namespace saotables
