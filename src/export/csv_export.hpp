@@ -2,7 +2,10 @@
 // of every day and hour, and the statistics of every characteristic and hour.
 #pragma once
 
+#include <span>
 #include <string>
+
+#include "export/archive_overview.hpp"
 
 #include "export/month_description.hpp"
 #include "stats/month_tables.hpp"
@@ -16,5 +19,9 @@ std::string hourly_csv(const MonthDescription& description, const MonthTables& t
 // statistics.csv: characteristic, unit, hour, median, count, upper_quartile, lower_quartile,
 // quartile_range, upper_decile, lower_decile; empty where the hour's count gives no value.
 std::string statistics_csv(const MonthTables& tables);
+
+// months.csv: statistics.csv's rows of every month, oldest first, after a leading "month"
+// (YYYY-MM).
+std::string months_csv(std::span<const MonthOverview> months);
 
 }  // namespace saotables

@@ -5,7 +5,7 @@
 
 #include "export/characteristic_labels.hpp"
 #include "export/page_charts.hpp"
-#include "export/page_style.hpp"
+#include "export/page_head.hpp"
 #include "export/scaled_number.hpp"
 #include "export/text_escape.hpp"
 #include "export/xml_writer.hpp"
@@ -204,25 +204,9 @@ void month_facts(XmlWriter& html, int k, const CharacteristicMonth& month, int d
 }  // namespace
 
 std::string html_start(const MonthDescription& description, const MonthTables& tables) {
-  std::string out = "<!DOCTYPE html>\n";
+  std::string out;
   XmlWriter html(out);
-  html.open("html", {{"lang", "en"}});
-  html.open("head");
-  html.leaf("meta", {{"charset", "utf-8"}});
-  html.leaf("meta", {{"name", "viewport"}, {"content", "width=device-width, initial-scale=1"}});
-  html.leaf("link", {{"rel", "icon"}, {"href", "data:,"}});  // no request for an icon either
-  html.element("title", page_title(description));
-  html.open("style");
-  out += kStyle;  // fixed text of this file
-  html.close();
-  html.close();
-  out += '\n';
-  html.open("body");
-  html.open("header", {{"class", "summary"}, {"id", "summary"}});
-  html.open("h1");
-  if (!description.station.empty()) html.text(description.station + " \xC2\xB7 ");
-  html.element("span", month_title(description), {{"class", "month"}});
-  html.close();
+  open_page(html, out, page_title(description), description.station, month_title(description));
 
   std::string meta;
   if (!description.system.empty()) meta += "System: " + description.system + " \xC2\xB7 ";

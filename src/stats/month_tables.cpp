@@ -27,9 +27,14 @@ std::unique_ptr<const MonthTables> compute_month_tables(const MonthStore& store)
 
 std::optional<std::int16_t> statistic_at(const CharacteristicMonth& month, StatisticsRow row,
                                          int h) {
+  return statistic_at(month.statistics, row, h);
+}
+
+std::optional<std::int16_t> statistic_at(const HourStatistics& statistics, StatisticsRow row,
+                                         int h) {
   const int column = column_of_hour(h);
-  if (!statistic_defined(row, month.statistics[kCount][column])) return std::nullopt;
-  return month.statistics[row][column];
+  if (!statistic_defined(row, statistics[kCount][column])) return std::nullopt;
+  return statistics[row][column];
 }
 
 DayValues day_values(const CharacteristicMonth& month, int days) {

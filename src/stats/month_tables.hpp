@@ -54,6 +54,8 @@ std::unique_ptr<const MonthTables> compute_month_tables(const MonthStore& store)
 // The statistic of hour h (0..23), or nothing where the hour's count does not give it.
 std::optional<std::int16_t> statistic_at(const CharacteristicMonth& month, StatisticsRow row,
                                          int h);
+std::optional<std::int16_t> statistic_at(const HourStatistics& statistics, StatisticsRow row,
+                                         int h);
 
 // The number of day cells with a value, of the days with one, and the smallest and largest
 // of those values.

@@ -1,0 +1,22 @@
+// --export DIR over many months: besides each month's folder DIR/YYYY-MM, the archive's
+// overview in DIR itself: months.csv, a plot per characteristic (<name>.svg) and index.html.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "core/run_options.hpp"
+#include "export/archive_overview.hpp"
+
+namespace saotables {
+
+// The folder of one month's export: DIR/YYYY-MM.
+std::string month_export_folder(const std::string& folder, YearMonth month);
+
+// Creates the folder where it is missing and writes the overview of the months (oldest first)
+// into it, replacing files of these names, all together once every one is written. Failures
+// throw the OPEN or WRITE error naming the folder or the file.
+void export_archive(const std::string& folder, std::span<const MonthOverview> months,
+                    const RunOptions& options);
+
+}  // namespace saotables

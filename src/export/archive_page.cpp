@@ -1,0 +1,114 @@
+#include "export/archive_page.hpp"
+
+#include <algorithm>
+
+#include "export/characteristic_labels.hpp"
+#include "export/page_head.hpp"
+#include "export/xml_writer.hpp"
+
+namespace saotables {
+
+namespace {
+
+// The archive's own additions to the month page's style sheet.
+constexpr std::string_view kArchiveStyle = R"(
+table.months td.bar { width: 180px; }
+table.months td.bar span { display: block; height: 9px; background: #8fb9dc; }
+svg.archive-plot { max-width: 100%; height: auto; display: block; margin: 8px 0 10px; }
+)";
+
+std::string months_span(std::span<const MonthOverview> months) {
+  if (months.empty()) return "no months";
+  return year_month_text(months.front().month) + " to " + year_month_text(months.back().month);
+}
+
+void months_table(XmlWriter& html, std::span<const MonthOverview> months) {
+  std::int32_t most = 1;
+  for (const MonthOverview& month : months) most = std::max(most, month.soundings);
+  html.open("table", {{"class", "overview months"}});
+  html.open("thead");
+  html.open("tr");
+  html.element("th", "month");
+  html.element("th", "soundings filed", {{"class", "number"}});
+  html.element("th", "days with soundings", {{"class", "number"}});
+  html.element("th", "");
+  html.close();
+  html.close();
+  html.open("tbody");
+  for (const MonthOverview& month : months) {
+    const std::string name = year_month_text(month.month);
+    html.open("tr");
+    html.open("td");
+    html.element("a", name, {{"href", name + "/index.html"}});
+    html.close();
+    html.element("td", std::to_string(month.soundings), {{"class", "number"}});
+    html.element("td",
+                 std::to_string(month.days_with_soundings) + " / " + std::to_string(month.days),
+                 {{"class", "number"}});
+    html.open("td", {{"class", "bar"}});
+    const double percent = 100.0 * month.soundings / most;
+    html.leaf("span", {{"style", "width: " + coordinate(percent) + "%"}});
+    html.close();
+    html.close();
+  }
+  html.close();
+  html.close();
+}
+
+}  // namespace
+
+std::string archive_html_start(const ArchiveNames& names, std::span<const MonthOverview> months) {
+  std::string title = "Ionospheric characteristics";
+  if (!names.station.empty()) title += " of " + names.station;
+  title += ", " + months_span(months);
+
+  std::string out;
+  XmlWriter html(out);
+  open_page(html, out, title, names.station, months_span(months), kArchiveStyle);
+  std::int64_t soundings = 0;
+  for (const MonthOverview& month : months) soundings += month.soundings;
+  std::string meta;
+  if (!names.system.empty()) meta += "System: " + names.system + " \xC2\xB7 ";
+  meta += std::to_string(months.size()) + (months.size() == 1 ? " month, " : " months, ") +
+          std::to_string(soundings) + (soundings == 1 ? " sounding filed" : " soundings filed");
+  html.element("p", meta, {{"class", "meta"}});
+  html.open("nav", {{"class", "characteristics"}});
+  const auto& labels = characteristic_labels();
+  for (int k = 1; k <= kCharacteristics; ++k) {
+    html.element("a", labels[k].name, {{"href", "#" + labels[k].file_stem}});
+  }
+  html.close();
+  months_table(html, months);
+  html.close();
+  out += '\n';
+  html.open("main");
+  // The writer's open elements end with it; the page's end is archive_html_end().
+  return out;
+}
+
+std::string archive_html_section(int k, std::string_view plot_svg) {
+  const auto& labels = characteristic_labels();
+  const CharacteristicLabel& label = labels[k];
+  std::string out;
+  XmlWriter html(out);
+  html.open("section", {{"class", "characteristic"}, {"id", label.file_stem}});
+  html.open("div", {{"class", "heading"}});
+  html.open("h2");
+  html.text(label.name);
+  html.element("span", label.unit.empty() ? std::string("no unit") : label.unit,
+               {{"class", "unit"}});
+  html.close();
+  html.open("nav", {{"class", "steps"}});
+  html.element("a", "\xE2\x86\x91 months", {{"href", "#summary"}});
+  html.element("a", label.file_stem + ".svg", {{"href", label.file_stem + ".svg"}});
+  html.close();
+  html.close();
+  out += plot_svg;  // made by the plot writer, already escaped
+  html.close();
+  out += '\n';
+  return out;
+}
+
+std::string archive_html_end() { return "</main>\n</body>\n</html>\n"; }
+
+}  // namespace saotables

@@ -1,0 +1,19 @@
+// The plot of one characteristic over an archive as SVG: a row per month (oldest at the top),
+// a column per hour (00-23 UT), each cell shaded by the month's median of that hour, from the
+// archive's lowest median (light) to its highest (dark); a cell's <title> gives the month, the
+// hour, the median and its count. A cell without a median stays empty.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "export/archive_overview.hpp"
+
+namespace saotables {
+
+// The <svg> element (class "archive-plot"), fit to stand in an HTML page or, after an XML
+// declaration, in a file of its own. months are oldest first; station may be "".
+std::string archive_plot_svg(int k, std::span<const MonthOverview> months,
+                             const std::string& station);
+
+}  // namespace saotables

@@ -1,0 +1,31 @@
+#include "export/page_head.hpp"
+
+#include "export/page_style.hpp"
+
+namespace saotables {
+
+void open_page(XmlWriter& html, std::string& out, std::string_view title,
+               std::string_view station, std::string_view period,
+               std::string_view more_style) {
+  out += "<!DOCTYPE html>\n";
+  html.open("html", {{"lang", "en"}});
+  html.open("head");
+  html.leaf("meta", {{"charset", "utf-8"}});
+  html.leaf("meta", {{"name", "viewport"}, {"content", "width=device-width, initial-scale=1"}});
+  html.leaf("link", {{"rel", "icon"}, {"href", "data:,"}});  // no request for an icon either
+  html.element("title", title);
+  html.open("style");
+  out += kStyle;  // fixed texts of this program
+  out += more_style;
+  html.close();
+  html.close();
+  out += '\n';
+  html.open("body");
+  html.open("header", {{"class", "summary"}, {"id", "summary"}});
+  html.open("h1");
+  if (!station.empty()) html.text(std::string(station) + " \xC2\xB7 ");
+  html.element("span", period, {{"class", "month"}});
+  html.close();
+}
+
+}  // namespace saotables
