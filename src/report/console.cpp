@@ -33,8 +33,13 @@ std::string_view take_held(Console& console) {
   return bytes;
 }
 
-void write_bytes(const Console& console, std::string_view bytes) {
-  if (!bytes.empty()) write_all_bytes(console.fd, bytes, console.name);
+void write_bytes(Console& console, std::string_view bytes) {
+  if (bytes.empty()) return;
+  if (console.progress_shown) {
+    console.progress_shown = false;
+    write_all_bytes(console.fd, kEraseProgressLine, console.name);
+  }
+  write_all_bytes(console.fd, bytes, console.name);
 }
 
 void write_held(Console& console) { write_bytes(console, take_held(console)); }

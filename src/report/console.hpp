@@ -14,6 +14,9 @@
 
 namespace saotables {
 
+// What erases a progress line drawn at a terminal: back to the line's start, the line cleared.
+constexpr std::string_view kEraseProgressLine = "\r\x1b[K";
+
 struct Console {
   int fd = 1;                  // standard output, or standard error for the ERR device
   std::string name = "CON";    // the name in error reports
@@ -23,6 +26,8 @@ struct Console {
   bool silent = false;         // shows nothing (the notices of a quiet run)
   std::span<char> room{};      // when not empty, what is written is held here first
   std::size_t held = 0;        // the bytes of `room` not yet written
+  bool progress_shown = false; // a progress line stands on the terminal's line: the next write
+                               // erases it first (report/progress_display.hpp)
 };
 
 // Writes one record in the console form; record[0] is the carriage-control character
