@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "core/calendar.hpp"
 #include "month/sounding_stamp.hpp"
 #include "month/sounding_values.hpp"
 
@@ -29,32 +28,33 @@ SoundingFiling store_sounding(MonthStore& store, int day, const SaoRecord& recor
 
 }  // namespace
 
+SoundingFiling file_sounding_of_month(const SaoRecord& record, const SoundingStamp& stamp,
+                                      const CountingDay& counting, MonthStore& store) {
+  store.run_month = counting.month.month;
+  store.run_year = counting.month.year;
+  store.days_in_month = counting.month_length;
+  return store_sounding(store, counting.day, record, stamp);
+}
+
 SoundingFiling file_sounding(const SaoRecord& record, MonthStore& store) {
   const std::optional<SoundingStamp> stamp = sounding_stamp(record);
   if (!stamp) {
     ++store.unusable_stamp_count;
     return {FilingOutcome::unusable_stamp};
   }
-  const CalendarDate date = day_of_year_to_date(stamp->year, stamp->day_of_year);
+  const CountingDay counting = counting_day(*stamp);
   if (store.run_month == 0) {
-    store.run_month = date.month;
-    store.run_year = stamp->year;
+    store.run_month = counting.month.month;
+    store.run_year = counting.month.year;
   }
-  if (date.month != store.run_month || stamp->year != store.run_year) {
-    ++store.mixed_month_count;
-    return {FilingOutcome::another_month};
+  const YearMonth tabulated{store.run_year, store.run_month};
+  if (counting.month == tabulated) return file_sounding_of_month(record, *stamp, counting, store);
+  if (counting.from_month_before && previous_month(counting.month) == tabulated) {
+    ++store.past_last_day_count;
+    return {FilingOutcome::past_last_day};
   }
-  store.days_in_month = date.month_length;
-  int day = date.day;
-  // The last five minutes of a day count for 00 UT of the next day.
-  if (stamp->hour == 23 && stamp->minute > 54) {
-    ++day;
-    if (day > date.month_length) {
-      ++store.past_last_day_count;
-      return {FilingOutcome::past_last_day};
-    }
-  }
-  return store_sounding(store, day, record, *stamp);
+  ++store.mixed_month_count;
+  return {FilingOutcome::another_month};
 }
 
 }  // namespace saotables

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "core/month_store.hpp"
+#include "month/counting_day.hpp"
+#include "month/sounding_stamp.hpp"
 #include "sao/sao_record.hpp"
 
 namespace saotables {
@@ -22,9 +24,17 @@ struct SoundingFiling {
   friend bool operator==(const SoundingFiling&, const SoundingFiling&) = default;
 };
 
-// The tabulated month is the month and year of the first sounding with a usable time stamp.
 // A sounding counts for its day, except that the last five minutes of a day count for 00 UT of
-// the next; its time, values and letters are stored together. Prints nothing.
+// the next day, which may be day 1 of the next month (month/counting_day.hpp). The tabulated
+// month is the month a first sounding with a usable time stamp counts for, unless the store's
+// run_month and run_year are set before. A sounding from 23:55 on the tabulated month's last
+// day is past its last day; one that counts for another month is another month's. A filed
+// sounding's time, values and letters are stored together. Prints nothing.
 SoundingFiling file_sounding(const SaoRecord& record, MonthStore& store);
+
+// Files the sounding under the day it counts for in the store of that month (counting.month),
+// which becomes the store's month: filed, or crowded_day.
+SoundingFiling file_sounding_of_month(const SaoRecord& record, const SoundingStamp& stamp,
+                                      const CountingDay& counting, MonthStore& store);
 
 }  // namespace saotables

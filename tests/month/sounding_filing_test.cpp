@@ -129,6 +129,57 @@ TEST(SoundingFiling, LastFiveMinutesOfADayCountForTheNext) {
             (std::vector<SoundingFiling>{{kFiled, 15}, {kFiled, 31}, kPastLastDay, {kFiled, 31}}));
 }
 
+TEST(SoundingFiling, FromTwentyFiveToMidnightOnTheMonthBeforesLastDayIsTheFirstOfTheMonth) {
+  // 31 March 2005 is day 90, 1 April day 91; 31 December 2004 is day 366 of 2004.
+  struct Case {
+    std::vector<Sounding> soundings;
+    int year, month;
+    std::vector<SoundingFiling> filings;
+  };
+  const std::vector<Case> cases{
+      // The first sounding at 23:57 on 31 March makes April, on its 1st.
+      {{{.doy = 90, .hh = 23, .mm = 57}, {.doy = 91, .hh = 1}}, 2005, 4,
+       {{kFiled, 1}, {kFiled, 1}}},
+      // In an April month a sounding at 23:58 on 31 March is April's 1st at 00 UT.
+      {{{.doy = 95}, {.doy = 90, .hh = 23, .mm = 58}, {.doy = 90, .hh = 23, .mm = 54}}, 2005, 4,
+       {{kFiled, 5}, {kFiled, 1}, kAnotherMonth}},
+      // And across the year: 23:55 on 31 December 2004 is 1 January 2005.
+      {{{.yy = 4, .doy = 366, .hh = 23, .mm = 55}, {.doy = 1}}, 2005, 1,
+       {{kFiled, 1}, {kFiled, 1}}},
+      // April's own last day from 23:55 on stays left out, without a notice.
+      {{{.doy = 100}, {.doy = 120, .hh = 23, .mm = 56}, {.doy = 121, .hh = 0}}, 2005, 4,
+       {{kFiled, 10}, kPastLastDay, kAnotherMonth}},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    for (const Sounding& sounding : c.soundings) text += old_record(sounding);
+    Filed run = file_records(text);
+    EXPECT_EQ(run.store->run_year, c.year);
+    EXPECT_EQ(run.store->run_month, c.month);
+    EXPECT_EQ(run.filings, c.filings);
+  }
+  Filed april = file_records(records({{.doy = 90, .hh = 23, .mm = 57}, {.doy = 91, .hh = 1}}));
+  EXPECT_EQ(april.store->days_in_month, 30);
+  EXPECT_EQ(april.store->sounding_count[1], 2);
+  EXPECT_EQ(april.store->sounding_time[1][1], 235700);
+}
+
+TEST(SoundingFiling, AMonthSetBeforeIsTheTabulatedMonth) {
+  Filed run;
+  initialise(*run.store);
+  run.store->run_month = 4;
+  run.store->run_year = 2005;
+  InputSource input = make_memory_source(
+      records({{.doy = 60}, {.doy = 100}, {.doy = 90, .hh = 23, .mm = 59}, {.doy = 130}}),
+      "DATA.SAO");
+  while (read_sao_record(input, *run.record, KeptValues::used_groups) == ReadResult::complete) {
+    run.filings.push_back(file_sounding(*run.record, *run.store));
+  }
+  EXPECT_EQ(run.filings,
+            (std::vector<SoundingFiling>{kAnotherMonth, {kFiled, 10}, {kFiled, 1}, kAnotherMonth}));
+  EXPECT_EQ(run.store->mixed_month_count, 2);
+}
+
 TEST(SoundingFiling, ValuesAndLettersOfASounding) {
   Filed run = file_records(records({
       {.hh = 1, .flags = "12000000000000"},
