@@ -1,0 +1,238 @@
+#include "month/month_shelf.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+
+#include "core/run_error.hpp"
+#include "core/system_errors.hpp"
+
+namespace saotables {
+
+namespace {
+
+constexpr std::string_view kFileName = "month store";
+
+// What a month put aside holds besides its soundings.
+struct AsideHead {
+  std::int16_t days_in_month = 0;
+  std::int16_t run_month = 0;
+  std::int16_t run_year = 0;
+  std::int32_t mixed_month_count = 0;
+  std::int32_t unusable_stamp_count = 0;
+  std::int32_t past_last_day_count = 0;
+  float latitude = 0;
+  float longitude = 0;
+  std::array<std::int16_t, kDays + 1> sounding_count{};
+  std::array<std::int32_t, kDays + 1> lost_count{};
+};
+
+// One sounding as it is put aside.
+struct AsideSounding {
+  std::int32_t time = 0;
+  std::array<std::int16_t, kCharacteristics> values{};
+  std::array<char, kCharacteristics> letters{};
+};
+
+[[noreturn]] void fail(int number, std::string_view operation) {
+  throw make_error(number, operation, kFileName, kFileName);
+}
+
+// A file of no name in the temporary folder, gone when closed.
+int make_aside_file() {
+  const char* folder = std::getenv("TMPDIR");
+  std::string path = folder != nullptr && *folder != '\0' ? folder : "/tmp";
+  const int fd = ::open(path.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  path += "/.saotables-months-XXXXXX";
+  const int named = ::mkostemp(path.data(), O_CLOEXEC);
+  if (named < 0) fail(open_error_number(errno), "OPEN");
+  ::unlink(path.c_str());
+  return named;
+}
+
+void write_at(int fd, std::span<const char> bytes, std::uint64_t offset) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) fail(write_error_number(written < 0 ? errno : ENOSPC), "WRITE");
+    bytes = bytes.subspan(static_cast<std::size_t>(written));
+    offset += static_cast<std::uint64_t>(written);
+  }
+}
+
+void read_at(int fd, std::span<char> bytes, std::uint64_t offset) {
+  while (!bytes.empty()) {
+    const ssize_t got = ::pread(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) fail(kErrorNotOpenForReading, "READ");
+    bytes = bytes.subspan(static_cast<std::size_t>(got));
+    offset += static_cast<std::uint64_t>(got);
+  }
+}
+
+std::vector<char> compact_form(const ShelfMonth& month) {
+  const MonthStore& store = *month.store;
+  AsideHead head;
+  head.days_in_month = store.days_in_month;
+  head.run_month = store.run_month;
+  head.run_year = store.run_year;
+  head.mixed_month_count = store.mixed_month_count;
+  head.unusable_stamp_count = store.unusable_stamp_count;
+  head.past_last_day_count = store.past_last_day_count;
+  head.latitude = month.latitude;
+  head.longitude = month.longitude;
+  head.sounding_count = store.sounding_count;
+  head.lost_count = store.lost_count;
+  std::size_t soundings = 0;
+  for (int day = 1; day <= kDays; ++day) soundings += static_cast<std::size_t>(store.sounding_count[day]);
+  std::vector<char> bytes(sizeof head + soundings * sizeof(AsideSounding));
+  std::memcpy(bytes.data(), &head, sizeof head);
+  char* at = bytes.data() + sizeof head;
+  for (int day = 1; day <= kDays; ++day) {
+    for (int n = 1; n <= store.sounding_count[day]; ++n) {
+      AsideSounding sounding;
+      sounding.time = store.sounding_time[day][n];
+      for (int k = 1; k <= kCharacteristics; ++k) {
+        sounding.values[k - 1] = store.values[k][day][n];
+        sounding.letters[k - 1] = store.letters[k][day][n];
+      }
+      std::memcpy(at, &sounding, sizeof sounding);
+      at += sizeof sounding;
+    }
+  }
+  return bytes;
+}
+
+void take_back(const MonthShelf& shelf, const MonthShelf::Aside& aside, ShelfMonth& month) {
+  std::vector<char> bytes(aside.size);
+  read_at(shelf.file, bytes, aside.offset);
+  AsideHead head;
+  std::memcpy(&head, bytes.data(), sizeof head);
+  MonthStore& store = *month.store;
+  initialise(store);
+  store.days_in_month = head.days_in_month;
+  store.run_month = head.run_month;
+  store.run_year = head.run_year;
+  store.mixed_month_count = head.mixed_month_count;
+  store.unusable_stamp_count = head.unusable_stamp_count;
+  store.past_last_day_count = head.past_last_day_count;
+  store.sounding_count = head.sounding_count;
+  store.lost_count = head.lost_count;
+  month.latitude = head.latitude;
+  month.longitude = head.longitude;
+  const char* at = bytes.data() + sizeof head;
+  for (int day = 1; day <= kDays; ++day) {
+    for (int n = 1; n <= store.sounding_count[day]; ++n) {
+      AsideSounding sounding;
+      std::memcpy(&sounding, at, sizeof sounding);
+      at += sizeof sounding;
+      store.sounding_time[day][n] = sounding.time;
+      for (int k = 1; k <= kCharacteristics; ++k) {
+        store.values[k][day][n] = sounding.values[k - 1];
+        store.letters[k][day][n] = sounding.letters[k - 1];
+      }
+    }
+  }
+}
+
+MonthShelf::Aside* find_aside(MonthShelf& shelf, YearMonth month) {
+  for (MonthShelf::Aside& aside : shelf.aside) {
+    if (aside.month == month) return &aside;
+  }
+  return nullptr;
+}
+
+void put_aside(MonthShelf& shelf, const ShelfMonth& month) {
+  if (shelf.file < 0) shelf.file = make_aside_file();
+  const std::vector<char> bytes = compact_form(month);
+  write_at(shelf.file, bytes, shelf.file_end);
+  MonthShelf::Aside* aside = find_aside(shelf, month.month);
+  if (aside == nullptr) aside = &shelf.aside.emplace_back(MonthShelf::Aside{month.month});
+  aside->offset = shelf.file_end;
+  aside->size = bytes.size();
+  shelf.file_end += bytes.size();
+}
+
+void hand_on(ShelfMonth& month, const MonthLeaving& leaving) {
+  if (!month.changed) return;
+  leaving(month);
+  month.changed = false;
+}
+
+}  // namespace
+
+MonthShelf::~MonthShelf() {
+  if (file >= 0) ::close(file);
+}
+
+ShelfMonth& shelf_month(MonthShelf& shelf, YearMonth month, const MonthLeaving& leaving) {
+  ++shelf.uses;
+  for (ShelfMonth& open : shelf.open) {
+    if (open.month == month) {
+      open.last_use = shelf.uses;
+      return open;
+    }
+  }
+  std::unique_ptr<MonthStore> store;
+  if (shelf.open.size() >= std::max<std::size_t>(shelf.open_limit, 1)) {
+    const auto oldest = std::min_element(
+        shelf.open.begin(), shelf.open.end(),
+        [](const ShelfMonth& a, const ShelfMonth& b) { return a.last_use < b.last_use; });
+    hand_on(*oldest, leaving);
+    put_aside(shelf, *oldest);
+    store = std::move(oldest->store);
+    shelf.open.erase(oldest);
+  } else {
+    store = std::make_unique<MonthStore>();
+  }
+  ShelfMonth& taken = shelf.open.emplace_back();
+  taken.month = month;
+  taken.store = std::move(store);
+  taken.last_use = shelf.uses;
+  if (const MonthShelf::Aside* aside = find_aside(shelf, month)) {
+    take_back(shelf, *aside, taken);
+  } else {
+    initialise(*taken.store);
+    taken.store->run_month = month.month;
+    taken.store->run_year = month.year;
+  }
+  return taken;
+}
+
+void hand_on_open_months(MonthShelf& shelf, const MonthLeaving& leaving) {
+  std::sort(shelf.open.begin(), shelf.open.end(),
+            [](const ShelfMonth& a, const ShelfMonth& b) { return a.month < b.month; });
+  for (ShelfMonth& month : shelf.open) hand_on(month, leaving);
+}
+
+void visit_every_month(MonthShelf& shelf, const MonthLeaving& visit) {
+  std::vector<YearMonth> months;
+  for (const ShelfMonth& open : shelf.open) months.push_back(open.month);
+  for (const MonthShelf::Aside& aside : shelf.aside) {
+    if (std::find(months.begin(), months.end(), aside.month) == months.end()) {
+      months.push_back(aside.month);
+    }
+  }
+  std::sort(months.begin(), months.end());
+  ShelfMonth taken;
+  for (const YearMonth month : months) {
+    const auto open = std::find_if(shelf.open.begin(), shelf.open.end(),
+                                   [month](const ShelfMonth& m) { return m.month == month; });
+    if (open != shelf.open.end()) {
+      visit(*open);
+      continue;
+    }
+    if (!taken.store) taken.store = std::make_unique<MonthStore>();
+    taken.month = month;
+    take_back(shelf, *find_aside(shelf, month), taken);
+    visit(taken);
+  }
+}
+
+}  // namespace saotables

@@ -1,0 +1,66 @@
+// The months of a run over an archive while their soundings are filed: a few month stores
+// open at once (each about 2.2 MB), the others put aside in a temporary file in a compact form
+// (their soundings only, about 46 bytes each) and taken back when a sounding of theirs comes
+// again. A month leaves the open ones when room is needed for another, the one used longest
+// ago first: for an archive read in time order that is the month the reading has left.
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/month_store.hpp"
+#include "core/year_month.hpp"
+
+namespace saotables {
+
+struct ShelfMonth {
+  YearMonth month;
+  std::unique_ptr<MonthStore> store;
+  // The station's position as the last record that counted for the month gave it.
+  float latitude = NAN;
+  float longitude = NAN;
+  bool changed = false;  // filed into since it was last handed on (or since it was made)
+  std::uint64_t last_use = 0;
+};
+
+struct MonthShelf {
+  std::size_t open_limit = 3;
+  std::vector<ShelfMonth> open;
+  struct Aside {
+    YearMonth month;
+    std::uint64_t offset = 0;  // where its bytes begin in the file
+    std::uint64_t size = 0;
+  };
+  std::vector<Aside> aside;  // the months put aside, in the order they first were
+  int file = -1;             // the temporary file, made when the first month is put aside
+  std::uint64_t file_end = 0;
+  std::uint64_t uses = 0;
+  MonthShelf() = default;
+  MonthShelf(const MonthShelf&) = delete;
+  MonthShelf& operator=(const MonthShelf&) = delete;
+  ~MonthShelf();
+};
+
+// Hands on a month that leaves the open ones while it holds soundings filed since it was last
+// handed on.
+using MonthLeaving = std::function<void(ShelfMonth&)>;
+
+// The open month `month`: one open already, one taken back from the file, or a new one
+// (initialised, its run_month and run_year set). Where the open ones are at their limit, the
+// one used longest ago is handed to `leaving` (when changed) and put aside first. A failure of
+// the temporary file throws its error (naming it "month store").
+ShelfMonth& shelf_month(MonthShelf& shelf, YearMonth month, const MonthLeaving& leaving);
+
+// At the end of the reading: every open month, oldest first, handed to `leaving` when changed.
+void hand_on_open_months(MonthShelf& shelf, const MonthLeaving& leaving);
+
+// Every month the shelf has seen, open or put aside, oldest first, each handed to `visit`
+// whole (a month put aside is taken back into a store of its own, one at a time).
+void visit_every_month(MonthShelf& shelf, const MonthLeaving& visit);
+
+}  // namespace saotables

@@ -1,0 +1,127 @@
+// The months of an archive run: a few open, the others put aside and taken back whole, each
+// handed on when it leaves the open ones having changed, oldest first at the end.
+#include "month/month_shelf.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace saotables {
+namespace {
+
+// Files `count` soundings of made-up values into the month's store, as the filing would.
+void fill(ShelfMonth& month, int count, int seed) {
+  MonthStore& store = *month.store;
+  store.days_in_month = 30;
+  for (int i = 0; i < count; ++i) {
+    const int day = 1 + (i * 7 + seed) % 30;
+    const int n = ++store.sounding_count[day];
+    store.sounding_time[day][n] = (i % 24) * 10000 + (seed % 60) * 100;
+    for (int k = 1; k <= kCharacteristics; ++k) {
+      store.values[k][day][n] = static_cast<std::int16_t>((i * k + seed) % 900);
+      store.letters[k][day][n] = (i + k) % 3 == 0 ? ' ' : 'A' + static_cast<char>(k);
+    }
+  }
+  store.lost_count[3] += seed;
+  store.past_last_day_count += 1;
+  month.latitude = 69.6F + static_cast<float>(seed);
+  month.longitude = 19.2F;
+  month.changed = true;
+}
+
+void expect_same(const ShelfMonth& got, const ShelfMonth& expected) {
+  const MonthStore& a = *got.store;
+  const MonthStore& b = *expected.store;
+  EXPECT_EQ(got.month, expected.month);
+  EXPECT_EQ(a.run_month, b.run_month);
+  EXPECT_EQ(a.run_year, b.run_year);
+  EXPECT_EQ(a.days_in_month, b.days_in_month);
+  EXPECT_EQ(a.sounding_count, b.sounding_count);
+  EXPECT_EQ(a.lost_count, b.lost_count);
+  EXPECT_EQ(a.past_last_day_count, b.past_last_day_count);
+  EXPECT_EQ(a.mixed_month_count, b.mixed_month_count);
+  EXPECT_EQ(a.unusable_stamp_count, b.unusable_stamp_count);
+  EXPECT_TRUE(a.sounding_time == b.sounding_time);
+  EXPECT_TRUE(a.values == b.values);
+  EXPECT_TRUE(a.letters == b.letters);
+  const auto same = [](float x, float y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+  EXPECT_TRUE(same(got.latitude, expected.latitude)) << got.latitude;
+  EXPECT_TRUE(same(got.longitude, expected.longitude)) << got.longitude;
+}
+
+// The same month filled the same way in a store of its own, to compare with.
+ShelfMonth expected_month(YearMonth month, const std::vector<std::pair<int, int>>& fills) {
+  ShelfMonth expected;
+  expected.month = month;
+  expected.store = std::make_unique<MonthStore>();
+  initialise(*expected.store);
+  expected.store->run_month = month.month;
+  expected.store->run_year = month.year;
+  for (const auto& [count, seed] : fills) fill(expected, count, seed);
+  return expected;
+}
+
+TEST(MonthShelf, MonthsLeaveWhenRoomIsNeededAndComeBackWhole) {
+  MonthShelf shelf;
+  shelf.open_limit = 2;
+  std::vector<std::string> handed;
+  const MonthLeaving leaving = [&handed](ShelfMonth& month) {
+    handed.push_back(year_month_text(month.month));
+  };
+  const YearMonth december{2020, 12};
+  const YearMonth january{2021, 1};
+  const YearMonth february{2021, 2};
+  fill(shelf_month(shelf, december, leaving), 500, 1);
+  fill(shelf_month(shelf, january, leaving), 800, 2);
+  EXPECT_TRUE(handed.empty());
+  fill(shelf_month(shelf, february, leaving), 300, 3);  // December leaves: the oldest use
+  EXPECT_EQ(handed, std::vector<std::string>{"2020-12"});
+  EXPECT_EQ(shelf.open.size(), 2U);
+
+  // December again, out of time order: January (used before February) leaves, December
+  // comes back as it left and takes more soundings.
+  ShelfMonth& again = shelf_month(shelf, december, leaving);
+  expect_same(again, expected_month(december, {{500, 1}}));
+  EXPECT_FALSE(again.changed);
+  fill(again, 40, 4);
+  EXPECT_EQ(handed, (std::vector<std::string>{"2020-12", "2021-01"}));
+
+  // A month used without a change is not handed on again.
+  shelf_month(shelf, january, leaving);  // February leaves: changed, handed on
+  shelf_month(shelf, december, leaving);
+  shelf_month(shelf, february, leaving);  // January leaves unchanged
+  EXPECT_EQ(handed, (std::vector<std::string>{"2020-12", "2021-01", "2021-02"}));
+
+  // At the end the open ones that changed, oldest first: December, with its later soundings.
+  hand_on_open_months(shelf, [&](ShelfMonth& month) {
+    handed.push_back(year_month_text(month.month));
+    expect_same(month, expected_month(december, {{500, 1}, {40, 4}}));
+  });
+  EXPECT_EQ(handed, (std::vector<std::string>{"2020-12", "2021-01", "2021-02", "2020-12"}));
+
+  // Every month, oldest first, each whole.
+  std::vector<std::string> visited;
+  visit_every_month(shelf, [&](ShelfMonth& month) {
+    visited.push_back(year_month_text(month.month));
+    if (month.month == december) expect_same(month, expected_month(december, {{500, 1}, {40, 4}}));
+    if (month.month == january) expect_same(month, expected_month(january, {{800, 2}}));
+    if (month.month == february) expect_same(month, expected_month(february, {{300, 3}}));
+  });
+  EXPECT_EQ(visited, (std::vector<std::string>{"2020-12", "2021-01", "2021-02"}));
+}
+
+TEST(MonthShelf, ANewMonthIsEmptyAndKnowsItsMonth) {
+  MonthShelf shelf;
+  shelf.open_limit = 1;
+  const MonthLeaving none = [](ShelfMonth&) {};
+  fill(shelf_month(shelf, {2019, 5}, none), 2000, 9);
+  ShelfMonth& june = shelf_month(shelf, {2019, 6}, none);  // takes May's store over
+  expect_same(june, expected_month({2019, 6}, {}));
+  EXPECT_TRUE(std::isnan(june.latitude));
+}
+
+}  // namespace
+}  // namespace saotables
