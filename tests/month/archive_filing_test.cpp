@@ -1,0 +1,120 @@
+// The filing of an archive: each sounding into the month it counts for, whatever the order,
+// and a month chosen alone filed exactly as it is among all the others.
+#include "month/archive_filing.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sao/sao_reader.hpp"
+#include "support/sounding_records.hpp"
+
+namespace saotables {
+namespace {
+
+using testing::records;
+
+// 2005: 31 March is day 90, 10 April day 100, 30 April day 120, 5 May day 125, 31 December
+// day 365. Out of time order in April and across the year's end.
+const std::string kStream = records({
+    {.doy = 90, .hh = 23, .mm = 57},  // 1 April at 00 UT; March's last day passed
+    {.doy = 100, .fof2 = 6.1},
+    {.doy = 400},                     // no usable time stamp
+    {.doy = 125, .hh = 3},
+    {.doy = 120, .hh = 23, .mm = 56},  // 1 May; April's last day passed
+    {.doy = 105, .hh = 8},             // April again, after May
+    {.doy = 365, .hh = 23, .mm = 58},  // 1 January 2006
+});
+
+struct FiledMonths {
+  std::map<std::string, std::unique_ptr<MonthStore>> stores;  // every month, at the end
+  std::vector<std::string> handed;                           // as they left the open ones
+  std::uint64_t other_months = 0;
+  std::uint64_t unusable_stamps = 0;
+};
+
+FiledMonths file_stream(YearMonth chosen, std::size_t open_limit) {
+  ArchiveFiling filing;
+  filing.chosen = chosen;
+  filing.shelf.open_limit = open_limit;
+  FiledMonths months;
+  const MonthLeaving leaving = [&months](ShelfMonth& month) {
+    months.handed.push_back(year_month_text(month.month));
+  };
+  auto record = std::make_unique<SaoRecord>();
+  InputSource input = make_memory_source(kStream, "ARCHIVE.SAO");
+  while (read_sao_record(input, *record, KeptValues::used_groups) == ReadResult::complete) {
+    file_archive_record(filing, *record, leaving);
+  }
+  hand_on_open_months(filing.shelf, leaving);
+  visit_every_month(filing.shelf, [&months](ShelfMonth& month) {
+    months.stores[year_month_text(month.month)] = std::make_unique<MonthStore>(*month.store);
+  });
+  months.other_months = filing.other_months;
+  months.unusable_stamps = filing.unusable_stamps;
+  return months;
+}
+
+int filed(const MonthStore& store) {
+  int count = 0;
+  for (int day = 1; day <= kDays; ++day) count += store.sounding_count[day];
+  return count;
+}
+
+TEST(ArchiveFiling, EverySoundingGoesToTheMonthItCountsFor) {
+  const FiledMonths months = file_stream({}, 2);
+  ASSERT_EQ(months.stores.size(), 5U);
+  const MonthStore& april = *months.stores.at("2005-04");
+  EXPECT_EQ(filed(april), 3);
+  EXPECT_EQ(april.sounding_count[1], 1);
+  EXPECT_EQ(april.sounding_count[10], 1);
+  EXPECT_EQ(april.sounding_count[15], 1);
+  EXPECT_EQ(april.values[1][10][1], 61);
+  EXPECT_EQ(april.past_last_day_count, 1);
+  EXPECT_EQ(april.days_in_month, 30);
+  EXPECT_EQ(april.mixed_month_count, 0);
+  EXPECT_EQ(april.unusable_stamp_count, 0);
+  const MonthStore& may = *months.stores.at("2005-05");
+  EXPECT_EQ(filed(may), 2);
+  EXPECT_EQ(may.sounding_count[1], 1);
+  EXPECT_EQ(may.sounding_time[1][1], 235600);
+  // The months whose last day was passed, with no sounding of their own.
+  EXPECT_EQ(filed(*months.stores.at("2005-03")), 0);
+  EXPECT_EQ(months.stores.at("2005-03")->past_last_day_count, 1);
+  EXPECT_EQ(months.stores.at("2005-12")->past_last_day_count, 1);
+  const MonthStore& january = *months.stores.at("2006-01");
+  EXPECT_EQ(january.run_year, 2006);
+  EXPECT_EQ(january.run_month, 1);
+  EXPECT_EQ(january.sounding_count[1], 1);
+  EXPECT_EQ(months.unusable_stamps, 1U);
+  EXPECT_EQ(months.other_months, 0U);
+  // Two open at a time: March leaves for May; April, back after May, outlives it and leaves
+  // when the year's end comes; each is handed on once, with all its soundings.
+  EXPECT_EQ(months.handed,
+            (std::vector<std::string>{"2005-03", "2005-05", "2005-04", "2005-12", "2006-01"}));
+}
+
+TEST(ArchiveFiling, AChosenMonthIsFiledAsAmongAllTheOthers) {
+  const FiledMonths all = file_stream({}, 2);
+  for (const auto& [name, store] : all.stores) {
+    const YearMonth month{store->run_year, store->run_month};
+    for (const std::size_t open_limit : {1, 3}) {
+      const FiledMonths alone = file_stream(month, open_limit);
+      ASSERT_EQ(alone.stores.size(), 1U) << name;
+      const MonthStore& got = *alone.stores.begin()->second;
+      EXPECT_EQ(got.sounding_count, store->sounding_count) << name;
+      EXPECT_TRUE(got.sounding_time == store->sounding_time) << name;
+      EXPECT_TRUE(got.values == store->values) << name;
+      EXPECT_TRUE(got.letters == store->letters) << name;
+      EXPECT_EQ(got.past_last_day_count, store->past_last_day_count) << name;
+      EXPECT_EQ(got.days_in_month, store->days_in_month) << name;
+      EXPECT_EQ(alone.other_months, 6U - static_cast<unsigned>(filed(got))) << name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace saotables
