@@ -42,14 +42,28 @@ bool is_regular_file(int folder_fd, const dirent& entry) {
   return ::fstatat(folder_fd, entry.d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
 }
 
+// Whether the entry is a folder, or a link to one.
+bool is_folder(int folder_fd, const dirent& entry) {
+  if (entry.d_type == DT_DIR) return true;
+  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
+  struct stat status {};
+  return ::fstatat(folder_fd, entry.d_name, &status, 0) == 0 && S_ISDIR(status.st_mode);
+}
+
 }  // namespace
+
+void fail_without_sao_files(const std::string& folder) {
+  RunError error = make_error(kErrorFileNotFound, "OPEN", folder, folder);
+  error.message = "file not found: no .sao or .sao.gz file in the folder";
+  throw error;
+}
 
 bool is_sao_file_name(std::string_view name) {
   return ends_in(name, ".sao") || ends_in(name, ".sao.gz");
 }
 
 void list_sao_files(int folder_fd, const std::string& folder, std::string& names,
-                    std::vector<std::uint32_t>& offsets) {
+                    std::vector<std::uint32_t>& offsets, bool subfolders) {
   // The listing gets its own descriptor: closedir closes it, folder_fd stays the caller's.
   const int listing_fd = ::openat(folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listing_fd < 0) fail_folder(open_error_number(errno), folder);
@@ -64,17 +78,17 @@ void list_sao_files(int folder_fd, const std::string& folder, std::string& names
     const dirent* entry = ::readdir(listing.get());
     if (entry == nullptr) break;
     const std::string_view name = entry->d_name;
-    if (!is_sao_file_name(name) || !is_regular_file(folder_fd, *entry)) continue;
+    bool listed = is_sao_file_name(name) && is_regular_file(folder_fd, *entry);
+    const bool subfolder = !listed && subfolders && !name.starts_with('.') &&
+                           is_folder(folder_fd, *entry);
+    if (!listed && !subfolder) continue;
     offsets.push_back(static_cast<std::uint32_t>(names.size()));
     names.append(name);
+    if (subfolder) names.push_back('/');
     names.push_back('\0');
   }
   if (errno != 0) fail_folder(open_error_number(errno), folder);
-  if (offsets.size() == first) {
-    RunError error = make_error(kErrorFileNotFound, "OPEN", folder, folder);
-    error.message = "file not found: no .sao or .sao.gz file in the folder";
-    throw error;
-  }
+  if (offsets.size() == first && !subfolders) fail_without_sao_files(folder);
   // strcmp compares as unsigned bytes: the byte order of the names.
   const char* base = names.data();
   std::sort(offsets.begin() + static_cast<std::ptrdiff_t>(first), offsets.end(),

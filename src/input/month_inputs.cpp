@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -41,25 +42,61 @@ void add_entry(MonthInputs& inputs, std::uint32_t folder, std::string_view name)
   inputs.names.push_back('\0');
 }
 
-// The folder open as fd, listed into the inputs.
-void add_folder(MonthInputs& inputs, int fd, const std::string& name) {
+// The folder open as fd (closed here), listed into the inputs; with `recursive` its
+// subfolders too, at any depth, in the byte order of the paths below it. `listed` holds the
+// folders listed so far, to find a folder that is reached again (through a loop of links).
+// Returns the number of files listed.
+std::size_t add_folder(MonthInputs& inputs, int fd, const std::string& name, bool recursive,
+                       std::vector<std::pair<dev_t, ino_t>>& listed) {
   const auto folder = static_cast<std::uint32_t>(inputs.folders.size());
   inputs.folders.push_back(name.ends_with('/') ? name.substr(0, name.size() - 1) : name);
   std::vector<std::uint32_t> offsets;
   try {
-    list_sao_files(fd, name, inputs.names, offsets);
+    list_sao_files(fd, name, inputs.names, offsets, recursive);
   } catch (...) {
     ::close(fd);
     throw;
   }
+  std::size_t files = 0;
+  for (const std::uint32_t offset : offsets) {
+    const std::string_view entry(inputs.names.c_str() + offset);
+    if (!entry.ends_with('/')) {
+      inputs.entries.push_back({folder, offset});
+      ++files;
+      continue;
+    }
+    const std::string path = inputs.folders[folder] + "/" + std::string(entry.substr(0, entry.size() - 1));
+    const int sub = ::openat(fd, std::string(entry.substr(0, entry.size() - 1)).c_str(),
+                             O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat status {};
+    if (sub < 0 || ::fstat(sub, &status) != 0) {
+      const int number = open_error_number(errno);
+      if (sub >= 0) ::close(sub);
+      ::close(fd);
+      fail_open(number, path);
+    }
+    const std::pair<dev_t, ino_t> id{status.st_dev, status.st_ino};
+    if (std::find(listed.begin(), listed.end(), id) != listed.end()) {
+      ::close(sub);
+      ::close(fd);
+      fail_open(open_error_number(ELOOP), path);
+    }
+    listed.push_back(id);
+    try {
+      files += add_folder(inputs, sub, path, recursive, listed);
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+  }
   ::close(fd);
-  inputs.entries.reserve(inputs.entries.size() + offsets.size());
-  for (const std::uint32_t offset : offsets) inputs.entries.push_back({folder, offset});
+  return files;
 }
 
 // The input `name`: a folder is listed, a file added; the first input stays open when
 // `keep_open` (any other is only looked up).
-void add_named_input(MonthInputs& inputs, const std::string& name, bool keep_open) {
+void add_named_input(MonthInputs& inputs, const std::string& name, bool keep_open,
+                     bool recursive) {
   if (name.find('\0') != std::string::npos) fail_open(kErrorIllegalFileName, name);
   struct stat status {};
   int fd = -1;
@@ -85,7 +122,8 @@ void add_named_input(MonthInputs& inputs, const std::string& name, bool keep_ope
   }
   if (fd < 0) fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) fail_open(open_error_number(errno), name);
-  add_folder(inputs, fd, name);
+  std::vector<std::pair<dev_t, ino_t>> listed{{status.st_dev, status.st_ino}};
+  if (add_folder(inputs, fd, name, recursive, listed) == 0) fail_without_sao_files(name);
 }
 
 const char* entry_name(const MonthInputs& inputs, std::size_t index) {
@@ -102,6 +140,7 @@ MonthInputs::MonthInputs(MonthInputs&& other) noexcept
       path(std::move(other.path)),
       fd_owned(std::exchange(other.fd_owned, false)),
       fd_size(other.fd_size),
+      open_index(other.open_index),
       folder_fd(std::exchange(other.folder_fd, -1)),
       open_folder(other.open_folder) {}
 
@@ -111,13 +150,13 @@ MonthInputs::~MonthInputs() {
 }
 
 MonthInputs open_month_inputs(const std::vector<std::string>& names,
-                              bool dash_is_standard_input) {
+                              bool dash_is_standard_input, bool recursive) {
   MonthInputs inputs;
   for (const std::string& name : names) {
     if (dash_is_standard_input && name == "-") {
       add_entry(inputs, MonthInputs::kStandardInput, "");
     } else {
-      add_named_input(inputs, name, inputs.entries.empty());
+      add_named_input(inputs, name, inputs.entries.empty(), recursive);
     }
   }
   if (names.empty()) add_entry(inputs, MonthInputs::kStandardInput, "");
@@ -180,6 +219,7 @@ void refresh_input_size(MonthInputs& inputs) {
 void open_input_at(MonthInputs& inputs, std::size_t index, const GuardedOutput& output) {
   close_input(inputs);
   const MonthInputs::Entry& entry = inputs.entries[index];
+  inputs.open_index = index;
   input_path(inputs, index, inputs.path);
   struct stat status {};
   if (entry.folder == MonthInputs::kStandardInput) {
@@ -213,6 +253,7 @@ void take_input_at(MonthInputs& inputs, std::size_t index, int fd, long long siz
   inputs.fd = fd;
   inputs.fd_owned = fd >= 0;
   inputs.fd_size = size;
+  inputs.open_index = index;
   input_path(inputs, index, inputs.path);
 }
 

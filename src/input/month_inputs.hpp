@@ -33,6 +33,7 @@ struct MonthInputs {
   std::string path;           // its input_path (the string is reused from file to file)
   bool fd_owned = false;      // closed when the next is opened or at the end (not stdin)
   long long fd_size = 0;      // regular_file_size of the open input
+  std::size_t open_index = 0; // the index of the open input
   int folder_fd = -1;         // the open folder of the input being read, when it has one
   std::uint32_t open_folder = kNamedFile;  // its index in folders
 
@@ -48,8 +49,12 @@ struct MonthInputs {
 // when dash_is_standard_input; no name at all is standard input. The first input is opened
 // here, so that its open error comes now, and every other name is looked up (a missing one is
 // F6416) and folders are listed (one without SAO files is F6416 naming it); the files are
-// opened when they are read.
-MonthInputs open_month_inputs(const std::vector<std::string>& names, bool dash_is_standard_input);
+// opened when they are read. With `recursive` a folder stands also for the SAO files of its
+// subfolders, at any depth, in byte order of their paths below it; folders whose names begin
+// with "." are not looked into, a link to a folder is followed, and a folder met again (a
+// loop of links) is F6409 naming the path that leads to it.
+MonthInputs open_month_inputs(const std::vector<std::string>& names, bool dash_is_standard_input,
+                              bool recursive = false);
 
 std::size_t input_count(const MonthInputs& inputs);
 
