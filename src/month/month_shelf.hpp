@@ -5,7 +5,6 @@
 // ago first: for an archive read in time order that is the month the reading has left.
 #pragma once
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -21,9 +20,9 @@ namespace saotables {
 struct ShelfMonth {
   YearMonth month;
   std::unique_ptr<MonthStore> store;
-  // The station's position as the last record that counted for the month gave it.
-  float latitude = NAN;
-  float longitude = NAN;
+  // The station's position as the last record that counted for the month gave it (0 before).
+  float latitude = 0;
+  float longitude = 0;
   bool changed = false;  // filed into since it was last handed on (or since it was made)
   std::uint64_t last_use = 0;
 };

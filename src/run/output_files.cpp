@@ -180,4 +180,12 @@ GuardedOutput guard_of(const OutputFile& output) {
   return guard;
 }
 
+bool is_standard_stream(const std::string& name) { return name.empty() || name == "-"; }
+
+OutputFile standard_output_file(int fd, Console& pages) {
+  OutputFile output = make_output_file(fd, "stdout", OutputDevice::file, &pages);
+  output.old_content_discarded = true;
+  return output;
+}
+
 }  // namespace saotables

@@ -26,6 +26,13 @@ namespace saotables {
 // F6413, so the data cannot be overwritten.
 OutputFile open_output_file(const std::string& name, Console& console, int input_fd);
 
+// Whether the output name stands for standard output: none, or "-".
+bool is_standard_stream(const std::string& name);
+
+// Standard output (fd) as the output file, named "stdout": it gets the records as a disk file
+// gets them; what it already holds (a file opened for appending) is kept.
+OutputFile standard_output_file(int fd, Console& pages);
+
 // The output file as the inputs must not be it.
 GuardedOutput guard_of(const OutputFile& output);
 

@@ -22,7 +22,9 @@
 #include "input/month_inputs.hpp"
 #include "reading/month_reading.hpp"
 #include "report/table_page_writer.hpp"
+#include "run/archive_run.hpp"
 #include "run/command_line.hpp"
+#include "run/month_writing.hpp"
 #include "run/dialogue.hpp"
 #include "run/output_files.hpp"
 #include "run/sounding_notices.hpp"
@@ -34,10 +36,8 @@ namespace saotables {
 namespace {
 
 constexpr std::size_t kAnswerBuffer = 4096;
-constexpr std::size_t kNoticeBlock = std::size_t{1} << 16;  // the notices' bytes a write
-// The names of the standard streams in error reports of an options run (standard input's is
-// input_path's).
-constexpr std::string_view kStandardOutputName = "stdout";
+// The name of standard error in error reports of an options run (standard input's is
+// input_path's, standard output's standard_output_file's).
 constexpr std::string_view kStandardErrorName = "stderr";
 
 constexpr std::array<std::string_view, 3> kScalingMenu{
@@ -78,28 +78,13 @@ bool write_all(int fd, std::string_view text) {
   return true;
 }
 
-// Every input in turn, into the month. A month can give tens of thousands of notices (a day's
-// lost soundings, soundings of other months); they are held and written a block at a time.
-// Nothing else is written while the month is read, and the holding ends before anything else
-// is written, so their bytes reach the file as one write each would have put them there. A
-// reading that fails writes them out before its error goes on: a failed write of a notice
-// would have come first, and its error is then the run's. At a terminal they are shown as they
-// come, for someone may be watching a slow input.
+// Every input in turn, into the month, the notices held (run/month_writing.hpp).
 void read_inputs(Month& month, RunFiles& files, Console& notices) {
-  std::unique_ptr<char[]> room;
-  if (!notices.silent && ::isatty(notices.fd) != 1) {
-    room = std::make_unique_for_overwrite<char[]>(kNoticeBlock);
-    hold_console_writes(notices, std::span(room.get(), kNoticeBlock));
-  }
-  try {
+  with_notices_held(notices, [&] {
     MonthStore& store = *month.store;
     read_month_records(*files.inputs, files.written, *month.record,
                        [&](const SaoRecord& record) { file_and_report(record, store, notices); });
-  } catch (...) {
-    end_console_holding(notices);
-    throw;
-  }
-  end_console_holding(notices);
+  });
   files.inputs.reset();  // read: their descriptors are free for the files written now
 }
 
@@ -115,27 +100,11 @@ void guard_written_files(RunFiles& files, const std::string& export_folder = "")
   refuse_guarded_input(files.inputs->fd, files.written);
 }
 
-// The one end of both ways of running: the fourteen pages of the month, and first the exports
-// when a folder is given for them; both show the same tables, computed once. The tables and
-// the exports take the place of the old ones together, once every one of them is complete, so
-// that a failed run leaves all as it was.
+// The month's pages (and exports), the station's position as the last record gave it.
 void write_pages(const Month& month, OutputFile& output, const RunOptions& options,
                  const std::string& export_folder = "") {
-  const float latitude = month.record->constants[3];
-  const float longitude = month.record->constants[4];
-  const std::unique_ptr<const MonthTables> tables = compute_month_tables(*month.store);
-  std::optional<MonthExport> exported;
-  if (!export_folder.empty()) {
-    exported.emplace(
-        export_month(export_folder, *month.store, *tables, options, latitude, longitude));
-  }
-  write_table_pages(output, *month.store, *tables, options, latitude, longitude);
-  std::vector<ReplacementFile*> together;
-  if (exported) {
-    for (ReplacementFile& file : exported->files) together.push_back(&file);
-  }
-  commit_output_file(output, together);
-  if (exported) keep_made_folders(exported->folders);
+  write_month(*month.store, month.record->constants[3], month.record->constants[4], output,
+              options, export_folder);
 }
 
 // ---- the dialogue ----
@@ -165,17 +134,6 @@ void run_dialogue(const std::vector<std::string>& arguments, InputSource& answer
 
 // ---- the options ----
 
-bool is_standard_stream(const std::string& name) { return name.empty() || name == "-"; }
-
-// Standard output gets the records as a disk file gets them; what it already holds (a file
-// opened for appending) is kept.
-OutputFile standard_output_file(int fd, Console& pages) {
-  OutputFile output =
-      make_output_file(fd, std::string(kStandardOutputName), OutputDevice::file, &pages);
-  output.old_content_discarded = true;
-  return output;
-}
-
 // An output name refused in an options run says why in a sentence of its own.
 void explain_refused_output(RunError& error, std::string_view output_name) {
   if (error.file != output_name) return;
@@ -200,11 +158,15 @@ void explain_refused_export(RunError& error, const std::string& export_folder) {
 
 void run_options(const CommandLine& line, const ProgramStreams& streams, Console& notices,
                  Console& pages, RunFiles& files) {
+  if (line.month.month != 0 || line.each_month) {
+    run_months(line, streams.output, notices, pages);
+    return;
+  }
   Month month;
   if (!line.export_folder.empty() && !is_standard_stream(line.output_name)) {
     refuse_output_in_export_folder(line.output_name, line.export_folder, export_file_names());
   }
-  files.inputs.emplace(open_month_inputs(line.inputs, true));
+  files.inputs.emplace(open_month_inputs(line.inputs, true, line.recursive));
   try {
     if (is_standard_stream(line.output_name)) {
       files.output = standard_output_file(streams.output, pages);

@@ -24,11 +24,11 @@ void show_crowded_day(Console& console, int day, int count) {
 
 }  // namespace
 
-void file_and_report(const SaoRecord& record, MonthStore& store, Console& console) {
-  const SoundingFiling filing = file_sounding(record, store);
+void show_filing_notice(Console& console, const SoundingFiling& filing, const MonthStore& store,
+                        bool mixed_months_shown) {
   switch (filing.outcome) {
     case FilingOutcome::another_month:
-      show_mixed_months(console, store);
+      if (mixed_months_shown) show_mixed_months(console, store);
       return;
     case FilingOutcome::crowded_day:
       show_crowded_day(console, filing.day, kSoundingsPerDay + store.lost_count[filing.day]);
@@ -38,6 +38,10 @@ void file_and_report(const SaoRecord& record, MonthStore& store, Console& consol
     case FilingOutcome::past_last_day:
       return;
   }
+}
+
+void file_and_report(const SaoRecord& record, MonthStore& store, Console& console) {
+  show_filing_notice(console, file_sounding(record, store), store, true);
 }
 
 }  // namespace saotables

@@ -1,0 +1,52 @@
+// An archive's months in one reading: the inputs read once as one stream of records
+// (reading/month_reading.hpp), every sounding filed into the month it counts for
+// (month/archive_filing.hpp), and each month handed to a callback once it is complete as far
+// as the reading can tell: when it leaves the few months kept open (for inputs in time order,
+// when the reading has moved on past it), or at the end. A month whose soundings come again
+// after it was handed on (inputs out of time order) is taken back and handed on again, whole.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "core/month_store.hpp"
+#include "core/year_month.hpp"
+#include "input/month_inputs.hpp"
+#include "month/archive_filing.hpp"
+#include "sao/sao_record.hpp"
+
+namespace saotables {
+
+struct ArchivePlan {
+  YearMonth chosen;            // month 0: every month with a filed sounding; else that one alone
+  bool all_at_end = false;     // hand the months on at the end only, oldest first, each once
+  std::size_t open_months = 3; // month stores open at once (about 2.2 MB each)
+};
+
+// A month as it is handed on; valid during the call.
+struct ArchiveMonth {
+  YearMonth month;
+  const MonthStore& store;
+  float latitude;   // the station's, as the month's last record gave them
+  float longitude;
+};
+
+struct ArchiveCallbacks {
+  std::function<void(const ArchiveMonth&)> month;       // writes the month
+  std::function<void(const ArchiveOutcome&)> outcome;   // after each record's filing; may be empty
+};
+
+struct ArchiveCounts {
+  std::uint64_t other_months = 0;     // soundings of months other than the chosen one
+  std::uint64_t unusable_stamps = 0;  // records without a usable time stamp
+};
+
+// Reads every input and hands the months on. With a chosen month that month is handed on
+// once, at the end, even without a sounding; otherwise every month with at least one filed
+// sounding, as it completes, or, with all_at_end, oldest first at the end. Errors of the
+// reading, of the months' temporary file and of the callbacks end it where they happen.
+ArchiveCounts read_archive(MonthInputs& inputs, const GuardedOutput& output, SaoRecord& record,
+                           const ArchivePlan& plan, const ArchiveCallbacks& callbacks);
+
+}  // namespace saotables

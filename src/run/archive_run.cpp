@@ -1,0 +1,141 @@
+#include "run/archive_run.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/run_error.hpp"
+#include "export/archive_export.hpp"
+#include "export/export_folder.hpp"
+#include "input/month_inputs.hpp"
+#include "reading/archive_reading.hpp"
+#include "report/progress_display.hpp"
+#include "run/month_writing.hpp"
+#include "run/output_files.hpp"
+#include "run/output_template.hpp"
+#include "run/sounding_notices.hpp"
+
+namespace saotables {
+
+namespace {
+
+constexpr unsigned kRecordsBetweenClockReadings = 64;
+
+// Makes the folders of a file name where they are missing.
+void make_folders_of(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  if (slash != std::string::npos && slash > 0) make_export_folder(name.substr(0, slash));
+}
+
+// The progress of the reading, taken from the inputs as the records come.
+struct ReadingProgress {
+  ProgressDisplay display;
+  ProgressCounts counts;
+  std::size_t index = 0;
+  long long size = 0;
+  unsigned records = 0;
+};
+
+void note_record(ReadingProgress& progress, const MonthInputs& inputs) {
+  if (progress.display.console == nullptr) return;
+  if (inputs.open_index != progress.index) {
+    progress.counts.bytes_read += static_cast<std::uint64_t>(progress.size);
+    progress.index = inputs.open_index;
+    progress.counts.files_read = progress.index;
+  }
+  progress.size = inputs.fd_size;
+  if (++progress.records % kRecordsBetweenClockReadings == 0) {
+    show_progress(progress.display, progress.counts, ProgressClock::now());
+  }
+}
+
+void show_other_months(Console& notices, std::uint64_t count) {
+  if (count == 0) return;
+  write_console_record(notices, " " + std::to_string(count) +
+                                    (count == 1 ? " sounding of another month left out"
+                                                : " soundings of other months left out"));
+}
+
+}  // namespace
+
+void run_months(const CommandLine& line, int output_fd, Console& notices, Console& pages) {
+  MonthInputs inputs = open_month_inputs(line.inputs, true, line.recursive);
+  // One output for the run: standard output, or the file of a chosen month, opened before the
+  // reading as every run's output is; with --each-month a file for each month as it comes.
+  std::optional<OutputFile> output;
+  if (is_standard_stream(line.output_name)) {
+    output = standard_output_file(output_fd, pages);
+    refuse_guarded_input(inputs.fd, guard_of(*output));
+  } else if (!line.each_month) {
+    if (line.output_folders) make_folders_of(line.output_name);
+    output = open_output_file(line.output_name, pages, inputs.fd);
+  }
+  const GuardedOutput guard = output ? guard_of(*output) : GuardedOutput{};
+
+  ReadingProgress progress;
+  progress.display = start_progress(notices, line.progress, line.quiet, ProgressClock::now());
+  progress.counts.files_total = input_count(inputs);
+  if (input_count(inputs) == 1) progress.counts.bytes_total = static_cast<std::uint64_t>(inputs.fd_size);
+
+  std::vector<MonthOverview> overviews;
+  const auto write = [&](const ArchiveMonth& month) {
+    end_progress(progress.display);
+    console_end_run(notices);  // the notices so far come before the month's pages
+    std::string export_folder = line.export_folder;
+    if (line.each_month && !export_folder.empty()) {
+      export_folder = month_export_folder(export_folder, month.month);
+    }
+    MonthOverview overview;
+    if (output) {
+      overview = write_month(month.store, month.latitude, month.longitude, *output, line.options,
+                             export_folder, line.each_month);
+    } else {
+      const std::string name = fill_output_template(line.output_name, month.month);
+      make_folders_of(name);
+      OutputFile file = open_output_file(name, pages, -1);
+      try {
+        overview = write_month(month.store, month.latitude, month.longitude, file, line.options,
+                               export_folder);
+      } catch (...) {
+        abandon_output_file(file);
+        throw;
+      }
+    }
+    // A month written again (its soundings came again later) replaces its first overview.
+    std::erase_if(overviews, [&](const MonthOverview& m) { return m.month == month.month; });
+    overviews.push_back(overview);
+    ++progress.counts.months_written;
+  };
+  ArchivePlan plan;
+  plan.chosen = line.month;
+  plan.all_at_end = line.each_month && output.has_value();  // standard output: oldest first
+  ArchiveCallbacks callbacks;
+  callbacks.month = write;
+  callbacks.outcome = [&](const ArchiveOutcome& outcome) {
+    if (outcome.store != nullptr) show_filing_notice(notices, outcome.filing, *outcome.store, false);
+    note_record(progress, inputs);
+  };
+  auto record = std::make_unique<SaoRecord>();
+  ArchiveCounts counts;
+  try {
+    with_notices_held(notices, [&] {
+      counts = read_archive(inputs, guard, *record, plan, callbacks);
+    });
+    if (line.each_month && output) commit_output_file(*output);
+  } catch (...) {
+    end_progress(progress.display);
+    if (output) abandon_output_file(*output);
+    throw;
+  }
+  end_progress(progress.display);
+  if (line.each_month && !line.export_folder.empty()) {
+    std::sort(overviews.begin(), overviews.end(),
+              [](const MonthOverview& a, const MonthOverview& b) { return a.month < b.month; });
+    export_archive(line.export_folder, overviews, line.options);
+  }
+  show_other_months(notices, counts.other_months);
+}
+
+}  // namespace saotables
