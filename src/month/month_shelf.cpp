@@ -179,6 +179,10 @@ ShelfMonth& shelf_month(MonthShelf& shelf, YearMonth month, const MonthLeaving& 
       return open;
     }
   }
+  // A new month two or more after an open one: the reading has left that one behind.
+  for (ShelfMonth& open : shelf.open) {
+    if (open.month < previous_month(month)) hand_on(open, leaving);
+  }
   std::unique_ptr<MonthStore> store;
   if (shelf.open.size() >= std::max<std::size_t>(shelf.open_limit, 1)) {
     const auto oldest = std::min_element(

@@ -1,8 +1,11 @@
 // The months of a run over an archive while their soundings are filed: a few month stores
 // open at once (each about 2.2 MB), the others put aside in a temporary file in a compact form
 // (their soundings only, about 46 bytes each) and taken back when a sounding of theirs comes
-// again. A month leaves the open ones when room is needed for another, the one used longest
-// ago first: for an archive read in time order that is the month the reading has left.
+// again. A month is handed on (to be written) once the reading has left it behind: when a
+// month two or more after it is opened, when it leaves the open ones to make room for another
+// (the one used longest ago first), and at the end; each time only when it has changed since.
+// For an archive read in time order every month is handed on once, a month after the reading
+// left it (its last day's soundings from 23:55 on count for the next month's first day).
 #pragma once
 
 #include <cstddef>
@@ -50,8 +53,9 @@ struct MonthShelf {
 using MonthLeaving = std::function<void(ShelfMonth&)>;
 
 // The open month `month`: one open already, one taken back from the file, or a new one
-// (initialised, its run_month and run_year set). Where the open ones are at their limit, the
-// one used longest ago is handed to `leaving` (when changed) and put aside first. A failure of
+// (initialised, its run_month and run_year set). Before a month is opened, the open months
+// before the month before it are handed to `leaving` (when changed); where the open ones are
+// at their limit, the one used longest ago is handed on (when changed) and put aside. A failure of
 // the temporary file throws its error (naming it "month store").
 ShelfMonth& shelf_month(MonthShelf& shelf, YearMonth month, const MonthLeaving& leaving);
 

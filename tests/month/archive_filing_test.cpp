@@ -91,10 +91,10 @@ TEST(ArchiveFiling, EverySoundingGoesToTheMonthItCountsFor) {
   EXPECT_EQ(january.sounding_count[1], 1);
   EXPECT_EQ(months.unusable_stamps, 1U);
   EXPECT_EQ(months.other_months, 0U);
-  // Two open at a time: March leaves for May; April, back after May, outlives it and leaves
-  // when the year's end comes; each is handed on once, with all its soundings.
+  // March is handed on when May comes, April and May when December comes, the rest at the
+  // end: each once, with all its soundings, April's out-of-order one too.
   EXPECT_EQ(months.handed,
-            (std::vector<std::string>{"2005-03", "2005-05", "2005-04", "2005-12", "2006-01"}));
+            (std::vector<std::string>{"2005-03", "2005-04", "2005-05", "2005-12", "2006-01"}));
 }
 
 TEST(ArchiveFiling, AChosenMonthIsFiledAsAmongAllTheOthers) {

@@ -77,9 +77,9 @@ TEST(MonthShelf, MonthsLeaveWhenRoomIsNeededAndComeBackWhole) {
   fill(shelf_month(shelf, december, leaving), 500, 1);
   fill(shelf_month(shelf, january, leaving), 800, 2);
   EXPECT_TRUE(handed.empty());
-  fill(shelf_month(shelf, february, leaving), 300, 3);  // December leaves: the oldest use
+  fill(shelf_month(shelf, february, leaving), 300, 3);  // two after December: it is left
   EXPECT_EQ(handed, std::vector<std::string>{"2020-12"});
-  EXPECT_EQ(shelf.open.size(), 2U);
+  EXPECT_EQ(shelf.open.size(), 2U);  // and it made room: the oldest use
 
   // December again, out of time order: January (used before February) leaves, December
   // comes back as it left and takes more soundings.
@@ -89,18 +89,23 @@ TEST(MonthShelf, MonthsLeaveWhenRoomIsNeededAndComeBackWhole) {
   fill(again, 40, 4);
   EXPECT_EQ(handed, (std::vector<std::string>{"2020-12", "2021-01"}));
 
-  // A month used without a change is not handed on again.
-  shelf_month(shelf, january, leaving);  // February leaves: changed, handed on
+  // February leaves for January, changed; December is handed on again, changed, when
+  // February comes back; January leaves unchanged and is not handed on again.
+  shelf_month(shelf, january, leaving);
   shelf_month(shelf, december, leaving);
-  shelf_month(shelf, february, leaving);  // January leaves unchanged
-  EXPECT_EQ(handed, (std::vector<std::string>{"2020-12", "2021-01", "2021-02"}));
+  std::vector<std::string> expected{"2020-12", "2021-01", "2021-02"};
+  EXPECT_EQ(handed, expected);
+  shelf_month(shelf, february, leaving);
+  expected.push_back("2020-12");
+  EXPECT_EQ(handed, expected);
 
-  // At the end the open ones that changed, oldest first: December, with its later soundings.
-  hand_on_open_months(shelf, [&](ShelfMonth& month) {
-    handed.push_back(year_month_text(month.month));
-    expect_same(month, expected_month(december, {{500, 1}, {40, 4}}));
-  });
-  EXPECT_EQ(handed, (std::vector<std::string>{"2020-12", "2021-01", "2021-02", "2020-12"}));
+  // At the end the open ones that changed since: none.
+  hand_on_open_months(shelf, leaving);
+  EXPECT_EQ(handed, expected);
+  fill(shelf_month(shelf, february, leaving), 1, 5);
+  hand_on_open_months(shelf, leaving);
+  expected.push_back("2021-02");
+  EXPECT_EQ(handed, expected);
 
   // Every month, oldest first, each whole.
   std::vector<std::string> visited;
@@ -108,7 +113,9 @@ TEST(MonthShelf, MonthsLeaveWhenRoomIsNeededAndComeBackWhole) {
     visited.push_back(year_month_text(month.month));
     if (month.month == december) expect_same(month, expected_month(december, {{500, 1}, {40, 4}}));
     if (month.month == january) expect_same(month, expected_month(january, {{800, 2}}));
-    if (month.month == february) expect_same(month, expected_month(february, {{300, 3}}));
+    if (month.month == february) {
+      expect_same(month, expected_month(february, {{300, 3}, {1, 5}}));
+    }
   });
   EXPECT_EQ(visited, (std::vector<std::string>{"2020-12", "2021-01", "2021-02"}));
 }
