@@ -1,0 +1,341 @@
+// Chosen months and a whole archive in one run: the month a first sounding at 23:56 on a
+// month's last day makes (both ways of running), --month among other months, --each-month
+// against --month byte for byte on a generated archive of fifteen months across two year
+// boundaries (a nested tree, a flat folder, one file), a failure in the middle, the usage
+// errors, GNU parallel over the months, and the real Tromso files split by day into a tree.
+// Expected tables of tests/e2e/fixtures/months/ were made by oracle.py (fixtures README).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/project_paths.hpp"
+#include "support/run_binary.hpp"
+#include "support/run_command.hpp"
+#include "support/work_dir.hpp"
+
+namespace saotables {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProgramRun;
+using testing::run_command;
+using testing::run_piped;
+using testing::shell_word;
+using testing::WorkDir;
+
+const fs::path kMonthFixtures = testing::kFixturesDir / "months";
+const fs::path kGenerator = testing::kProgramDir / "sao_generator";
+
+const std::vector<std::string> kNames{"--station", "Example Station", "--system", "DPS-4",
+                                      "--scaling", "1",               "--editing", "1"};
+
+std::vector<std::string> with_names(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), kNames.begin(), kNames.end());
+  return arguments;
+}
+
+// Runs the generator with these options; false (and a failure) when it does not run.
+bool generate(const std::vector<std::string>& options) {
+  std::string command = shell_word(kGenerator.string());
+  for (const std::string& option : options) command += " " + shell_word(option);
+  const testing::CommandRun run = run_command(command);
+  EXPECT_EQ(run.status, 0) << command << "\n" << run.output;
+  return run.status == 0;
+}
+
+std::string read(const fs::path& file) { return WorkDir::read_file(file); }
+
+void write(const fs::path& file, const std::string& bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// Every file below the folder, by its path relative to it, with its bytes.
+std::map<std::string, std::string> files_below(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  if (!fs::exists(folder)) return files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = read(entry);
+  }
+  return files;
+}
+
+struct MonthsTest : ::testing::Test {
+  WorkDir dir;
+  void SetUp() override {
+    if (!fs::exists(kGenerator)) GTEST_SKIP() << "sao_generator is not built";
+  }
+  ProgramRun run(const std::vector<std::string>& arguments, const std::string& answers = "") {
+    return run_piped(dir.str(), answers, arguments);
+  }
+};
+
+TEST_F(MonthsTest, AFirstSoundingAt2356OnTheLastDayOfMarchMakesAprilBothWays) {
+  const fs::path march = dir.path / "march";
+  ASSERT_TRUE(generate({"--preset", "example", "--year", "2020", "--month", "3", "--cadence", "60",
+                        "--folder", march.string()}));
+  ASSERT_TRUE(generate({"--preset", "example", "--year", "2020", "--month", "4", "--cadence", "60",
+                        "-o", (dir.path / "april.sao").string()}));
+  const std::string last_of_march = read(march / "GN000_2020091235600.SAO");
+  dir.write("input.sao", last_of_march + dir.read("april.sao") + last_of_march);
+  const std::string expected = read(kMonthFixtures / "boundary-tables.txt");
+
+  const ProgramRun dialogue = run({}, read(kMonthFixtures / "answers.txt"));
+  EXPECT_EQ(dialogue.status, 0) << dialogue.error;
+  EXPECT_TRUE(dir.read("output.txt") == expected) << "the dialogue's tables differ";
+  EXPECT_EQ(dialogue.output, read(kMonthFixtures / "boundary-console.txt"));
+
+  const ProgramRun options = run(with_names({"-q", "-o", "options.txt", "input.sao"}));
+  EXPECT_EQ(options.status, 0) << options.error;
+  EXPECT_TRUE(dir.read("options.txt") == expected) << "the options run's tables differ";
+  // --month of the same month: the same tables, the March soundings counted as April's.
+  const ProgramRun chosen = run(with_names({"--month", "2020-04", "-o", "chosen.txt", "input.sao"}));
+  EXPECT_EQ(chosen.status, 0) << chosen.error;
+  EXPECT_TRUE(dir.read("chosen.txt") == expected) << "the --month run's tables differ";
+}
+
+TEST_F(MonthsTest, AChosenMonthLeavesTheOthersOutWithOneLine) {
+  const std::vector<std::vector<std::string>> months{
+      {"--year", "2019", "--month", "12", "--lat", "10", "--lon", "20"},
+      {"--year", "2020", "--month", "1", "--lat", "30", "--lon", "40", "--seed", "5"},
+      {"--year", "2020", "--month", "2", "--lat", "50", "--lon", "60", "--seed", "6"}};
+  std::string input;
+  for (std::vector<std::string> options : months) {
+    const fs::path file = dir.path / "month.sao";
+    options.insert(options.begin(), {"--preset", "example", "--cadence", "60", "-o", file.string()});
+    ASSERT_TRUE(generate(options));
+    input += read(file);
+  }
+  dir.write("three.sao", input);
+  const std::string expected = read(kMonthFixtures / "three-2020-01-tables.txt");
+
+  // A template with folders: made where missing.
+  const ProgramRun chosen =
+      run(with_names({"--month", "2020-01", "-o", "out/{year}/t-{month}.txt", "three.sao"}));
+  EXPECT_EQ(chosen.status, 0) << chosen.error;
+  EXPECT_TRUE(dir.read("out/2020/t-01.txt") == expected) << "the tables differ";
+  EXPECT_EQ(chosen.error, read(kMonthFixtures / "three-2020-01-console.txt"));
+  const ProgramRun quiet = run(with_names({"-q", "--month", "2020-01", "three.sao"}));
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_TRUE(quiet.output == expected) << "the tables on standard output differ";
+  EXPECT_EQ(quiet.error, "");
+}
+
+// Fifteen months: November 2019 to December 2020 at 60 minutes, one file per sounding, each
+// month's last day ending at 23:56 (the example preset), which is the next month's, so that
+// January 2021 holds one sounding. As a tree YYYY/DDD/, one flat folder and one file.
+struct Archive {
+  fs::path tree, flat, file;
+  std::vector<std::string> months;  // YYYY-MM, oldest first
+};
+
+Archive make_archive(const fs::path& root) {
+  Archive archive{root / "tree", root / "flat", root / "archive.sao", {}};
+  for (int i = 0; i < 14; ++i) {
+    const int year = 2019 + (i + 10) / 12;
+    const int month = (i + 10) % 12 + 1;
+    if (!generate({"--preset", "example", "--year", std::to_string(year), "--month",
+                   std::to_string(month), "--cadence", "60", "--lat", std::to_string(60 + i),
+                   "--seed", std::to_string(100 + i), "--folder", archive.flat.string()})) {
+      return archive;
+    }
+    archive.months.push_back(std::to_string(year) + (month < 10 ? "-0" : "-") +
+                             std::to_string(month));
+  }
+  archive.months.push_back("2021-01");
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(archive.flat)) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  std::ofstream whole(archive.file, std::ios::binary);
+  for (const fs::path& file : files) {
+    const std::string name = file.filename().string();  // GN000_YYYYDDDHHMMSS.SAO
+    const fs::path day = archive.tree / name.substr(6, 4) / name.substr(10, 3);
+    fs::create_directories(day);
+    fs::copy_file(file, day / name);
+    whole << read(file);
+  }
+  return archive;
+}
+
+TEST_F(MonthsTest, EveryMonthIsWhatItsOwnRunWritesFromATreeAFolderAndAFile) {
+  const Archive archive = make_archive(dir.path);
+  ASSERT_EQ(archive.months.size(), 15U);
+  // Each month on its own, tables and exports.
+  fs::create_directories(dir.path / "alone");
+  for (const std::string& month : archive.months) {
+    const ProgramRun alone = run(with_names({"-q", "--month", month, "-o", "alone/" + month + ".txt",
+                                             "--export", "alone-export/" + month,
+                                             archive.flat.string()}));
+    ASSERT_EQ(alone.status, 0) << month << alone.error;
+  }
+  const std::map<std::string, std::string> tables = files_below(dir.path / "alone");
+  const std::map<std::string, std::string> exports = files_below(dir.path / "alone-export");
+  ASSERT_EQ(tables.size(), 15U);
+
+  for (const auto& [form, input, recursive] :
+       {std::tuple{"tree", archive.tree, true}, std::tuple{"flat", archive.flat, false},
+        std::tuple{"file", archive.file, false}}) {
+    SCOPED_TRACE(form);
+    const std::string out = std::string("out-") + form;
+    std::vector<std::string> arguments{"-o", out + "/{year}-{month}.txt", "--export",
+                                       out + "-export", input.string()};
+    if (recursive) arguments.insert(arguments.begin(), "-r");
+    arguments.insert(arguments.begin(), "--each-month");
+    const ProgramRun each = run(with_names(arguments));
+    ASSERT_EQ(each.status, 0) << each.error;
+    EXPECT_EQ(each.error, "");  // every sounding counts for a month of its own
+    EXPECT_TRUE(files_below(dir.path / out) == tables) << "the months' tables differ";
+    std::map<std::string, std::string> each_exports = files_below(dir.path / (out + "-export"));
+    std::map<std::string, std::string> overview;
+    for (auto it = each_exports.begin(); it != each_exports.end();) {
+      if (it->first.find('/') == std::string::npos) {
+        overview.insert(*it);
+        it = each_exports.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    EXPECT_TRUE(each_exports == exports) << "the months' exports differ";
+    ASSERT_EQ(overview.size(), 16U);  // months.csv, index.html, a plot per characteristic
+    // months.csv: every month's statistics.csv after its month.
+    std::string months_csv;
+    for (const std::string& month : archive.months) {
+      std::istringstream rows(exports.at(month + "/statistics.csv"));
+      std::string row;
+      std::getline(rows, row);
+      if (months_csv.empty()) months_csv = "month," + row + "\n";
+      while (std::getline(rows, row)) months_csv += month + "," + row + "\n";
+    }
+    EXPECT_TRUE(overview.at("months.csv") == months_csv) << "months.csv differs";
+    for (const std::string& month : archive.months) {
+      EXPECT_NE(overview.at("index.html").find("href=\"" + month + "/index.html\""),
+                std::string::npos)
+          << month;
+    }
+  }
+
+  // Standard output: one month after another, oldest first (2019's days: November, December
+  // and, from 23:56 on 31 December, January 2020).
+  const std::string year = (archive.tree / "2019").string();
+  const ProgramRun months = run(with_names({"--each-month", "-r", year}));
+  ASSERT_EQ(months.status, 0) << months.error;
+  std::string one_after_another;
+  for (const std::string month : {"2019-11", "2019-12", "2020-01"}) {
+    const ProgramRun alone = run(with_names({"-q", "-r", "--month", month, year}));
+    ASSERT_EQ(alone.status, 0) << alone.error;
+    one_after_another += alone.output;
+  }
+  EXPECT_TRUE(months.output == one_after_another) << "the months on standard output differ";
+  EXPECT_EQ(months.error, "");
+}
+
+// November 2019 to February 2020 at 60 minutes, one file per sounding in one folder; March
+// holds the last sounding of February.
+std::vector<std::string> make_four_months(const fs::path& folder) {
+  std::vector<std::string> months;
+  for (const auto& [year, month] : {std::pair{2019, 11}, {2019, 12}, {2020, 1}, {2020, 2}}) {
+    if (!generate({"--preset", "example", "--year", std::to_string(year), "--month",
+                   std::to_string(month), "--cadence", "60", "--folder", folder.string()})) {
+      return {};
+    }
+    months.push_back(std::to_string(year) + (month < 10 ? "-0" : "-") + std::to_string(month));
+  }
+  months.push_back("2020-03");
+  return months;
+}
+
+TEST_F(MonthsTest, AFailureInTheMiddleKeepsTheMonthsNotYetWrittenAsTheyWere) {
+  const std::vector<std::string> months = make_four_months(dir.path / "in");
+  ASSERT_EQ(months.size(), 5U);
+  for (const std::string& month : months) write(dir.path / "out" / (month + ".txt"), "old\n");
+  const ProgramRun november = run({"-q", "--month", "2019-11", "in"});
+  // A damaged file on 15 January 2020 (day 15): November is complete (January is two months
+  // on) and written; December is written when February begins, which the reading never meets.
+  write(dir.path / "in" / "GN000_2020015120000.SAO", "a damaged record\n");
+  const ProgramRun failed = run({"--each-month", "-o", "out/{year}-{month}.txt", "in"});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.error.find("in/GN000_2020015120000.SAO line 1"), std::string::npos)
+      << failed.error;
+  EXPECT_TRUE(dir.read("out/2019-11.txt") == november.output) << "November is not replaced";
+  for (const std::string month : {"2019-12", "2020-01", "2020-02", "2020-03"}) {
+    EXPECT_EQ(dir.read("out/" + month + ".txt"), "old\n") << month;
+  }
+  std::vector<std::string> names = dir.names("out");
+  EXPECT_EQ(names.size(), 5U);  // no new file left behind
+}
+
+TEST_F(MonthsTest, UsageErrorsTouchNothing) {
+  const std::vector<std::vector<std::string>> wrong{
+      {"--each-month", "-o", "tables.txt", "in.sao"},
+      {"--each-month", "-o", "{year}.txt", "in.sao"},
+      {"-o", "tables-{month}.txt", "in.sao"},
+      {"--month", "2020-13", "in.sao"},
+      {"--month", "2020-01", "--each-month", "in.sao"},
+      {"--each-month", "-o", "t-{month}.sao", "in.sao"},
+  };
+  dir.write("in.sao", "");
+  for (const std::vector<std::string>& arguments : wrong) {
+    const ProgramRun usage = run(arguments);
+    EXPECT_EQ(usage.status, 2) << ::testing::PrintToString(arguments);
+    EXPECT_EQ(std::count(usage.error.begin(), usage.error.end(), '\n'), 1) << usage.error;
+    EXPECT_EQ(usage.output, "");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"in.sao"});
+  }
+}
+
+TEST_F(MonthsTest, GnuParallelOverTheMonthsWritesWhatEachMonthWrites) {
+  if (run_command("parallel --version").status != 0) {
+    GTEST_SKIP() << "GNU parallel is missing (tools/ensure-packages.sh installs it)";
+  }
+  const std::vector<std::string> months = make_four_months(dir.path / "in");
+  ASSERT_EQ(months.size(), 5U);
+  const ProgramRun each = run({"-q", "--each-month", "-o", "each/{year}-{month}.txt", "in"});
+  ASSERT_EQ(each.status, 0) << each.error;
+  std::string list;
+  for (const std::string& month : months) list += month + "\n";
+  dir.write("months.txt", list);
+  const std::string command = "cd " + shell_word(dir.str()) + " && mkdir par && parallel --will-cite -j 4 " +
+                              shell_word(SAOTABLES_BINARY) +
+                              " -q --month {} -o par/{}.txt in :::: months.txt";
+  const testing::CommandRun parallel = run_command(command);
+  ASSERT_EQ(parallel.status, 0) << command << "\n" << parallel.output;
+  EXPECT_TRUE(files_below(dir.path / "par") == files_below(dir.path / "each"));
+  EXPECT_EQ(files_below(dir.path / "par").size(), 5U);
+}
+
+// The real Tromso SAO-4 file (476 soundings, 4 to 8 April 2020) split by day into a tree
+// 2020/DDD/, as stations keep them, gives the tables of the file itself.
+TEST_F(MonthsTest, TheRealTromsoFilesSplitByDayIntoATree) {
+  const fs::path real = testing::kRealDataDir / "tromso-2020-04-04_08-15min.sao";
+  if (!fs::exists(real)) GTEST_SKIP() << "no real files beside the project (" << real << ")";
+  // A record begins four lines before its preface (FF, then the year and day of year).
+  std::vector<std::string> lines;
+  {
+    std::istringstream text(read(real));
+    for (std::string line; std::getline(text, line);) lines.push_back(line + "\n");
+  }
+  std::map<std::string, std::string> days;
+  std::string day;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i + 4 < lines.size() && lines[i + 4].starts_with("FF2020")) day = lines[i + 4].substr(6, 3);
+    days["2020/" + day + "/TR169_2020" + day + ".SAO"] += lines[i];
+  }
+  ASSERT_EQ(days.size(), 5U);
+  for (const auto& [name, bytes] : days) write(dir.path / "tree" / name, bytes);
+
+  const ProgramRun whole = run(with_names({"-o", "whole.txt", real.string()}));
+  ASSERT_EQ(whole.status, 0) << whole.error;
+  const ProgramRun each = run(with_names({"--each-month", "-r", "-o", "{year}-{month}.txt", "tree"}));
+  ASSERT_EQ(each.status, 0) << each.error;
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"2020-04.txt", "tree", "whole.txt"}));
+  EXPECT_TRUE(dir.read("2020-04.txt") == dir.read("whole.txt")) << "the tree's tables differ";
+}
+
+}  // namespace
+}  // namespace saotables
