@@ -23,10 +23,11 @@ namespace {
 
 constexpr unsigned kRecordsBetweenClockReadings = 64;
 
-// Makes the folders of a file name where they are missing.
-void make_folders_of(const std::string& name) {
+// Makes the folders of a file name where they are missing (removed again unless kept).
+MadeFolders make_folders_of(const std::string& name) {
   const std::size_t slash = name.rfind('/');
-  if (slash != std::string::npos && slash > 0) make_export_folder(name.substr(0, slash));
+  if (slash == std::string::npos || slash == 0) return {};
+  return make_export_folder(name.substr(0, slash));
 }
 
 // The progress of the reading, taken from the inputs as the records come.
@@ -65,11 +66,12 @@ void run_months(const CommandLine& line, int output_fd, Console& notices, Consol
   // One output for the run: standard output, or the file of a chosen month, opened before the
   // reading as every run's output is; with --each-month a file for each month as it comes.
   std::optional<OutputFile> output;
+  std::optional<MadeFolders> output_folders;
   if (is_standard_stream(line.output_name)) {
     output = standard_output_file(output_fd, pages);
     refuse_guarded_input(inputs.fd, guard_of(*output));
   } else if (!line.each_month) {
-    if (line.output_folders) make_folders_of(line.output_name);
+    if (line.output_folders) output_folders.emplace(make_folders_of(line.output_name));
     output = open_output_file(line.output_name, pages, inputs.fd);
   }
   const GuardedOutput guard = output ? guard_of(*output) : GuardedOutput{};
@@ -93,7 +95,7 @@ void run_months(const CommandLine& line, int output_fd, Console& notices, Consol
                              export_folder, line.each_month);
     } else {
       const std::string name = fill_output_template(line.output_name, month.month);
-      make_folders_of(name);
+      MadeFolders folders = make_folders_of(name);
       OutputFile file = open_output_file(name, pages, -1);
       try {
         overview = write_month(month.store, month.latitude, month.longitude, file, line.options,
@@ -102,6 +104,7 @@ void run_months(const CommandLine& line, int output_fd, Console& notices, Consol
         abandon_output_file(file);
         throw;
       }
+      keep_made_folders(folders);
     }
     // A month written again (its soundings came again later) replaces its first overview.
     std::erase_if(overviews, [&](const MonthOverview& m) { return m.month == month.month; });
@@ -130,6 +133,7 @@ void run_months(const CommandLine& line, int output_fd, Console& notices, Consol
     throw;
   }
   end_progress(progress.display);
+  if (output_folders) keep_made_folders(*output_folders);
   if (line.each_month && !line.export_folder.empty()) {
     std::sort(overviews.begin(), overviews.end(),
               [](const MonthOverview& a, const MonthOverview& b) { return a.month < b.month; });

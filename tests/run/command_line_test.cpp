@@ -110,6 +110,43 @@ TEST(CommandLine, EverythingAfterTheEndOfOptionsIsAnInput) {
   EXPECT_EQ(parsed.line.output_name, "");
 }
 
+TEST(CommandLine, MonthsAndTheOutputTemplate) {
+  struct Case {
+    Arguments arguments;
+    std::string output_name;
+    YearMonth month;
+    bool each_month;
+    bool output_folders;
+  };
+  const std::vector<Case> cases{
+      {{"--month", "2020-04"}, "", {2020, 4}, false, false},
+      {{"--month=1999-12", "-o", "t.txt"}, "t.txt", {1999, 12}, false, false},
+      // --month fills the template's fields, every one of them; its folders are made.
+      {{"--month", "2021-01", "-o", "out/{year}/{month}-{year}{month}.txt"},
+       "out/2021/01-202101.txt", {2021, 1}, false, true},
+      {{"--month", "2021-01", "-o", "{yr}-{Month}-{month"}, "{yr}-{Month}-{month", {2021, 1},
+       false, false},
+      {{"--each-month", "-o", "tables/{year}-{month}.txt"}, "tables/{year}-{month}.txt", {}, true,
+       true},
+      {{"--each-month"}, "", {}, true, true},  // standard output, one month after another
+      {{"--each-month", "-o", "-"}, "-", {}, true, true},
+  };
+  for (const Case& c : cases) {
+    const ParsedCommandLine parsed = parse(c.arguments);
+    ASSERT_EQ(parsed.action, CommandAction::tables)
+        << ::testing::PrintToString(c.arguments) << parsed.problem;
+    EXPECT_EQ(parsed.line.output_name, c.output_name);
+    EXPECT_EQ(parsed.line.month, c.month);
+    EXPECT_EQ(parsed.line.each_month, c.each_month);
+    EXPECT_EQ(parsed.line.output_folders, c.output_folders);
+  }
+  const ParsedCommandLine flags = parse({"-r", "--progress", "archive"});
+  ASSERT_EQ(flags.action, CommandAction::tables) << flags.problem;
+  EXPECT_TRUE(flags.line.recursive);
+  EXPECT_TRUE(flags.line.progress);
+  EXPECT_FALSE(parse({"archive", "-q"}).line.recursive);
+}
+
 TEST(CommandLine, HelpAndVersionWinOverEverythingElse) {
   EXPECT_EQ(parse({"--help"}).action, CommandAction::help);
   EXPECT_EQ(parse({"-h", "-o", "x"}).action, CommandAction::help);
@@ -151,6 +188,23 @@ TEST(CommandLine, WrongCommandLinesNameTheProblem) {
       {{"-qq"}, "--quiet given twice"},
       {{"--quiet", "-q"}, "--quiet given twice"},
       {{"--quiet=maybe"}, "--quiet takes no value"},
+      {{"-r", "--recursive"}, "--recursive given twice"},
+      {{"--each-month=yes"}, "--each-month takes no value"},
+      {{"--month", "2020-4"}, "--month given '2020-4', which is no month YYYY-MM"},
+      {{"--month", "2020-13"}, "--month given '2020-13', which is no month YYYY-MM"},
+      {{"--month", "2020-00"}, "--month given '2020-00', which is no month YYYY-MM"},
+      {{"--month", "2020-0x"}, "--month given '2020-0x', which is no month YYYY-MM"},
+      {{"--month"}, "--month needs a value"},
+      {{"--month", "2020-04", "--each-month"}, "--each-month given with --month"},
+      {{"--each-month", "-o", "tables.txt"},
+       "--output needs {month} with --each-month, as in tables-{year}-{month}.txt"},
+      {{"--each-month", "-o", "{year}.txt"},
+       "--output needs {month} with --each-month, as in tables-{year}-{month}.txt"},
+      {{"-o", "t-{month}.txt"}, "--output with {year} or {month} needs --each-month or --month"},
+      {{"-o", "{year}/t.txt", "a.sao"},
+       "--output with {year} or {month} needs --each-month or --month"},
+      {{"--each-month", "-o", "{year}-{month}.SAO"},
+       "--output given a name ending in .sao or .sao.gz, which would be read as an input"},
       {{"-o", ""}, "--output given an empty name"},
       {{"--output="}, "--output given an empty name"},
       {{"--", ""}, "INPUT given an empty name"},
