@@ -1,5 +1,5 @@
 // Reading a file in chunks on worker threads against reading it record by record: the month
-// store, the run's record, the console and the error must come out the same, byte for byte,
+// store, the run's record, what became of each sounding and the error must come out the same,
 // for clean months, for real files, and for damaged files, whatever the chunk sizes.
 #include "reading/chunk_workers.hpp"
 
@@ -17,8 +17,6 @@
 
 #include "core/month_store.hpp"
 #include "reading/month_reading.hpp"
-#include "run/sounding_notices.hpp"
-#include "support/captured_fd.hpp"
 #include "support/damaged_text.hpp"
 #include "support/gzip_bytes.hpp"
 #include "support/project_paths.hpp"
@@ -42,10 +40,7 @@ Outcome read_file(const std::string& path, const ChunkPlan* plan) {
   InputSource source = make_file_source(-1, {}, false);
   restart_file_source(source, fd, "DATA.SAO",
                       static_cast<long long>(std::filesystem::file_size(path)));
-  testing::CapturedFd captured;
-  Console console;
-  console.fd = captured.fd();
-  const auto file = [&](const SaoRecord& record) { file_and_report(record, *out.store, console); };
+  const auto file = [&](const SaoRecord& record) { out.file(record); };
   out.error = testing::run_error_of([&] {
     if (plan != nullptr) {
       out.chunked = true;
@@ -54,8 +49,6 @@ Outcome read_file(const std::string& path, const ChunkPlan* plan) {
       read_records(source, *out.record, file);
     }
   });
-  console_end_run(console);
-  out.console = captured.bytes();
   ::close(fd);
   return out;
 }
@@ -154,11 +147,8 @@ TEST(ChunkedReading, FilesInTurnComeOutAsReadRecordByRecordWithTheSameWorkers) {
   const auto read_in_turn = [&](ChunkedReading* reading) {
     Outcome out;
     initialise(*out.store);
-    testing::CapturedFd captured;
-    Console console;
-    console.fd = captured.fd();
     InputSource source = make_file_source(-1, "DATA.SAO", false);
-    const auto file = [&](const SaoRecord& record) { file_and_report(record, *out.store, console); };
+    const auto file = [&](const SaoRecord& record) { out.file(record); };
     out.error = testing::run_error_of([&] {
       for (const std::string& path : paths) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -174,7 +164,6 @@ TEST(ChunkedReading, FilesInTurnComeOutAsReadRecordByRecordWithTheSameWorkers) {
         }
       }
     });
-    out.console = captured.bytes();
     return out;
   };
   const Outcome serial = read_in_turn(nullptr);
@@ -207,11 +196,8 @@ TEST(ChunkedReading, TakesOnlyLargePlainFilesReadFromTheirStart) {
   ASSERT_EQ(::lseek(fd, 10, SEEK_SET), 10);
   InputSource source = make_file_source(-1, {}, false);
   restart_file_source(source, fd, "DATA.SAO", static_cast<long long>(part.size()));
-  Console console;
-  console.silent = true;
   EXPECT_FALSE(read_file_in_chunks(
-      source, record, [&](const SaoRecord& read) { file_and_report(read, store, console); },
-      small));
+      source, record, [&](const SaoRecord& read) { file_sounding(read, store); }, small));
   ::close(fd);
 }
 

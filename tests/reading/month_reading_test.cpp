@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -13,10 +14,8 @@
 
 #include "core/month_store.hpp"
 #include "input/month_inputs.hpp"
+#include "month/sounding_filing.hpp"
 #include "reading/read_ahead_pool.hpp"
-#include "run/output_files.hpp"
-#include "run/sounding_notices.hpp"
-#include "support/captured_fd.hpp"
 #include "support/gzip_bytes.hpp"
 #include "support/run_error_of.hpp"
 #include "support/sounding_records.hpp"
@@ -32,11 +31,10 @@ using testing::Sounding;
 struct LoopRun {
   std::unique_ptr<MonthStore> store = std::make_unique<MonthStore>();
   std::unique_ptr<SaoRecord> record = std::make_unique<SaoRecord>();
-  std::string console;
+  std::vector<SoundingFiling> filings;  // what became of each sounding, in turn
 };
 
-const std::string kMixedFebruary =
-    "   Data for mixed months, continuing for the Month of     February\r\n";
+constexpr SoundingFiling kOtherMonth{FilingOutcome::another_month};
 
 // ---- a month from many files ----
 
@@ -51,27 +49,21 @@ struct ManyFiles : ::testing::Test {
   }
   std::string path(const std::string& name) const { return (dir.path / name).string(); }
   // `meanwhile` runs once the inputs are listed and the first is open, before the reading.
+  // An output named is an existing file that the inputs must not be.
   void read(const std::vector<std::string>& names, const std::string& output_name = "",
             ReadAheadLimits pool = {}, const std::function<void()>& meanwhile = {}) {
-    testing::CapturedFd captured;
-    Console console;
-    console.fd = captured.fd();
     error = testing::run_error_of([&] {
       MonthInputs inputs = open_month_inputs(names, true);
       GuardedOutput guard;
-      std::optional<OutputFile> output;
-      if (!output_name.empty()) {
-        output = open_output_file(output_name, console, inputs.fd);
-        guard = guard_of(*output);
-      }
+      if (!output_name.empty()) guard_file(guard, output_name);
       if (meanwhile) meanwhile();
       read_month_records(
           inputs, guard, *run.record,
-          [&](const SaoRecord& record) { file_and_report(record, *run.store, console); }, pool);
-      if (output) abandon_output_file(*output);
+          [&](const SaoRecord& record) {
+            run.filings.push_back(file_sounding(record, *run.store));
+          },
+          pool);
     });
-    console_end_run(console);
-    run.console += captured.bytes();
   }
 };
 
@@ -87,7 +79,10 @@ TEST_F(ManyFiles, FilesAreReadInTurnAsOneMonth) {
   EXPECT_EQ(run.store->sounding_count[1], 2);
   EXPECT_EQ(run.store->sounding_time[1][2], 20000);
   EXPECT_EQ(run.store->sounding_count[2], 1);
-  EXPECT_EQ(run.console, kMixedFebruary + kMixedFebruary);
+  const std::vector<SoundingFiling> expected{
+      {FilingOutcome::filed, 1}, kOtherMonth, {FilingOutcome::filed, 1},
+      {FilingOutcome::filed, 2}, kOtherMonth};
+  EXPECT_TRUE(run.filings == expected);
 }
 
 TEST_F(ManyFiles, AFullDayCountsItsSoundingsAcrossFiles) {
@@ -98,7 +93,10 @@ TEST_F(ManyFiles, AFullDayCountsItsSoundingsAcrossFiles) {
   read({path("month")});
   ASSERT_FALSE(error) << format_report(*error);
   EXPECT_EQ(run.store->sounding_count[2], 1440);
-  EXPECT_EQ(run.console, "   Warning md(          2)=)       1441\r\n");
+  // The 1441st sounding of day 2 is the one lost.
+  ASSERT_EQ(run.filings.size(), 1441U);
+  EXPECT_TRUE(run.filings.back() == (SoundingFiling{FilingOutcome::crowded_day, 2}));
+  EXPECT_EQ(std::count(run.filings.begin(), run.filings.end(), run.filings.back()), 1);
 }
 
 TEST_F(ManyFiles, ARecordCutShortAtTheEndOfAFileIsLeftOut) {

@@ -1,7 +1,7 @@
 // A folder of many small files read with the threads that prepare them ahead (and read their
 // records) against the same folder read file by file, record by record, with no thread: the
-// month store, the run's record, the console and the error must come out the same, byte for
-// byte, for clean folders and for folders with damaged, cut, vanished or odd files.
+// month store, the run's record, what became of each sounding and the error must come out the
+// same, for clean folders and for folders with damaged, cut, vanished or odd files.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,9 +16,7 @@
 #include "core/month_store.hpp"
 #include "input/month_inputs.hpp"
 #include "reading/month_reading.hpp"
-#include "run/sounding_notices.hpp"
 #include "sao/sao_reader.hpp"
-#include "support/captured_fd.hpp"
 #include "support/damaged_text.hpp"
 #include "support/gzip_bytes.hpp"
 #include "support/project_paths.hpp"
@@ -44,13 +42,10 @@ ReadingOutcome read_folder(const std::string& folder, const ReadAheadLimits* poo
   ReadingOutcome out;
   if (changes.fresh) changes.fresh();
   initialise(*out.store);
-  testing::CapturedFd captured;
-  Console console;
-  console.fd = captured.fd();
   out.error = testing::run_error_of([&] {
     MonthInputs inputs = open_month_inputs({folder}, true);
     if (changes.listed) changes.listed();
-    const auto file = [&](const SaoRecord& record) { file_and_report(record, *out.store, console); };
+    const auto file = [&](const SaoRecord& record) { out.file(record); };
     if (pool != nullptr) {
       read_month_records(inputs, GuardedOutput{}, *out.record, file, *pool);
       return;
@@ -64,8 +59,6 @@ ReadingOutcome read_folder(const std::string& folder, const ReadAheadLimits* poo
       read_records(source, *out.record, file);
     }
   });
-  console_end_run(console);
-  out.console = captured.bytes();
   return out;
 }
 
