@@ -3,41 +3,26 @@
 // the thread that handles them.
 #pragma once
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <cstddef>
 #include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "core/removal_on_signal.hpp"
+
 namespace saotables {
 
 // The cpus the process may run on (1 when that cannot be told).
 int cpus_to_run_on();
 
-// Blocks every signal in the calling thread while it lives, so that a thread started meanwhile
-// inherits the mask.
-struct SignalsHeld {
-  sigset_t old{};
-  SignalsHeld() {
-    sigset_t all;
-    ::sigfillset(&all);
-    ::pthread_sigmask(SIG_SETMASK, &all, &old);
-  }
-  ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-};
-
 // Starts up to `count` threads into `threads`, thread i running body_of(i)() with every
-// signal blocked; where no more threads (or the memory for one) can be had, fewer. Returns
-// how many were started.
+// signal blocked (a thread inherits the mask of the one that starts it); where no more threads
+// (or the memory for one) can be had, fewer. Returns how many were started.
 template <typename BodyOf>
 std::size_t start_threads(std::vector<std::thread>& threads, std::size_t count,
                           BodyOf&& body_of) {
-  const SignalsHeld held;
+  const SignalsBlocked blocked;
   const std::size_t before = threads.size();
   try {
     for (std::size_t i = 0; i < count; ++i) threads.emplace_back(body_of(i));
