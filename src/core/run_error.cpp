@@ -59,6 +59,10 @@ RunError make_error(int number, std::string_view operation, std::string_view fil
                   std::string(error_text(number))};
 }
 
+RunError make_report(std::string_view where, std::string_view message) {
+  return RunError{0, "", std::string(where), std::string(where), std::string(message)};
+}
+
 std::string field_location(std::string_view name, long line, long column) {
   std::string text(name);
   text += " line " + std::to_string(line) + " column " + std::to_string(column);
@@ -66,6 +70,9 @@ std::string field_location(std::string_view name, long line, long column) {
 }
 
 std::string format_report(const RunError& error) {
+  if (error.number == 0) {
+    return "\r\nsaotables(" + error.location + ") : run-time error: " + error.message + "\r\n";
+  }
   char number[8];
   std::snprintf(number, sizeof number, "%04d", error.number);
   std::string report = "\r\nsaotables(";

@@ -57,6 +57,10 @@ std::string_view error_text(int number);
 RunError make_error(int number, std::string_view operation, std::string_view file,
                     std::string_view location);
 
+// A report without an error number (number 0): a run that cannot give what it was asked for,
+// although nothing failed, written "saotables(<where>) : run-time error: <message>".
+RunError make_report(std::string_view where, std::string_view message);
+
 // Location of a field: "<name> line <line> column <column>".
 std::string field_location(std::string_view name, long line, long column);
 

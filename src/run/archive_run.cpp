@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/run_error.hpp"
+#include "core/year_month.hpp"
 #include "export/archive_export.hpp"
 #include "export/export_folder.hpp"
 #include "input/month_inputs.hpp"
@@ -81,8 +82,20 @@ void run_months(const CommandLine& line, int output_fd, Console& notices, Consol
   progress.counts.files_total = input_count(inputs);
   if (input_count(inputs) == 1) progress.counts.bytes_total = static_cast<std::uint64_t>(inputs.fd_size);
 
+  // Notices summed up as in every options run; repeated time stamps are not counted here, for
+  // the soundings go to many months.
+  SoundingReport report = options_report(notices, line.all_notices,
+                                         !line.station_given || !line.system_given);
+  report.repeats_counted = false;
+  auto record = std::make_unique<SaoRecord>();
   std::vector<MonthOverview> overviews;
   const auto write = [&](const ArchiveMonth& month) {
+    if (line.month.month != 0 && !has_sounding(month.store)) {
+      throw no_sounding_report(line.inputs, "no sounding of " + year_month_text(month.month) +
+                                                " with a usable time stamp");
+    }
+    const RunOptions options =
+        with_data_names(line.options, line.station_given, line.system_given, report.names);
     end_progress(progress.display);
     console_end_run(notices);  // the notices so far come before the month's pages
     std::string export_folder = line.export_folder;
@@ -91,14 +104,14 @@ void run_months(const CommandLine& line, int output_fd, Console& notices, Consol
     }
     MonthOverview overview;
     if (output) {
-      overview = write_month(month.store, month.latitude, month.longitude, *output, line.options,
+      overview = write_month(month.store, month.latitude, month.longitude, *output, options,
                              export_folder, line.each_month);
     } else {
       const std::string name = fill_output_template(line.output_name, month.month);
       MadeFolders folders = make_folders_of(name);
       OutputFile file = open_output_file(name, pages, -1);
       try {
-        overview = write_month(month.store, month.latitude, month.longitude, file, line.options,
+        overview = write_month(month.store, month.latitude, month.longitude, file, options,
                                export_folder);
       } catch (...) {
         abandon_output_file(file);
@@ -117,15 +130,22 @@ void run_months(const CommandLine& line, int output_fd, Console& notices, Consol
   ArchiveCallbacks callbacks;
   callbacks.month = write;
   callbacks.outcome = [&](const ArchiveOutcome& outcome) {
-    if (outcome.store != nullptr) show_filing_notice(notices, outcome.filing, *outcome.store, false);
+    note_data_names(report, *record);
+    if (outcome.store != nullptr) show_filing_notice(report, outcome.filing, *outcome.store, false);
     note_record(progress, inputs);
   };
-  auto record = std::make_unique<SaoRecord>();
   ArchiveCounts counts;
   try {
     with_notices_held(notices, [&] {
-      counts = read_archive(inputs, guard, *record, plan, callbacks);
+      try {
+        counts = read_archive(inputs, guard, *record, plan, callbacks);
+      } catch (...) {
+        show_notice_summary(report);
+        throw;
+      }
+      show_notice_summary(report);
     });
+    if (progress.counts.months_written == 0) throw no_sounding_report(line.inputs);
     if (line.each_month && output) commit_output_file(*output);
   } catch (...) {
     end_progress(progress.display);
@@ -137,7 +157,9 @@ void run_months(const CommandLine& line, int output_fd, Console& notices, Consol
   if (line.each_month && !line.export_folder.empty()) {
     std::sort(overviews.begin(), overviews.end(),
               [](const MonthOverview& a, const MonthOverview& b) { return a.month < b.month; });
-    export_archive(line.export_folder, overviews, line.options);
+    export_archive(line.export_folder, overviews,
+                   with_data_names(line.options, line.station_given, line.system_given,
+                                   report.names));
   }
   show_other_months(notices, counts.other_months);
 }

@@ -148,12 +148,14 @@ const std::array<ValueOption, 7> kValueOptions{{
      [](const std::string& value, CommandLine& line) {
        return take_file_name(value, line.output_name);
      }},
-    {"--station", "NAME", "station name on every page (first 30 characters)",
+    {"--station", "NAME", "station name on every page (first 30 characters; else the records' name)",
      [](const std::string& value, CommandLine& line) {
+       line.station_given = true;
        return take_page_name(value, line.options.station_name);
      }},
-    {"--system", "NAME", "ionosonde system name (first 30 characters)",
+    {"--system", "NAME", "ionosonde system name (first 30 characters; else the records' name)",
      [](const std::string& value, CommandLine& line) {
+       line.system_given = true;
        return take_page_name(value, line.options.system_name);
      }},
     {"--scaling", "KIND", "manual | automatic (or 1 | 2)",
@@ -183,14 +185,17 @@ struct FlagOption {
   bool CommandLine::*field;
 };
 
-const std::array<FlagOption, 4> kFlagOptions{{
+const std::array<FlagOption, 5> kFlagOptions{{
     {"--each-month",
      "every month of the inputs, oldest first; -o then names each month's tables with {year} "
      "and {month}, --export DIR each month's folder DIR/YYYY-MM and the archive's overview",
      &CommandLine::each_month},
     {"-r,--recursive", "a folder stands also for the SAO files of its subfolders, at any depth",
      &CommandLine::recursive},
-    {"-q,--quiet", "no notices (mixed months, crowded days), no progress", &CommandLine::quiet},
+    {"-q,--quiet", "no notices (mixed months, crowded days, repeats), no progress",
+     &CommandLine::quiet},
+    {"--all-notices", "every notice, not the first ten of each kind and a count",
+     &CommandLine::all_notices},
     {"--progress", "the progress line on standard error even when it is no terminal",
      &CommandLine::progress},
 }};

@@ -18,6 +18,9 @@ struct CommandLine {
   std::string output_name;          // the tables; empty or "-": standard output
   RunOptions options;               // station, system, scaling and editing as the pages take them
   bool quiet = false;               // no notices on standard error
+  bool all_notices = false;         // every notice, not the first ten of each kind
+  bool station_given = false;       // --station given (else the name the records give)
+  bool system_given = false;        // --system given (else the name the records give)
   std::string export_folder;        // also the month as CSV, JSON, plots and a page; "" none
   YearMonth month;                  // --month: the month tabulated; month 0: the first sounding's
   bool each_month = false;          // every month of the inputs, each with its own outputs;

@@ -24,8 +24,8 @@
 #include "report/table_page_writer.hpp"
 #include "run/archive_run.hpp"
 #include "run/command_line.hpp"
-#include "run/month_writing.hpp"
 #include "run/dialogue.hpp"
+#include "run/month_writing.hpp"
 #include "run/output_files.hpp"
 #include "run/sounding_notices.hpp"
 #include "sao/sao_record.hpp"
@@ -78,12 +78,19 @@ bool write_all(int fd, std::string_view text) {
   return true;
 }
 
-// Every input in turn, into the month, the notices held (run/month_writing.hpp).
-void read_inputs(Month& month, RunFiles& files, Console& notices) {
-  with_notices_held(notices, [&] {
+// Every input in turn, into the month, the notices held (run/month_writing.hpp); the lines
+// that sum them up come last, after a failed reading too.
+void read_inputs(Month& month, RunFiles& files, SoundingReport& report) {
+  with_notices_held(report.console, [&] {
     MonthStore& store = *month.store;
-    read_month_records(*files.inputs, files.written, *month.record,
-                       [&](const SaoRecord& record) { file_and_report(record, store, notices); });
+    try {
+      read_month_records(*files.inputs, files.written, *month.record,
+                         [&](const SaoRecord& record) { file_and_report(record, store, report); });
+    } catch (...) {
+      show_notice_summary(report);
+      throw;
+    }
+    show_notice_summary(report);
   });
   files.inputs.reset();  // read: their descriptors are free for the files written now
 }
@@ -128,7 +135,8 @@ void run_dialogue(const std::vector<std::string>& arguments, InputSource& answer
   options.scaling_type = ask_menu(dialogue, kScalingMenu, 1, 2);
   options.editing_type = ask_menu(dialogue, kEditingMenu, 1, 3);
 
-  read_inputs(month, files, console);
+  SoundingReport report = dialogue_report(console);
+  read_inputs(month, files, report);
   write_pages(month, *files.output, options);
 }
 
@@ -166,6 +174,8 @@ void run_options(const CommandLine& line, const ProgramStreams& streams, Console
   if (!line.export_folder.empty() && !is_standard_stream(line.output_name)) {
     refuse_output_in_export_folder(line.output_name, line.export_folder, export_file_names());
   }
+  SoundingReport report =
+      options_report(notices, line.all_notices, !line.station_given || !line.system_given);
   files.inputs.emplace(open_month_inputs(line.inputs, true, line.recursive));
   try {
     if (is_standard_stream(line.output_name)) {
@@ -174,13 +184,16 @@ void run_options(const CommandLine& line, const ProgramStreams& streams, Console
       files.output = open_output_file(line.output_name, pages, files.inputs->fd);
     }
     guard_written_files(files, line.export_folder);
-    read_inputs(month, files, notices);
+    read_inputs(month, files, report);
   } catch (RunError& error) {
     explain_refused_output(error, files.output ? files.output->name : line.output_name);
     explain_refused_export(error, line.export_folder);
     throw;
   }
-  write_pages(month, *files.output, line.options, line.export_folder);
+  if (!has_sounding(*month.store)) throw no_sounding_report(line.inputs);
+  write_pages(month, *files.output,
+              with_data_names(line.options, line.station_given, line.system_given, report.names),
+              line.export_folder);
 }
 
 // ---- the end of every run ----

@@ -13,6 +13,7 @@
 #include "support/project_paths.hpp"
 #include "support/run_binary.hpp"
 #include "support/run_command.hpp"
+#include "support/sao_text.hpp"
 #include "support/work_dir.hpp"
 
 namespace saotables {
@@ -83,14 +84,17 @@ struct ExportPageTest : ::testing::Test {
 };
 
 TEST_F(ExportPageTest, TheBrowserShowsFourteenSectionsWithTheirPlots) {
-  dir.write("empty.sao", "");
+  // One sounding on 1 March 2005 that carries no value: every plot and table without data.
+  dir.write("no-values.sao", testing::index_lines({{1, 4}, {3, 11}}) +
+                                 "  0.000 60.000 40.500 15.200\r\n" +
+                                 testing::old_stamp_line(5, 60, 12, 0, 0));
   struct Case {
     std::string input;
     std::string title;
   };
   const Case cases[] = {
       {kExample.string(), "Ionospheric characteristics of Example &lt;Station&gt; &amp; Co, March 2005"},
-      {"empty.sao", "Ionospheric characteristics of Example &lt;Station&gt; &amp; Co, no soundings"},
+      {"no-values.sao", "Ionospheric characteristics of Example &lt;Station&gt; &amp; Co, March 2005"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);

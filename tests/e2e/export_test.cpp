@@ -170,7 +170,6 @@ TEST_F(ExportTest, CsvFilesAreExactlyTheWorkedOutOnes) {
   };
   const Case cases[] = {
       {fixtures / "small-month" / "input.sao", fixtures / "small-month"},
-      {fixtures / "empty" / "input.sao", fixtures / "empty"},
       {kExample, fixtures / "example-month"},
   };
   for (const Case& c : cases) {
@@ -466,7 +465,6 @@ TEST_F(ExportTest, EdgeMonths) {
     int plots_without_data;
   };
   const std::vector<Case> cases{
-      {"empty", "", 0, 14},
       {"one day", one_day, 31 * 24, 13},
       {"never scaled", two_scaled, 31 * 24, 12},
   };
@@ -486,11 +484,14 @@ TEST_F(ExportTest, EdgeMonths) {
     const auto month = nlohmann::json::parse(result.files.at("month.json"));
     EXPECT_EQ(month.at("characteristics").size(), 14U);
   }
+  // A month without a sounding is no month: the run ends with its report and writes nothing.
   dir.write("input.sao", "");
-  const auto empty = nlohmann::json::parse(run_export("input.sao").files.at("month.json"));
-  EXPECT_EQ(empty.at("month"), 0);
-  EXPECT_EQ(empty.at("days"), 0);
-  EXPECT_TRUE(empty.at("soundings_filed").empty());
+  const ExportRun empty = run_export("input.sao", "empty-month");
+  EXPECT_EQ(empty.run.status, 1);
+  EXPECT_EQ(empty.run.error, "\r\nsaotables(input.sao) : run-time error: no sounding with a "
+                             "usable time stamp in the input\r\n");
+  EXPECT_TRUE(empty.files.empty());
+  EXPECT_FALSE(dir.exists("empty-month"));
 }
 
 // A station name with the characters that markup, CSV and JSON must escape.

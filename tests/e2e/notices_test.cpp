@@ -94,7 +94,8 @@ TEST_F(NoticesTest, NoticesComeBeforeTheTablesAndBeforeTheErrorReport) {
     const std::string month = month_with_notices(count);
     const std::string notices = repeated(kNotice, count);
     dir.write("input.sao", month);
-    const ProgramRun to_file = run_piped(dir.str(), "", options({"-o", "tables.txt", "input.sao"}));
+    const ProgramRun to_file =
+        run_piped(dir.str(), "", options({"--all-notices", "-o", "tables.txt", "input.sao"}));
     EXPECT_EQ(to_file.status, 0) << to_file.error;
     EXPECT_EQ(to_file.output, "");
     EXPECT_EQ(to_file.error, notices);
@@ -104,7 +105,7 @@ TEST_F(NoticesTest, NoticesComeBeforeTheTablesAndBeforeTheErrorReport) {
     // The tables on standard output, the notices on standard error, both onto one file; the
     // last notice's line end is owed until the end of the run, as every console line's is.
     const ProgramRun together =
-        run_piped(dir.str(), "", options({"input.sao"}), errors_onto_output);
+        run_piped(dir.str(), "", options({"--all-notices", "input.sao"}), errors_onto_output);
     EXPECT_EQ(together.status, 0);
     EXPECT_TRUE(together.output == notices.substr(0, notices.size() - 2) + tables + "\r\n")
         << "the notices and the tables differ";
@@ -112,7 +113,8 @@ TEST_F(NoticesTest, NoticesComeBeforeTheTablesAndBeforeTheErrorReport) {
     dir.write("tables.txt", kOld);
     dir.write("input.sao", month + kBadLine);
     const std::string report = bad_line_report(month);
-    const ProgramRun failed = run_piped(dir.str(), "", options({"-o", "tables.txt", "input.sao"}));
+    const ProgramRun failed =
+        run_piped(dir.str(), "", options({"--all-notices", "-o", "tables.txt", "input.sao"}));
     EXPECT_EQ(failed.status, 1);
     EXPECT_TRUE(failed.error == notices + report) << "ends in: " << failed.error.substr(
                                                          failed.error.size() - 200);
