@@ -192,7 +192,7 @@ def test_notices_are_one_warning_per_kind_with_its_count(tmp_path):
     february = generate(tmp_path / "february.sao", "--month", "2", "--cadence", "2")
     # 2160 soundings a day, and a month of March among them
     inputs = [february, EXAMPLE_MONTH, february, february]
-    program = run_program("-o", tmp_path / "pages", *inputs)
+    program = run_program("--all-notices", "-o", tmp_path / "pages", *inputs)  # each one shown
     lost = program.stderr.count(b"Warning md(")
     mixed = program.stderr.count(b"Data for mixed months")
     assert lost > 0 and mixed > 0
