@@ -10,6 +10,7 @@ command -v g++ >/dev/null 2>&1 || missing+=(g++)
 command -v make >/dev/null 2>&1 || missing+=(make)
 [ -f /usr/include/CLI/CLI.hpp ] || missing+=(libcli11-dev)   # the options' parser
 [ -f /usr/include/zlib.h ] || missing+=(zlib1g-dev)              # gzip input
+[ -f /usr/include/libxml2/libxml/parser.h ] || missing+=(libxml2-dev)  # SAO-XML input
 [ -f /usr/include/nlohmann/json.hpp ] || missing+=(nlohmann-json3-dev)  # month.json
 if [ "${1:-}" != build ]; then
   # GoogleTest's library lies in the multiarch folder or in /usr/lib.

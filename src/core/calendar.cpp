@@ -32,4 +32,13 @@ CalendarDate day_of_year_to_date(std::int16_t year, std::int16_t day_of_year) {
   return {};  // past the end of the year: no date
 }
 
+std::int16_t day_of_year_of(std::int16_t year, std::int16_t month, std::int16_t day) {
+  if (month < 1 || month > 12 || day < 1) return 0;
+  const int leap = year % 4 == 0 ? 1 : 0;
+  const int length = month == 2 ? 28 + leap : kMonthLength[month];
+  if (day > length) return 0;
+  const int first = month == 1 ? 1 : kMonthStart[month - 1] + (month > 2 ? leap : 0);
+  return static_cast<std::int16_t>(first + day - 1);
+}
+
 }  // namespace saotables

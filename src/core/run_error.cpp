@@ -25,6 +25,10 @@ constexpr std::pair<int, std::string_view> kErrorTexts[] = {
     {kErrorIllegalHexCharacter, "illegal character in hexadecimal input"},
     {kErrorGzipDamaged, "gzip data damaged"},
     {kErrorGzipCutOff, "gzip data cut off before their end"},
+    {kErrorXmlNotWellFormed, "XML not well-formed"},
+    {kErrorXmlOtherRoot, "XML root element not read"},
+    {kErrorXmlNoNumber, "XML attribute value is no number"},
+    {kErrorXmlNotRead, "XML document not read"},
     // opening files
     {kErrorIllegalFileName, "file name illegal"},
     {kErrorFileAlreadyOpen, "file already open"},

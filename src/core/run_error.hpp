@@ -32,6 +32,10 @@ inline constexpr int kErrorEndOfFile = 6501;            // end of file encounter
 inline constexpr int kErrorIllegalHexCharacter = 6510;  // illegal character in hexadecimal
 inline constexpr int kErrorGzipDamaged = 6520;          // gzip data damaged
 inline constexpr int kErrorGzipCutOff = 6521;           // gzip data cut off before their end
+inline constexpr int kErrorXmlNotWellFormed = 6530;     // XML not well-formed
+inline constexpr int kErrorXmlOtherRoot = 6531;         // XML root element not read
+inline constexpr int kErrorXmlNoNumber = 6532;          // XML attribute value is no number
+inline constexpr int kErrorXmlNotRead = 6533;           // XML document not read
 // Opening files:
 inline constexpr int kErrorIllegalFileName = 6409;   // file name illegal
 inline constexpr int kErrorFileAlreadyOpen = 6413;   // file already open
