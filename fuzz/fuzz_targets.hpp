@@ -46,4 +46,8 @@ int field_runs(const std::uint8_t* data, std::size_t size);
 // same month store, record, console and error. Two bytes of chunk settings, then the file.
 int chunked_reading(const std::uint8_t* data, std::size_t size);
 
+// The SAO-XML reader on the bytes after the first, when they begin as SAO-XML, fed whole and in
+// blocks of 1 to 64 bytes (the first byte): the same records, the same error.
+int xml_reader(const std::uint8_t* data, std::size_t size);
+
 }  // namespace saotables::fuzz

@@ -15,12 +15,12 @@ mkdir -p "$build/findings" "$build/logs"
 
 declare -A max_len=([field_input]=4096 [record_reader]=65536 [whole_run]=65536
                     [field_check]=256 [command_line]=1024 [gzip_input]=8192 [export_texts]=65536
-                    [field_runs]=1024 [chunked_reading]=65536)
+                    [field_runs]=1024 [chunked_reading]=65536 [xml_reader]=16384)
 status=0
 total=0
 printf '%-14s %12s %10s %10s  %s\n' target executions "new units" "per second" result
 for target in field_input record_reader whole_run field_check command_line gzip_input \
-              export_texts field_runs chunked_reading; do
+              export_texts field_runs chunked_reading xml_reader; do
   corpus=fuzz/corpus/$target
   mkdir -p "$corpus"
   pids=()

@@ -26,7 +26,7 @@ const Target kTargets[] = {
     {"whole_run", fuzz::whole_run},       {"field_check", fuzz::field_check},
     {"command_line", fuzz::command_line}, {"gzip_input", fuzz::gzip_input},
     {"export_texts", fuzz::export_texts}, {"field_runs", fuzz::field_runs},
-    {"chunked_reading", fuzz::chunked_reading},
+    {"chunked_reading", fuzz::chunked_reading}, {"xml_reader", fuzz::xml_reader},
 };
 
 int feed(const Target& target, const std::string& bytes) {
