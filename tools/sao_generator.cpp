@@ -1,5 +1,6 @@
-// sao_generator: writes a month of synthetic SAO records in the old record layout, for the
-// bundled example, the benchmark and hand tests. The values follow a simple model of a
+// sao_generator: writes a month of synthetic SAO records in the old record layout (or in
+// SAO-4), and the same soundings as SAO-XML beside them, for the bundled example, the
+// benchmarks and the tests. The values follow a simple model of a
 // mid-latitude ionosphere (diurnal foF2, daytime E and F1 layers, sporadic E, a disturbed day
 // now and then) with missing values in every form the reader meets in real files.
 //
@@ -84,10 +85,20 @@ std::array<GroupLayout, kGroups + 1> OldLayout() {
   return layout;
 }
 
-// One record to be written: the values of each group (empty: group absent) and the text.
+// When a record's sounding was made.
+struct RecordTime {
+  int year = 0, month = 0, day = 0, day_of_year = 0;
+  int second = 0;  // of the day, UT
+};
+
+// One record to be written: the values of each group (empty: group absent) and the text; for
+// SAO-4, the descriptive letters (group 55, empty: absent).
 struct Record {
   std::array<std::vector<double>, kGroups + 1> groups;
   std::string text;
+  bool sao4 = false;
+  std::string letters;
+  RecordTime time;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -125,9 +136,8 @@ void PutInteger(Output& out, long long value, int width) {
   PutRightJustified(out, std::to_string(value), width);
 }
 
-// Fw.d: the value rounded to d decimals, written with a 0 before the point when the integer
-// part is zero, right-justified.
-void PutFixed(Output& out, double value, int width, int decimals) {
+// The value rounded to d decimals, with a 0 before the point when the integer part is zero.
+std::string FixedText(double value, int decimals) {
   long long unit = 1;
   for (int i = 0; i < decimals; ++i) unit *= 10;
   const long long scaled = std::llround(value * static_cast<double>(unit));
@@ -140,7 +150,12 @@ void PutFixed(Output& out, double value, int width, int decimals) {
     text.append(static_cast<std::size_t>(decimals) - fraction.size(), '0');
     text += fraction;
   }
-  PutRightJustified(out, text, width);
+  return text;
+}
+
+// Fw.d: FixedText, right-justified.
+void PutFixed(Output& out, double value, int width, int decimals) {
+  PutRightJustified(out, FixedText(value, decimals), width);
 }
 
 // Ew.dE1: mantissa 0.d...d (the 0 dropped for a negative value, to keep the width), an
@@ -171,8 +186,14 @@ void PutExponent(Output& out, double value, int width, int decimals) {
 
 // The index (40I3 on two lines), then each present group in its layout: per_line fields to a
 // line, the last line holding the remainder, every line starting in column 1.
+void WriteSao4Record(Output& out, const Record& record);
+
 void WriteRecord(Output& out, const Record& record,
                  const std::array<GroupLayout, kGroups + 1>& layout) {
+  if (record.sao4) {
+    WriteSao4Record(out, record);
+    return;
+  }
   std::array<int, 81> index{};  // entries 43 to 80 stay 0; entry 80 = 0 names the old layout
   for (int group = 1; group <= kGroups; ++group) {
     const GroupLayout& form = layout[group];
@@ -218,6 +239,45 @@ void WriteRecord(Output& out, const Record& record,
         EndLine(out);
       }
     }
+  }
+}
+
+// SAO-4.3 (index entry 80 = 5): the constants, the system text, the preface "AA" with the
+// time (19 characters), the characteristics with 9999.000 where a value is missing, the edit
+// flags and, where the record has them, the descriptive letters. No trace groups.
+void WriteSao4Record(Output& out, const Record& record) {
+  const RecordTime& t = record.time;
+  char preface[32];
+  std::snprintf(preface, sizeof preface, "AA%04d%03d%02d%02d%02d%02d%02d", t.year, t.day_of_year,
+                t.month, t.day, t.second / 3600, t.second / 60 % 60, t.second % 60);
+  std::array<int, 81> index{};
+  index[1] = static_cast<int>(record.groups[1].size());
+  index[2] = 1;
+  index[3] = static_cast<int>(std::strlen(preface));
+  index[4] = static_cast<int>(record.groups[4].size());
+  index[41] = static_cast<int>(record.groups[41].size());
+  index[55] = static_cast<int>(record.letters.size());
+  index[80] = 5;
+  for (int entry = 1; entry <= 80; ++entry) {
+    PutInteger(out, index[entry], 3);
+    if (entry % 40 == 0) EndLine(out);
+  }
+  const auto put_values = [&](const std::vector<double>& values, int per_line, auto put) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      put(values[i]);
+      if ((i + 1) % static_cast<std::size_t>(per_line) == 0 || i + 1 == values.size()) EndLine(out);
+    }
+  };
+  put_values(record.groups[1], 16, [&](double v) { PutFixed(out, v, 7, 3); });
+  out.buffer.append(record.text.substr(0, 120));
+  EndLine(out);
+  out.buffer.append(preface);
+  EndLine(out);
+  put_values(record.groups[4], 15, [&](double v) { PutFixed(out, v, 8, 3); });
+  put_values(record.groups[41], 120, [&](double v) { PutInteger(out, std::llround(v), 1); });
+  if (!record.letters.empty()) {
+    out.buffer.append(record.letters);
+    EndLine(out);
   }
 }
 
@@ -508,6 +568,9 @@ struct Options {
   bool example_extras = false;  // the example's 5-minute stretches, gaps and day-end soundings
   bool next_month_record = false;
   bool lf_only = false;
+  bool sao4 = false;            // SAO-4 records instead of the old layout (no trace groups)
+  double distance = 3000.0;     // group 4 element 24, km
+  std::string xml;              // when given: the same soundings as SAO-XML in this file
   std::uint64_t seed = 20050301;
   std::string output = "-";
   std::string folder;           // when given: one file per record in this folder
@@ -564,13 +627,46 @@ std::vector<SoundingTime> Schedule(const Options& options) {
   return times;
 }
 
+constexpr std::uint64_t kSao4Key = 0x5A0400;
+constexpr std::string_view kDescriptiveLetters = "ABCDEFGHJKLMNOQRSTUVWXYZ";
+
+// What SAO-4 adds, from a random stream of its own so that the values are those of the old
+// layout: gaps as 9999.000, edit flags of every kind (0 autoscaled, 1 edited, 2 model,
+// 4 validated, 5 validated and edited), descriptive letters in half the records (a blank for
+// an edited or validated value, "/" otherwise, now and then a letter), and now and then an
+// unset distance (9999.000) where the distance is 3000 km.
+void MakeSao4(Record& record, int count, const Sounding& s, Random random) {
+  record.sao4 = true;
+  std::vector<double>& values = record.groups[4];
+  for (int k = 1; k <= count; ++k) {
+    if (s.values[static_cast<std::size_t>(k)] < 0.0 && k != 24) values[static_cast<std::size_t>(k - 1)] = 9999.0;
+  }
+  std::vector<double>& flags = record.groups[41];
+  for (std::size_t i = 0; i < flags.size(); ++i) {
+    const bool present = i < values.size() && values[i] != 9999.0;
+    const double pick = Uniform(random);
+    flags[i] = !present ? 0 : pick < 0.55 ? 0 : pick < 0.75 ? 4 : pick < 0.85 ? 5 : pick < 0.9 ? 1 : 2;
+  }
+  if (count >= 24 && values[23] == 3000.0 && Chance(random, 0.3)) values[23] = 9999.0;
+  if (!Chance(random, 0.5)) return;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const int flag = i < flags.size() ? static_cast<int>(flags[i]) : 0;
+    char letter = (flag & 5) != 0 ? ' ' : '/';
+    if (i < 14 && values[i] != 9999.0 && Chance(random, 0.05)) {
+      letter = kDescriptiveLetters[Next(random) % kDescriptiveLetters.size()];
+    }
+    record.letters += letter;
+  }
+}
+
 Record MakeRecord(const Options& options, int year, int month, const DayState& day,
                   const SoundingTime& time) {
   const double hour = time.second / 3600.0;
-  Random random = Stream(options.seed, static_cast<std::uint64_t>(year) << 40 |
-                                           static_cast<std::uint64_t>(month) << 32 |
-                                           static_cast<std::uint64_t>(time.day) << 24 |
-                                           static_cast<std::uint64_t>(time.second));
+  const std::uint64_t key = static_cast<std::uint64_t>(year) << 40 |
+                            static_cast<std::uint64_t>(month) << 32 |
+                            static_cast<std::uint64_t>(time.day) << 24 |
+                            static_cast<std::uint64_t>(time.second);
+  Random random = Stream(options.seed, key);
   const Sounding s = ModelSounding(options.station, day, hour, random);
   Record record;
   const double latitude = options.station.latitude;
@@ -606,8 +702,190 @@ Record MakeRecord(const Options& options, int year, int month, const DayState& d
   for (int k = 1; k <= std::max(count, 14); ++k) {
     record.groups[41].push_back(s.flags[static_cast<std::size_t>(k)]);
   }
+  if (count >= 24) record.groups[4][23] = options.distance;
+  record.time = {year, month, time.day, day_of_year, time.second};
+  if (options.sao4) MakeSao4(record, count, s, Stream(options.seed ^ kSao4Key, key));
   if (options.traces) AddTraces(record, s, 0.05, random);
   return record;
+}
+
+// ---------------------------------------------------------------------------------------------
+// SAO-XML 5.0: the same record as a <SAORecord>, its values written with the digits of their
+// text fields, its traces and a profile from them.
+
+// The URSI code and name of each group-4 element that has one (elements 1 to 32).
+struct UrsiName {
+  std::string_view id;
+  std::string_view name;
+  std::string_view units;
+};
+constexpr std::array<UrsiName, 33> kUrsiNames{{
+    {},
+    {"00", "foF2", "MHz"},   {"10", "foF1", "MHz"},  {"03", "M(D)", ""},
+    {"07", "MUF(D)", "MHz"}, {"42", "fmin", "MHz"},  {"30", "foEs", "MHz"},
+    {"80", "fminF", "MHz"},  {"81", "fminE", "MHz"}, {"20", "foE", "MHz"},
+    {"51", "fxI", "MHz"},    {"16", "h`F", "km"},    {"04", "h`F2", "km"},
+    {"24", "h`E", "km"},     {"34", "h`Es", "km"},   {"90", "hmE", "km"},
+    {"83", "yE", "km"},      {},                     {},
+    {},                      {},                     {},
+    {"86", "FF", "MHz"},     {},                     {},
+    {},                      {},                     {},
+    {},                      {},                     {},
+    {},                      {"92", "hmF2", "km"},
+}};
+
+void PutXmlText(Output& out, std::string_view text) {
+  for (const char c : text) {
+    if (c == '&') {
+      out.buffer += "&amp;";
+    } else if (c == '<') {
+      out.buffer += "&lt;";
+    } else if (c == '"') {
+      out.buffer += "&quot;";
+    } else {
+      out.buffer += c;
+    }
+  }
+}
+
+// <tag attributes>values</tag>, twenty values to a line.
+void PutXmlList(Output& out, std::string_view tag, std::string_view attributes,
+                const std::vector<double>& values, int decimals) {
+  out.buffer += "<";
+  out.buffer += tag;
+  out.buffer += attributes;
+  out.buffer += ">";
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    out.buffer += i % 20 == 0 ? "\n" : " ";
+    out.buffer += FixedText(values[i], decimals);
+  }
+  out.buffer += "\n</";
+  out.buffer += tag;
+  out.buffer += ">\n";
+}
+
+// The traces of groups 7 to 33 (ordinary F2, F1, E with true heights; extraordinary F2, F1, E
+// without) and the F2 layer's true heights as a tabulated profile.
+void PutXmlTraces(Output& out, const Record& record) {
+  struct TraceGroups {
+    int first;
+    std::string_view layer;
+    bool ordinary;
+  };
+  constexpr std::array<TraceGroups, 6> kTraces{{{7, "F2", true},
+                                                {12, "F1", true},
+                                                {17, "E", true},
+                                                {22, "F2", false},
+                                                {26, "F1", false},
+                                                {30, "E", false}}};
+  int traces = 0;
+  for (const TraceGroups& trace : kTraces) traces += record.groups[trace.first].empty() ? 0 : 1;
+  if (traces == 0) return;
+  out.buffer += "<TraceList Num=\"" + std::to_string(traces) + "\">\n";
+  for (const TraceGroups& trace : kTraces) {
+    const std::vector<double>& heights = record.groups[trace.first];
+    if (heights.empty()) continue;
+    const int amplitudes = trace.first + (trace.ordinary ? 2 : 1);
+    out.buffer += "<Trace Type=\"standard\" Layer=\"" + std::string(trace.layer) +
+                  "\" Polarization=\"" + (trace.ordinary ? "O" : "X") + "\" Num=\"" +
+                  std::to_string(heights.size()) + "\">\n";
+    PutXmlList(out, "FrequencyList", " Type=\"float\" SigFig=\"5\" Units=\"MHz\"",
+               record.groups[amplitudes + 2], 3);
+    PutXmlList(out, "RangeList", " Type=\"float\" SigFig=\"5\" Units=\"km\"", heights, 1);
+    PutXmlList(out, "TraceValueList", " Name=\"Amplitude\" Type=\"integer\" Units=\"dB\"",
+               record.groups[amplitudes], 0);
+    PutXmlList(out, "TraceValueList", " Name=\"DopplerShift\" Type=\"integer\"",
+               record.groups[amplitudes + 1], 0);
+    out.buffer += "</Trace>\n";
+  }
+  out.buffer += "</TraceList>\n";
+  if (record.groups[8].empty()) return;
+  out.buffer += "<ProfileList Num=\"1\">\n<Profile Algorithm=\"generator\" AlgorithmVersion=\"1\" "
+                "Type=\"vertical\">\n<Tabulated Num=\"" +
+                std::to_string(record.groups[8].size()) + "\">\n";
+  PutXmlList(out, "AltitudeList", " Type=\"float\" Units=\"km\"", record.groups[8], 1);
+  PutXmlList(out, "ProfileValueList", " Name=\"PlasmaFrequency\" Type=\"float\" Units=\"MHz\"",
+             record.groups[11], 3);
+  out.buffer += "</Tabulated>\n</Profile>\n</ProfileList>\n";
+}
+
+void PutAttribute(Output& out, std::string_view name, std::string_view value) {
+  out.buffer += ' ';
+  out.buffer += name;
+  out.buffer += "=\"";
+  PutXmlText(out, value);
+  out.buffer += '"';
+}
+
+// The characteristics as the text record gives them: an element for each value it carries (a
+// gap written as 9999.000 has none; one written as 0.000 is the value 0), M(D) and MUF(D) only
+// where the distance makes them 3000 km values; the edit flag or letter the text gives.
+// Now and then an element is named only by its Name, a height's prime an apostrophe.
+void PutXmlCharacteristics(Output& out, const Record& record, std::uint64_t key) {
+  const std::vector<double>& values = record.groups[4];
+  const std::vector<double>& flags = record.groups[41];
+  const double distance = values.size() >= 24 ? values[23] : 0.0;
+  const bool m3000 = distance == 3000.0 || (record.sao4 && distance == 9999.0);
+  out.buffer += "<CharacteristicList>\n";
+  for (std::size_t i = 0; i < values.size() && i + 1 < kUrsiNames.size(); ++i) {
+    const UrsiName& ursi = kUrsiNames[i + 1];
+    if (ursi.id.empty() || values[i] == 9999.0) continue;
+    if ((i == 2 || i == 3) && !m3000) continue;
+    const std::uint64_t mixed = Mix(key ^ (i + 1));
+    out.buffer += "<URSI";
+    std::string name(ursi.name);
+    if (mixed % 29 != 0) {
+      PutAttribute(out, "ID", ursi.id);
+    } else if (mixed % 2 == 0 && name.size() > 1 && name[1] == '`') {
+      name[1] = '\'';
+    }
+    PutAttribute(out, "Val", FixedText(values[i], 3));
+    PutAttribute(out, "Name", name);
+    if (!ursi.units.empty()) PutAttribute(out, "Units", ursi.units);
+    PutAttribute(out, "QL", "/");
+    const int flag = i < flags.size() ? static_cast<int>(std::llround(flags[i])) : 0;
+    if (record.sao4 && i < record.letters.size()) {
+      PutAttribute(out, "DL", std::string(1, record.letters[i]));
+    } else if (record.sao4 ? (flag & 4) != 0 : false) {
+      PutAttribute(out, "Flag", "validated");
+    } else if (record.sao4 ? (flag & 1) != 0 : flag == 1) {
+      PutAttribute(out, "Flag", "edited");
+    }
+    out.buffer += " />\n";
+    if (i == 0 && values.size() >= 35 && values[34] != 9999.0 && values[34] > 0.0) {
+      out.buffer += "<Modeled Name=\"foF2p\" Val=\"" + FixedText(values[34], 3) +
+                    "\" Units=\"MHz\" ModelName=\"URSI-88\" />\n";
+    }
+  }
+  out.buffer += "</CharacteristicList>\n";
+}
+
+void WriteXmlRecord(Output& out, const Record& record, const Options& options) {
+  const RecordTime& t = record.time;
+  char stamp[48];
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d -%03d %02d:%02d:%02d.000", t.year, t.month,
+                t.day, t.day_of_year, t.second / 3600, t.second / 60 % 60, t.second % 60);
+  out.buffer += "<SAORecord FormatVersion=\"5.0\"";
+  PutAttribute(out, "StartTimeUTC", stamp);
+  PutAttribute(out, "URSICode", "GN000");
+  PutAttribute(out, "StationName", "Generated station");
+  PutAttribute(out, "GeoLatitude", FixedText(record.groups[1][2], 3));
+  PutAttribute(out, "GeoLongitude", FixedText(record.groups[1][3], 3));
+  PutAttribute(out, "Source", "Ionosonde");
+  PutAttribute(out, "SourceType", "Generated");
+  PutAttribute(out, "ScalerType", "manual");
+  out.buffer += ">\n<SystemInfo UMLStationID=\"000\">\n<Comments>";
+  PutXmlText(out, record.text);
+  out.buffer += "</Comments>\n<SolarTerrestrialData>\n<GyroFrequency Val=\"" +
+                FixedText(record.groups[1][0], 3) + "\" Altitude=\"300\"/>\n<DipAngle Val=\"" +
+                FixedText(record.groups[1][1], 3) + "\" Altitude=\"300\"/>\n<SunSpotNumber Val=\"" +
+                FixedText(options.station.sunspot_number, 1) + "\"/>\n</SolarTerrestrialData>\n"
+                "</SystemInfo>\n";
+  PutXmlCharacteristics(out, record, static_cast<std::uint64_t>(t.day) << 24 |
+                                         static_cast<std::uint64_t>(t.second));
+  PutXmlTraces(out, record);
+  out.buffer += "</SAORecord>\n";
+  if (out.buffer.size() > (1U << 20)) Flush(out);
 }
 
 // The file name of a record in a folder, as per-sounding writers name them: a station code
@@ -635,8 +913,14 @@ void EmitRecord(const Options& options, Output& out, const Record& record, int y
   if (std::fclose(file.file) != 0) throw std::runtime_error("cannot write " + path);
 }
 
-void WriteMonth(const Options& options, Output& out) {
+// The records to the output (or the folder), and to `xml` as SAO-XML when it is open.
+void WriteMonth(const Options& options, Output& out, Output& xml) {
   const auto layout = OldLayout();
+  if (xml.file != nullptr) xml.buffer += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SAORecordList>\n";
+  const auto emit = [&](const Record& record, int year, int month, const SoundingTime& time) {
+    EmitRecord(options, out, record, year, month, time, layout);
+    if (xml.file != nullptr) WriteXmlRecord(xml, record, options);
+  };
   int last_day = 0;
   DayState day;
   for (const SoundingTime& time : Schedule(options)) {
@@ -644,26 +928,32 @@ void WriteMonth(const Options& options, Output& out) {
       day = MakeDay(options.seed, options.year, options.month, time.day);
       last_day = time.day;
     }
-    EmitRecord(options, out, MakeRecord(options, options.year, options.month, day, time),
-               options.year, options.month, time, layout);
+    emit(MakeRecord(options, options.year, options.month, day, time), options.year,
+         options.month, time);
   }
   if (options.next_month_record) {
     const int year = options.month == 12 ? options.year + 1 : options.year;
     const int month = options.month % 12 + 1;
     const SoundingTime first{1, 0};
-    EmitRecord(options, out,
-               MakeRecord(options, year, month, MakeDay(options.seed, year, month, 1), first),
-               year, month, first, layout);
+    emit(MakeRecord(options, year, month, MakeDay(options.seed, year, month, 1), first), year,
+         month, first);
   }
+  if (xml.file != nullptr) xml.buffer += "</SAORecordList>\n";
   Flush(out);
+  if (xml.file != nullptr) Flush(xml);
 }
 
 constexpr std::string_view kUsage =
     "usage: sao_generator [--preset example|bench] [--year 1970-2069] [--month 1-12] "
     "[--lat DEG] [--lon DEG] [--cadence MIN] [--group4 24-45] [--traces] [--next-month] "
-    "[--lf] [--seed N] [-o FILE|-] [--folder DIR]\n"
+    "[--lf] [--seed N] [--sao4] [--distance KM] [-o FILE|-] [--folder DIR] [--xml FILE]\n"
     "  --folder DIR  one file per record in DIR (created), named GN000_YYYYDDDHHMMSS.SAO,\n"
-    "                instead of one file of them all\n";
+    "                instead of one file of them all\n"
+    "  --sao4        SAO-4 records (constants, text, preface, characteristics, flags and\n"
+    "                letters; no trace groups) instead of the old layout\n"
+    "  --distance KM the distance of M(D) and MUF(D), group 4 element 24 (3000)\n"
+    "  --xml FILE    the same soundings as SAO-XML 5.0 in FILE too (traces and a profile\n"
+    "                with --traces)\n";
 
 void ApplyPreset(Options& options, std::string_view preset) {
   if (preset == "example") {
@@ -727,6 +1017,12 @@ Options ParseOptions(int argc, char** argv) {
       options.output = value();
     } else if (arg == "--folder") {
       options.folder = value();
+    } else if (arg == "--sao4") {
+      options.sao4 = true;
+    } else if (arg == "--distance") {
+      options.distance = NumberArgument(value(), 0, 9999);
+    } else if (arg == "--xml") {
+      options.xml = value();
     } else {
       throw std::invalid_argument("unknown option " + std::string(arg));
     }
@@ -763,14 +1059,26 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "sao_generator: cannot open %s\n", options.output.c_str());
     return 1;
   }
+  Output xml{nullptr, "\n", {}};
+  if (!options.xml.empty()) {
+    xml.file = std::fopen(options.xml.c_str(), "wb");
+    if (xml.file == nullptr) {
+      std::fprintf(stderr, "sao_generator: cannot open %s\n", options.xml.c_str());
+      return 1;
+    }
+  }
   try {
-    WriteMonth(options, out);
+    WriteMonth(options, out, xml);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "sao_generator: %s\n", error.what());
     return 1;
   }
   if (out.file != stdout ? std::fclose(out.file) != 0 : std::fflush(stdout) != 0) {
     std::fprintf(stderr, "sao_generator: cannot write %s\n", options.output.c_str());
+    return 1;
+  }
+  if (xml.file != nullptr && std::fclose(xml.file) != 0) {
+    std::fprintf(stderr, "sao_generator: cannot write %s\n", options.xml.c_str());
     return 1;
   }
   return 0;
