@@ -50,9 +50,10 @@ Outcome read_in_blocks(std::string_view bytes, std::size_t block) {
 // in a last tag the parser has not yet closed may be found before the end, or only at the end,
 // where it reads as the cut of a document cut off.
 bool same_error(const std::optional<RunError>& a, const std::optional<RunError>& b) {
-  if (!a || !b) return (!a && !b) || (a ? a->number : b->number) == 6530;
+  if (!a || !b) return (!a && !b) || (a ? a->number : b->number) == kErrorXmlNotWellFormed;
   if (a->number != b->number) return false;
-  return a->number == 6530 || (a->location == b->location && a->message == b->message);
+  return a->number == kErrorXmlNotWellFormed ||
+         (a->location == b->location && a->message == b->message);
 }
 
 }  // namespace
