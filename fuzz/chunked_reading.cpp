@@ -16,6 +16,7 @@
 #include "report/console.hpp"
 #include "run/sounding_notices.hpp"
 #include "sao/sao_record.hpp"
+#include "sao/sao_xml_reader.hpp"
 #include "scratch_files.hpp"
 
 namespace saotables::fuzz {
@@ -80,6 +81,7 @@ int chunked_reading(const std::uint8_t* data, std::size_t size) {
   plan.workers = 1 + data[1] / 0x40 % 3;
   plan.least_file_bytes = 1;
   const std::string_view bytes = as_text(data + 2, size - 2);
+  if (starts_as_xml(bytes) == true) return 0;  // SAO-XML is never read in chunks
   static Reading serial;
   static Reading chunked;
   read_file(bytes, nullptr, serial);

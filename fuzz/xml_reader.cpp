@@ -32,6 +32,7 @@ Outcome read_in_blocks(std::string_view bytes, std::size_t block) {
     outcome.records.append(&r.descriptive_letters[1], 14);
     outcome.records.append(reinterpret_cast<const char*>(&r.constants[3]), 2 * sizeof(float));
     outcome.records += static_cast<char>(r.index[3]);
+    outcome.records += std::string(r.stated_station.data()) + '\0' + r.stated_system.data();
   });
   try {
     for (std::size_t at = 0; at < bytes.size(); at += block) {
@@ -41,7 +42,6 @@ Outcome read_in_blocks(std::string_view bytes, std::size_t block) {
   } catch (const RunError& error) {
     outcome.error = error;
   }
-  outcome.records += reader.names().station + '\0' + reader.names().system;
   return outcome;
 }
 
@@ -62,7 +62,7 @@ int xml_reader(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::size_t block = 1 + data[0] % 64;
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-  if (!starts_as_xml(bytes)) return 0;  // read as SAO text
+  if (starts_as_xml(bytes) != true) return 0;  // read as SAO text
   const Outcome whole = read_in_blocks(bytes, bytes.size() + 1);
   const Outcome blocks = read_in_blocks(bytes, block);
   if (!same_error(whole.error, blocks.error) || whole.records != blocks.records) std::abort();

@@ -54,12 +54,13 @@ bool is_folder(int folder_fd, const dirent& entry) {
 
 void fail_without_sao_files(const std::string& folder) {
   RunError error = make_error(kErrorFileNotFound, "OPEN", folder, folder);
-  error.message = "file not found: no .sao or .sao.gz file in the folder";
+  error.message = "file not found: no .sao, .sao.gz, .xml or .xml.gz file in the folder";
   throw error;
 }
 
 bool is_sao_file_name(std::string_view name) {
-  return ends_in(name, ".sao") || ends_in(name, ".sao.gz");
+  return ends_in(name, ".sao") || ends_in(name, ".sao.gz") || ends_in(name, ".xml") ||
+         ends_in(name, ".xml.gz");
 }
 
 void list_sao_files(int folder_fd, const std::string& folder, std::string& names,

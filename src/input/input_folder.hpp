@@ -1,4 +1,4 @@
-// The SAO files of a folder: a folder given as input stands for them.
+// The SAO files of a folder (SAO text and SAO-XML): a folder given as input stands for them.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,8 @@
 
 namespace saotables {
 
-// Whether a file name ends in ".sao" or ".sao.gz", in any case.
+// Whether a file name ends in ".sao", ".sao.gz", ".xml" or ".xml.gz", in any case (each file is
+// read by its content, whatever its name).
 bool is_sao_file_name(std::string_view name);
 
 // Appends the names of the regular files in the open folder folder_fd whose names are SAO file
@@ -20,7 +21,7 @@ bool is_sao_file_name(std::string_view name);
 void list_sao_files(int folder_fd, const std::string& folder, std::string& names,
                     std::vector<std::uint32_t>& offsets, bool subfolders = false);
 
-// F6416 naming the folder, "no .sao or .sao.gz file in the folder".
+// F6416 naming the folder, "no .sao, .sao.gz, .xml or .xml.gz file in the folder".
 [[noreturn]] void fail_without_sao_files(const std::string& folder);
 
 }  // namespace saotables

@@ -243,6 +243,15 @@ std::string_view buffered_bytes(const InputSource& source) {
   return {source.buffer_.get() + source.position_, source.filled_ - source.position_};
 }
 
+std::string_view take_bytes(InputSource& source) {
+  if (source.position_ == source.filled_ && !InputSource::read_more(source)) return {};
+  const std::string_view bytes(source.buffer_.get() + source.position_,
+                               source.filled_ - source.position_);
+  source.position_ = source.filled_;
+  source.line_number_ += static_cast<long>(std::count(bytes.begin(), bytes.end(), '\n'));
+  return bytes;
+}
+
 bool begin_line(InputSource& source, InputLine& line) {
   if (source.end_met_) {
     throw make_error(kErrorBeyondEndOfFile, "READ", source.name_, source.name_);

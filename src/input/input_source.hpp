@@ -65,6 +65,7 @@ class InputSource {
   friend void move_within_held(InputSource& source, std::size_t at, long line_number);
   friend std::size_t held_position(const InputSource& source);
   friend std::string_view buffered_bytes(const InputSource& source);
+  friend std::string_view take_bytes(InputSource& source);
   friend std::string_view peek_line(InputSource& source, long lines_ahead, std::size_t length,
                                     bool* found);
   friend bool begin_line(InputSource& source, InputLine& line);
@@ -169,6 +170,11 @@ std::size_t held_position(const InputSource& source);
 
 // The bytes in the buffer not read yet (of any source): valid until the source is read again.
 std::string_view buffered_bytes(const InputSource& source);
+
+// The next unread bytes as they come, a block at a time, taken (their lines counted): an empty
+// view at the end of the data. Valid until the source is read again. For a reader of its own
+// that wants the bytes, not lines; the errors of reading are those of begin_line.
+std::string_view take_bytes(InputSource& source);
 
 // Looks ahead without consuming anything: the first bytes, at most `length`, of the line that
 // lies `lines_ahead` lines after the start of the next unread line (0 is the line the next read

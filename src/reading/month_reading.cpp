@@ -32,7 +32,7 @@ class ReadAheadBatch final : public RecordBatches {
 }  // namespace
 
 void read_records(InputSource& input, SaoRecord& record, const RecordCallback& take) {
-  read_file_records(input, record, nullptr, take);
+  if (!read_xml_file(input, record, take)) read_file_records(input, record, nullptr, take);
 }
 
 void read_month_records(MonthInputs& inputs, const GuardedOutput& output, SaoRecord& record,
@@ -62,6 +62,12 @@ void read_month_records(MonthInputs& inputs, const GuardedOutput& output, SaoRec
         if (ahead.rest > 0) {
           continue_plain_file(source, static_cast<long long>(ahead.rest), ahead.lines);
         }
+        if (ahead.records.empty()) {
+          // Nothing read ahead (gzip data, SAO-XML, a first record the thread left): the file
+          // is the reader's, from where the source stands.
+          if (!read_xml_file(source, record, take)) read_file_records(source, record, nullptr, take);
+          continue;
+        }
         ReadAheadBatch batch(ahead);
         read_file_records(source, record, &batch, take);
         continue;
@@ -69,6 +75,7 @@ void read_month_records(MonthInputs& inputs, const GuardedOutput& output, SaoRec
       open_input_at(inputs, i, output);
       restart_file_source(source, inputs.fd, inputs.path, inputs.fd_size);
     }
+    if (read_xml_file(source, record, take)) continue;
     if (!read_file_in_chunks(source, record, take, chunked)) {
       read_file_records(source, record, nullptr, take);
     }

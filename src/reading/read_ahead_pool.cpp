@@ -12,6 +12,7 @@
 #include "input/gzip_stream.hpp"
 #include "input/input_files.hpp"
 #include "reading/worker_threads.hpp"
+#include "sao/sao_xml_reader.hpp"
 
 namespace saotables {
 
@@ -177,7 +178,8 @@ void ReadAheadPool::prepare(std::size_t index, Reading& reading, OpenFolder& fol
   const std::span<const char> bytes = ahead.bytes;
   ahead.bytes = {};
   const ChunkRecords& found = *reading.found;
-  if (!has_gzip_magic(bytes.data(), bytes.size())) {
+  // gzip data and SAO-XML are the reader's to read, from the first byte.
+  if (!has_gzip_magic(bytes.data(), bytes.size()) && starts_as_xml(bytes) != true) {
     // The whole file is one chunk, from its first byte: its records are taken exactly.
     const auto size = static_cast<long long>(bytes.size());
     read_chunk(*reading.reader, 0, bytes.size(), 0, size, size, *reading.found);

@@ -1,7 +1,15 @@
 #include "reading/record_loop.hpp"
 
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+
+#include "input/gzip_stream.hpp"
 #include "sao/record_changes.hpp"
 #include "sao/sao_reader.hpp"
+#include "sao/sao_xml_reader.hpp"
 
 namespace saotables {
 
@@ -14,7 +22,45 @@ void place_source(InputSource& source, long long next, long line) {
   }
 }
 
+// The most of a file's first bytes, or of its first lines, looked at to tell SAO-XML by.
+constexpr std::size_t kLookedAt = 512;
+constexpr long kLinesLookedAt = 16;
+
+// Whether an untouched plain file starts as SAO-XML, from its first bytes read with pread(2)
+// where it stands; nothing when that tells nothing (not a file pread reads, gzip data).
+std::optional<bool> untouched_file_is_xml(const InputSource& source) {
+  const off_t at = ::lseek(source.fd(), 0, SEEK_CUR);
+  if (at < 0) return std::nullopt;
+  char first[kLookedAt];
+  ssize_t got;
+  do {
+    got = ::pread(source.fd(), first, sizeof first, at);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0 || has_gzip_magic(first, static_cast<std::size_t>(got))) return std::nullopt;
+  return starts_as_xml(std::span<const char>(first, static_cast<std::size_t>(got))) == true;
+}
+
+// Whether the source's file starts as SAO-XML, from its first lines as the source holds them.
+bool buffered_file_is_xml(InputSource& source) {
+  for (long line = 0; line < kLinesLookedAt; ++line) {
+    bool found = false;
+    const std::string_view text = peek_line(source, line, kLookedAt, &found);
+    if (!found) return false;
+    if (const std::optional<bool> xml = starts_as_xml(text)) return *xml;
+  }
+  return false;
+}
+
 }  // namespace
+
+bool read_xml_file(InputSource& source, SaoRecord& record, const RecordCallback& take) {
+  std::optional<bool> xml;
+  if (untouched_file(source)) xml = untouched_file_is_xml(source);
+  if (!xml) xml = buffered_file_is_xml(source);
+  if (!*xml) return false;
+  read_xml_document(source, record, take);
+  return true;
+}
 
 void read_file_records(InputSource& source, SaoRecord& record, RecordBatches* batches,
                        const RecordCallback& take) {

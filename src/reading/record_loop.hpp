@@ -45,4 +45,11 @@ class RecordBatches {
 void read_file_records(InputSource& source, SaoRecord& record, RecordBatches* batches,
                        const RecordCallback& take);
 
+// When the file the source is at is SAO-XML (its first byte other than blanks and a UTF-8 byte
+// order mark, after gzip, is "<"), reads it to its end, handing every record to `take`, and
+// returns true; otherwise returns false, the source still at the file's start. A plain file
+// that nothing has read yet is looked at with pread(2), not through the source, so that its
+// first bytes still decide how it is read (in chunks, for one).
+bool read_xml_file(InputSource& source, SaoRecord& record, const RecordCallback& take);
+
 }  // namespace saotables

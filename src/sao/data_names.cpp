@@ -66,4 +66,11 @@ std::optional<DataNames> group_2_names(const SaoRecord& record) {
   return std::nullopt;
 }
 
+std::optional<DataNames> record_names(const SaoRecord& record) {
+  if (record.stated_station[0] != '\0' || record.stated_system[0] != '\0') {
+    return DataNames{record.stated_station.data(), record.stated_system.data()};
+  }
+  return group_2_names(record);
+}
+
 }  // namespace saotables

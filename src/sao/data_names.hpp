@@ -21,4 +21,7 @@ struct DataNames {
 // fields gives the station's name. None when no line has that shape.
 std::optional<DataNames> group_2_names(const SaoRecord& record);
 
+// The names a record of any format gives: those it states (SAO-XML), else those of group 2.
+std::optional<DataNames> record_names(const SaoRecord& record);
+
 }  // namespace saotables

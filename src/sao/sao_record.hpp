@@ -17,6 +17,7 @@ constexpr int kFirstSao4Version = 2;
 // The last group an SAO-4 record may announce: groups 61 to 79 have no layout.
 constexpr int kLastSao4Group = 60;
 constexpr int kGroup2Lines = 3;  // the lines of group 2 kept (SAO-4 writers put up to three)
+constexpr int kStatedNameLength = 120;  // the most of a stated name that is kept
 
 enum class SaoLayout : unsigned char {
   old_layout,  // SAO 3 and earlier
@@ -58,6 +59,9 @@ struct SaoRecord {
   Integers<120> edit_flags{};  // group 41: one flag per characteristic
   Reals<20> group_42{};
   Characters<120> descriptive_letters{};  // SAO-4 group 55: one letter per characteristic
+  // The station and the sounder as an SAO-XML record states them, from index 0, NUL-ended;
+  // empty for every other record (SAO text names them in group 2).
+  std::array<char, kStatedNameLength + 1> stated_station{}, stated_system{};
 };
 
 }  // namespace saotables

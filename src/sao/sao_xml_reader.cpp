@@ -271,7 +271,6 @@ struct SaoXmlReader::State {
   std::string name;
   SaoRecord& record;
   RecordSink sink;
-  XmlNames names;
 
   int depth = 0;              // of the innermost open element; the root is 1
   bool list_root = false;     // the root is <SAORecordList>
@@ -411,6 +410,17 @@ std::optional<float> number_attribute(State& s, const Attribute& attribute) {
   return value;
 }
 
+// A stated name of the record: its first kStatedNameLength bytes, not cut inside a UTF-8
+// character.
+void state_name(std::array<char, kStatedNameLength + 1>& to, std::string_view name) {
+  std::size_t size = std::min(name.size(), static_cast<std::size_t>(kStatedNameLength));
+  if (size < name.size()) {
+    while (size > 0 && is_continuation(name[size])) --size;
+  }
+  std::memcpy(to.data(), name.data(), size);
+  to[size] = '\0';
+}
+
 void begin_record(State& s, int count, const xmlChar** attributes) {
   s.record_depth = s.depth;
   s.in_characteristics = false;
@@ -425,7 +435,7 @@ void begin_record(State& s, int count, const xmlChar** attributes) {
   record.index[55] = kCharacteristics;
   for (int k = 1; k <= kCharacteristics; ++k) record.descriptive_letters[k] = '/';
 
-  std::string_view station_name, station_code;
+  std::string_view station_name, station_code, system;
   each_attribute(count, attributes, [&](const Attribute& a) {
     if (s.error) return;
     if (a.name == "StartTimeUTC") {
@@ -438,19 +448,19 @@ void begin_record(State& s, int count, const xmlChar** attributes) {
       station_name = trimmed(a.value);
     } else if (a.name == "URSICode") {
       station_code = trimmed(a.value);
-    } else if (a.name == "SourceType" && s.names.system.empty()) {
-      s.names.system = trimmed(a.value);
+    } else if (a.name == "SourceType") {
+      system = trimmed(a.value);
     }
   });
   // A stopped parser has let go of its buffer, and of the values in it.
   if (s.error) return;
-  if (s.names.station.empty()) {
-    if (station_name.empty() || station_code.empty()) {
-      s.names.station = station_name.empty() ? station_code : station_name;
-    } else {
-      s.names.station = std::string(station_name) + " (" + std::string(station_code) + ")";
-    }
+  if (station_name.empty() || station_code.empty()) {
+    state_name(record.stated_station, station_name.empty() ? station_code : station_name);
+  } else {
+    state_name(record.stated_station,
+               std::string(station_name) + " (" + std::string(station_code) + ")");
   }
+  state_name(record.stated_system, system);
 }
 
 void read_characteristic(State& s, int count, const xmlChar** attributes) {
@@ -534,6 +544,9 @@ void end_element(void* data, const xmlChar* /*local_name*/, const xmlChar* /*pre
         s.sink_failure = std::current_exception();
         xmlStopParser(s.parser);
       }
+      // The names are the record's own: what follows (a record of SAO text) states none.
+      s.record.stated_station[0] = '\0';
+      s.record.stated_system[0] = '\0';
     } else if (s.depth == s.record_depth + 1) {
       s.in_characteristics = false;
     }
@@ -575,8 +588,9 @@ void throw_failure(State& s) {
 // (`last`), a document that only stops early, before its root has ended, is no error: the
 // parser's complaints about the end are what it makes of the cut.
 void parse(State& s, std::span<const char> bytes, bool last) {
-  // The parser takes an int's worth at a time.
-  constexpr std::size_t kMostAtOnce = std::size_t{1} << 30;
+  // The parser copies what it is given into a buffer of its own: in small pieces, that buffer
+  // stays small.
+  constexpr std::size_t kMostAtOnce = std::size_t{16} << 10;
   do {
     const std::size_t now = std::min(bytes.size(), kMostAtOnce);
     const bool end = last && now == bytes.size();
@@ -690,16 +704,26 @@ void SaoXmlReader::restart(std::string_view name) {
   s.parser = make_parser(s);
 }
 
-const XmlNames& SaoXmlReader::names() const { return state_->names; }
-
-bool starts_as_xml(std::span<const char> start) {
-  std::size_t at = 0;
-  if (start.size() >= 3 && static_cast<unsigned char>(start[0]) == 0xEF &&
-      static_cast<unsigned char>(start[1]) == 0xBB && static_cast<unsigned char>(start[2]) == 0xBF) {
-    at = 3;
+std::optional<bool> starts_as_xml(std::span<const char> start) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  std::string_view text(start.data(), start.size());
+  if (text.starts_with(kByteOrderMark)) {
+    text.remove_prefix(kByteOrderMark.size());
+  } else if (kByteOrderMark.starts_with(text)) {
+    return std::nullopt;  // the mark, or a part of it, so far
   }
-  while (at < start.size() && is_xml_blank(start[at])) ++at;
-  return at < start.size() && start[at] == '<';
+  while (!text.empty() && is_xml_blank(text.front())) text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  return text.front() == '<';
+}
+
+void read_xml_document(InputSource& source, SaoRecord& record,
+                       const SaoXmlReader::RecordSink& take) {
+  SaoXmlReader reader(source.name(), record, take);
+  for (std::string_view bytes = take_bytes(source); !bytes.empty(); bytes = take_bytes(source)) {
+    reader.read(bytes);
+  }
+  reader.finish();
 }
 
 }  // namespace saotables

@@ -22,24 +22,21 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "input/input_source.hpp"
 #include "sao/sao_record.hpp"
 
 namespace saotables {
 
-// The names an SAO-XML record gives: the station as "StationName (URSICode)", or the one of
-// the two that is not empty, and the system as SourceType; empty where no record had them.
-struct XmlNames {
-  std::string station;
-  std::string system;
-};
-
 class SaoXmlReader {
  public:
-  // Called once per complete <SAORecord> with the record filled in; it may throw.
+  // Called once per complete <SAORecord> with the record filled in; it may throw. While it
+  // runs, the record states the names the element gives (stated_station: "StationName
+  // (URSICode)", or the one of the two that is not empty; stated_system: SourceType).
   using RecordSink = std::function<void(const SaoRecord&)>;
 
   // `name` is the document's name in error reports; `record` is filled record by record
@@ -58,11 +55,8 @@ class SaoXmlReader {
   // ends here: the records before the cut have been handed over, the cut one is left out.
   void finish();
 
-  // Starts over on a new document of another name; the record and the names are kept.
+  // Starts over on a new document of another name; the record is kept.
   void restart(std::string_view name);
-
-  // The names of the first records that had them.
-  const XmlNames& names() const;
 
   struct State;
 
@@ -71,8 +65,13 @@ class SaoXmlReader {
 };
 
 // Whether the bytes at the start of an input are SAO-XML: the first byte that is not a blank
-// (space, tab, CR, LF) or part of a UTF-8 byte order mark is "<". `start` holds the first
-// bytes of the input (as many as are at hand; an input of only blanks is not XML).
-bool starts_as_xml(std::span<const char> start);
+// (space, tab, CR, LF) or part of a UTF-8 byte order mark is "<". Nothing when `start` holds
+// blanks only (and the byte order mark): the bytes after them decide.
+std::optional<bool> starts_as_xml(std::span<const char> start);
+
+// Reads the SAO-XML document that the source holds, from its next byte to its end, handing
+// every record to `take`. The reader's errors name the source.
+void read_xml_document(InputSource& source, SaoRecord& record,
+                       const SaoXmlReader::RecordSink& take);
 
 }  // namespace saotables

@@ -144,7 +144,7 @@ TEST_F(DialogueTest, FilesThatCannotBeUsedAreReportedAndNothingIsLost) {
        report("in.sao", "F6413: OPEN(in.sao)", "file already open")},
       {"input folder without SAO files", "notes\n",
        report("notes", "F6416: OPEN(notes)",
-              "file not found: no .sao or .sao.gz file in the folder")},
+              "file not found: no .sao, .sao.gz, .xml or .xml.gz file in the folder")},
       {"disk full", "in.sao\n/dev/full\nS\nS\n1\n1\n",
        report("/dev/full", "F6422: WRITE(/dev/full)", "no space left on device")},
       {"input the system refuses to read", "/proc/self/mem\nout3.txt\nS\nS\n1\n1\n",

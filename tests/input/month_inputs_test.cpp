@@ -33,15 +33,17 @@ void expect_open_error(const std::optional<RunError>& error, int number, const s
   EXPECT_EQ(error->message, message);
 }
 
-const char* const kNoSaoFile = "file not found: no .sao or .sao.gz file in the folder";
+const char* const kNoSaoFile =
+    "file not found: no .sao, .sao.gz, .xml or .xml.gz file in the folder";
 
-TEST(SaoFileName, EndsInSaoOrSaoGzInAnyCase) {
+TEST(SaoFileName, EndsInSaoOrXmlWithOrWithoutGzInAnyCase) {
   for (const char* name : {"a.sao", "A.SAO", "x.Sao", "b.sao.gz", "B.SAO.GZ", "c.sAo.Gz", ".sao",
-                           "TR169_2020095001500.SAO"}) {
+                           "TR169_2020095001500.SAO", "MHJ45_2025246_SAO.XML", "d.xml", "e.Xml.gZ",
+                           ".xml"}) {
     EXPECT_TRUE(is_sao_file_name(name)) << name;
   }
   for (const char* name : {"a.sa", "a.saoo", "a.sao.bak", "a.gz", "a.sao.gzip", "sao", "a_sao",
-                           "a.sao.gz.txt", "a.saogz", ""}) {
+                           "a.sao.gz.txt", "a.saogz", "", "a.xm", "a.xml.bak", "a.xmlgz", "xml"}) {
     EXPECT_FALSE(is_sao_file_name(name)) << name;
   }
 }

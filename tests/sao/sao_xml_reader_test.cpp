@@ -28,6 +28,7 @@ struct Taken {
   std::vector<float> values;  // characteristics 1..14
   std::string letters;        // their letters
   float latitude = 0, longitude = 0, distance = 0;
+  std::string station, system;  // as the record states them
 
   bool operator==(const Taken&) const = default;
 };
@@ -45,12 +46,14 @@ Taken taken_from(const SaoRecord& record) {
   taken.distance = record.characteristics[24];
   taken.latitude = record.constants[3];
   taken.longitude = record.constants[4];
+  taken.station = record.stated_station.data();
+  taken.system = record.stated_system.data();
   return taken;
 }
 
 struct Reading {
   std::vector<Taken> records;
-  XmlNames names;
+  bool names_left = false;  // the record still states names after the reading
 };
 
 // Reads the document in blocks of `block` bytes, then ends it.
@@ -64,7 +67,7 @@ Reading read_document(std::string_view text, std::size_t block = 65536,
     reader.read(std::span(text.data() + at, std::min(block, text.size() - at)));
   }
   reader.finish();
-  reading.names = reader.names();
+  reading.names_left = record.stated_station[0] != '\0' || record.stated_system[0] != '\0';
   return reading;
 }
 
@@ -194,7 +197,7 @@ TEST(SaoXmlReader, TimeStampsOfOtherFormsOrDisagreeingDaysAreUnusable) {
             "AA20252460903246161");
 }
 
-TEST(SaoXmlReader, GivesTheSameRecordsWhateverTheBlocksAndNamesFromTheFirstRecordsWithThem) {
+TEST(SaoXmlReader, GivesTheSameRecordsWhateverTheBlocksWithTheNamesTheyState) {
   std::string text = "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<SAORecordList>\r\n";
   text += record_xml(R"(StartTimeUTC="2025-09-03 -246 00:00:00" URSICode="" StationName=" ")",
                      R"(<URSI ID="00" Val="5.5" DL="D"/>)");
@@ -209,15 +212,20 @@ TEST(SaoXmlReader, GivesTheSameRecordsWhateverTheBlocksAndNamesFromTheFirstRecor
   ASSERT_EQ(whole.records.size(), 3U);
   EXPECT_EQ(whole.records[2].values[0], real("5.7"));
   EXPECT_EQ(whole.records[1].longitude, real("10.25"));
-  EXPECT_EQ(whole.names.station, "AB123");
-  EXPECT_EQ(whole.names.system, "DPS-4D");
+  EXPECT_EQ(whole.records[0].station, "");
+  EXPECT_EQ(whole.records[0].system, "");
+  EXPECT_EQ(whole.records[1].station, "AB123");
+  EXPECT_EQ(whole.records[1].system, "DPS-4D");
+  EXPECT_EQ(whole.records[2].station, "Somewhere (XY999)");
+  EXPECT_FALSE(whole.names_left);
   for (const std::size_t block : {1U, 2U, 7U, 100U}) {
     const Reading in_blocks = read_document(text, block);
     EXPECT_EQ(in_blocks.records, whole.records) << block;
   }
-  EXPECT_EQ(read_document(record_xml(R"(URSICode="MHJ45" StationName="Millstone Hill")", ""))
-                .names.station,
-            "Millstone Hill (MHJ45)");
+  // A long name keeps its first 120 bytes, not cut inside a character.
+  const std::string long_name = std::string(119, 'x') + "\xC3\xA9";
+  EXPECT_EQ(read_document(record_xml("StationName=\"" + long_name + "\"", "")).records[0].station,
+            std::string(119, 'x'));
 }
 
 TEST(SaoXmlReader, ACutOffDocumentGivesTheRecordsBeforeTheCut) {
@@ -340,11 +348,13 @@ TEST(SaoXmlReader, ARecordSinkThatThrowsEndsTheReadingAndRestartReadsAnotherDocu
 }
 
 TEST(SaoXmlReader, TellsXmlFromSaoTextByItsFirstByte) {
-  const std::vector<std::pair<std::string_view, bool>> cases{
-      {"<SAORecordList>", true},      {"\xEF\xBB\xBF<?xml", true},  {" \t\r\n<", true},
-      {"\xEF\xBB\xBF \n<a", true},    {"  0  5  0", false},          {"", false},
-      {"   \r\n", false},             {"\xEF\xBB\xBF", false},       {"\xEF\xBB<", false},
+  const std::vector<std::pair<std::string_view, std::optional<bool>>> cases{
+      {"<SAORecordList>", true},   {"\xEF\xBB\xBF<?xml", true}, {" \t\r\n<", true},
+      {"\xEF\xBB\xBF \n<a", true}, {"  0  5  0", false},        {"\xEF\xBB<", false},
       {"\xEF\xBB\xBF\xEF\xBB\xBF<", false},
+      // Blanks and the byte order mark alone: the bytes after them decide.
+      {"", std::nullopt},          {"   \r\n", std::nullopt},  {"\xEF\xBB\xBF", std::nullopt},
+      {"\xEF\xBB", std::nullopt},
   };
   for (const auto& [start, xml] : cases) EXPECT_EQ(starts_as_xml(start), xml) << start;
 }
@@ -368,8 +378,8 @@ TEST(SaoXmlReader, ReadsTheRealExcerpt) {
   EXPECT_EQ(reading.records[1].letters, "/////////////" + std::string("/"));
   EXPECT_EQ(reading.records[1].latitude, real("42.6"));
   EXPECT_EQ(reading.records[1].longitude, real("288.5"));
-  EXPECT_EQ(reading.names.station, "Millstone Hill (MHJ45)");
-  EXPECT_EQ(reading.names.system, "DPS-4D");
+  EXPECT_EQ(reading.records[0].station, "Millstone Hill (MHJ45)");
+  EXPECT_EQ(reading.records[1].system, "DPS-4D");
 }
 
 }  // namespace
