@@ -15,8 +15,9 @@ python=/usr/bin/python3
 [ -x "$work/venv/bin/python" ] || "$python" -m venv --system-site-packages "$work/venv"
 echo
 echo "Building the Python package into $work ..."
-(cd "$root" && SAOTABLES_PYTHON_BUILD="$work/build" \
-  "$work/venv/bin/pip" install -q --no-build-isolation --no-index . > "$work/pip.log" 2>&1) ||
+(cd "$root" && SAOTABLES_PYTHON_BUILD="$work/build" PIP_DISABLE_PIP_VERSION_CHECK=1 \
+  "$work/venv/bin/pip" install -q --no-build-isolation --no-index --no-cache-dir . \
+  > "$work/pip.log" 2>&1) ||
   { cat "$work/pip.log" >&2; exit 1; }
 PYTHONDONTWRITEBYTECODE=1 "$work/venv/bin/python" "$root/bench/python_bench.py" \
   "$build/saotables" "${@:2}"

@@ -22,8 +22,8 @@ rm -rf "$work"
 mkdir -p "$work"
 "$python" -m venv --system-site-packages "$work/venv"
 # The module's CMake build goes into the work folder, not into the source folder.
-(cd "$source" && SAOTABLES_PYTHON_BUILD="$work/build" \
-  "$work/venv/bin/pip" install -q --no-build-isolation --no-index . 2>&1)
+(cd "$source" && SAOTABLES_PYTHON_BUILD="$work/build" PIP_DISABLE_PIP_VERSION_CHECK=1 \
+  "$work/venv/bin/pip" install -q --no-build-isolation --no-index --no-cache-dir . 2>&1)
 cd "$work"
 PYTHONDONTWRITEBYTECODE=1 SAOTABLES_SOURCE_DIR=$source SAOTABLES_BINARY=$program SAOTABLES_GENERATOR=$generator \
 SAOTABLES_PYTHON_CMAKE_BUILD="$work/build" \
