@@ -61,6 +61,15 @@ std::string page_name(const std::optional<std::string>& name) {
   return fitted_name(name.value_or(""), kNameLength);
 }
 
+// Ctrl-C (or another signal with a Python handler that raises) ends a long reading: every so
+// many records the interpreter runs its handlers, and what they raise ends the reading.
+constexpr std::uint32_t kRecordsBetweenSignals = 1024;
+
+void stop_on_signal() {
+  const py::gil_scoped_acquire locked;
+  if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+}
+
 // The month's tables and description, from its store.
 void complete(ReadMonth& month) {
   month.tables = compute_month_tables(*month.store);
@@ -88,8 +97,14 @@ std::shared_ptr<ReadMonth> read_inputs(const std::vector<std::string>& names,
     }
     const auto record = std::make_unique<SaoRecord>();
     MonthInputs inputs = open_month_inputs(names, false);
-    read_month_records(inputs, GuardedOutput{}, *record,
-                       [&store](const SaoRecord& read) { file_sounding(read, store); });
+    std::uint32_t unchecked = 0;
+    read_month_records(inputs, GuardedOutput{}, *record, [&](const SaoRecord& read) {
+      file_sounding(read, store);
+      if (++unchecked == kRecordsBetweenSignals) {
+        unchecked = 0;
+        stop_on_signal();
+      }
+    });
     month->latitude = record->constants[3];
     month->longitude = record->constants[4];
     complete(*month);

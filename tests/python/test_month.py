@@ -7,6 +7,7 @@ from __future__ import annotations
 import errno
 import gzip
 import os
+import signal
 import subprocess
 import sys
 import threading
@@ -285,3 +286,28 @@ def test_month_chooses_the_month_among_the_inputs(tmp_path):
     for wrong in ("2010-13", "2010-3", "March", "0000-01"):
         with pytest.raises(ValueError, match="is not a month"):
             saotables.read_month(march, month=wrong)
+
+
+def test_ctrl_c_ends_a_long_reading(tmp_path):
+    # The writer's open returns once the reading has opened the FIFO: the signal comes while
+    # the month is read, and the reading stops within the next records.
+    fifo = tmp_path / "fifo"
+    os.mkfifo(fifo)
+    records = EXAMPLE_MONTH.read_bytes()
+
+    def write():
+        try:
+            with open(fifo, "wb") as writer:
+                writer.write(records)
+                os.kill(os.getpid(), signal.SIGINT)
+                for _ in range(20):
+                    writer.write(records)
+        except BrokenPipeError:
+            pass
+
+    writer = threading.Thread(target=write, daemon=True)
+    writer.start()
+    with pytest.raises(KeyboardInterrupt):
+        saotables.read_month(fifo)
+    writer.join(60)
+    assert not writer.is_alive()
