@@ -32,6 +32,7 @@
 #include "export/month_export.hpp"
 #include "input/month_inputs.hpp"
 #include "month/sounding_filing.hpp"
+#include "reading/archive_reading.hpp"
 #include "reading/month_reading.hpp"
 #include "report/output_file.hpp"
 #include "report/table_page_writer.hpp"
@@ -63,12 +64,19 @@ std::string page_name(const std::optional<std::string>& name) {
 
 // Ctrl-C (or another signal with a Python handler that raises) ends a long reading: every so
 // many records the interpreter runs its handlers, and what they raise ends the reading.
-constexpr std::uint32_t kRecordsBetweenSignals = 1024;
+class SignalCheck {
+ public:
+  void after_record() {
+    if (++unchecked_ < kRecordsBetweenChecks) return;
+    unchecked_ = 0;
+    const py::gil_scoped_acquire locked;
+    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+  }
 
-void stop_on_signal() {
-  const py::gil_scoped_acquire locked;
-  if (PyErr_CheckSignals() != 0) throw py::error_already_set();
-}
+ private:
+  static constexpr std::uint32_t kRecordsBetweenChecks = 1024;
+  std::uint32_t unchecked_ = 0;
+};
 
 // The month's tables and description, from its store.
 void complete(ReadMonth& month) {
@@ -77,39 +85,78 @@ void complete(ReadMonth& month) {
       describe_month(*month.store, month.options, month.latitude, month.longitude);
 }
 
-// The month of the inputs: the one asked for (year, month), or that of the first sounding with
-// a usable time stamp. The soundings the filing leaves out are counted in the store, where
-// the package finds its notices.
-std::shared_ptr<ReadMonth> read_inputs(const std::vector<std::string>& names,
-                                       const std::optional<std::string>& station,
-                                       const std::optional<std::string>& system,
-                                       const std::optional<std::pair<int, int>>& chosen) {
+RunOptions page_names(const std::optional<std::string>& station,
+                      const std::optional<std::string>& system) {
+  RunOptions options;
+  options.station_name = page_name(station);
+  options.system_name = page_name(system);
+  return options;
+}
+
+// The month of the first sounding with a usable time stamp, as a run without a chosen month
+// reads it. The soundings the filing leaves out are counted in the store, where the package
+// finds its notices.
+std::shared_ptr<ReadMonth> read_first_month(const std::vector<std::string>& names,
+                                            const std::optional<std::string>& station,
+                                            const std::optional<std::string>& system) {
   auto month = std::make_shared<ReadMonth>();
-  month->options.station_name = page_name(station);
-  month->options.system_name = page_name(system);
-  {
-    const py::gil_scoped_release unlocked;
-    MonthStore& store = *month->store;
-    initialise(store);
-    if (chosen) {  // the filing takes a month it finds set as the tabulated one
-      store.run_year = static_cast<std::int16_t>(chosen->first);
-      store.run_month = static_cast<std::int16_t>(chosen->second);
-    }
-    const auto record = std::make_unique<SaoRecord>();
-    MonthInputs inputs = open_month_inputs(names, false);
-    std::uint32_t unchecked = 0;
-    read_month_records(inputs, GuardedOutput{}, *record, [&](const SaoRecord& read) {
-      file_sounding(read, store);
-      if (++unchecked == kRecordsBetweenSignals) {
-        unchecked = 0;
-        stop_on_signal();
-      }
-    });
-    month->latitude = record->constants[3];
-    month->longitude = record->constants[4];
-    complete(*month);
-  }
+  month->options = page_names(station, system);
+  const py::gil_scoped_release unlocked;
+  MonthStore& store = *month->store;
+  initialise(store);
+  const auto record = std::make_unique<SaoRecord>();
+  MonthInputs inputs = open_month_inputs(names, false);
+  SignalCheck signals;
+  read_month_records(inputs, GuardedOutput{}, *record, [&](const SaoRecord& read) {
+    file_sounding(read, store);
+    signals.after_record();
+  });
+  month->latitude = record->constants[3];
+  month->longitude = record->constants[4];
+  complete(*month);
   return month;
+}
+
+// The months of an archive, as runs with --each-month (every month with a filed sounding,
+// oldest first) or --month (that one month, with or without soundings) read them, and the
+// soundings that went into no month.
+struct ReadMonths {
+  std::vector<std::shared_ptr<ReadMonth>> months;
+  std::uint64_t other_months = 0;
+  std::uint64_t unusable_stamps = 0;
+};
+
+ReadMonths read_months(const std::vector<std::string>& names,
+                       const std::optional<std::string>& station,
+                       const std::optional<std::string>& system,
+                       const std::optional<std::pair<int, int>>& chosen, bool recursive) {
+  const RunOptions options = page_names(station, system);
+  ReadMonths read;
+  const py::gil_scoped_release unlocked;
+  ArchivePlan plan;
+  if (chosen) {
+    plan.chosen = {static_cast<std::int16_t>(chosen->first),
+                   static_cast<std::int16_t>(chosen->second)};
+  }
+  plan.all_at_end = true;  // each month once, oldest first
+  SignalCheck signals;
+  ArchiveCallbacks callbacks;
+  callbacks.month = [&](const ArchiveMonth& handed) {
+    auto month = std::make_shared<ReadMonth>();
+    *month->store = handed.store;
+    month->options = options;
+    month->latitude = handed.latitude;
+    month->longitude = handed.longitude;
+    complete(*month);
+    read.months.push_back(std::move(month));
+  };
+  callbacks.outcome = [&](const ArchiveOutcome&) { signals.after_record(); };
+  const auto record = std::make_unique<SaoRecord>();
+  MonthInputs inputs = open_month_inputs(names, false, recursive);
+  const ArchiveCounts counts = read_archive(inputs, GuardedOutput{}, *record, plan, callbacks);
+  read.other_months = counts.other_months;
+  read.unusable_stamps = counts.unusable_stamps;
+  return read;
 }
 
 double physical(std::int32_t value, int decimals) {
@@ -397,7 +444,22 @@ PYBIND11_MODULE(_native, module) {
       .def("table_pages", &table_pages)
       .def("export", &export_files, py::arg("folder"))
       .def(py::pickle(&month_state, &month_from_state));
-  module.def("read_inputs", &read_inputs, py::arg("names"), py::arg("station"),
-             py::arg("system"), py::arg("month"));
+  module.def("read_first_month", &read_first_month, py::arg("names"), py::arg("station"),
+             py::arg("system"));
+  module.def(
+      "read_months",
+      [](const std::vector<std::string>& names, const std::optional<std::string>& station,
+         const std::optional<std::string>& system,
+         const std::optional<std::pair<int, int>>& month, bool recursive) {
+        ReadMonths read = read_months(names, station, system, month, recursive);
+        return py::make_tuple(read.months, read.other_months, read.unusable_stamps);
+      },
+      py::arg("names"), py::arg("station"), py::arg("system"), py::arg("month"),
+      py::arg("recursive"));
   module.def("characteristics", &characteristics);
+  module.def("statistics_keys", [] {
+    py::list keys;
+    for (const StatisticsName& statistic : kStatisticsNames) keys.append(statistic.key);
+    return keys;
+  });
 }

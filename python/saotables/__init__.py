@@ -35,7 +35,7 @@ if TYPE_CHECKING:
 else:
     PathName = Union[str, bytes, os.PathLike]
 
-__all__ = ["DataError", "Month", "Notice", "read_month"]
+__all__ = ["DataError", "Month", "Notice", "months_frame", "read_archive", "read_month"]
 __version__: str = _native.version
 
 _CHARACTERISTICS = [name for name, _, _, _ in _native.characteristics()]
@@ -181,21 +181,32 @@ class Month:
         self._native.export(os.fsencode(folder))
 
 
-def _warn_notices(month: Month) -> None:
-    mixed = month.left_out["mixed_months"]
-    if mixed:
-        soundings = ("1 sounding of another month" if mixed == 1
-                     else f"{mixed} soundings of other months")
-        warnings.warn(Notice(f"{soundings} left out (the month is {_MONTH_NAMES[month.month]} "
-                             f"{month.year})"), stacklevel=3)
-    crowded = month._crowded_days
-    if crowded:
-        days = ", ".join(str(day) for day in crowded)
-        lost = sum(crowded.values())
-        soundings = "1 sounding" if lost == 1 else f"{lost} soundings"
-        day = "day" if len(crowded) == 1 else "days"
-        warnings.warn(Notice(f"{soundings} beyond 1440 a day left out ({day} {days})"),
-                      stacklevel=3)
+def _soundings(count: int, one: str, many: str) -> str:
+    return f"1 {one}" if count == 1 else f"{count} {many}"
+
+
+def _warn_other_months(count: int, where: str) -> None:
+    if count:
+        text = _soundings(count, "sounding of another month", "soundings of other months")
+        warnings.warn(Notice(f"{text} left out{where}"), stacklevel=4)
+
+
+def _warn_crowded_days(count: int, where: str) -> None:
+    if count:
+        text = _soundings(count, "sounding", "soundings")
+        warnings.warn(Notice(f"{text} beyond 1440 a day left out ({where})"), stacklevel=4)
+
+
+def _crowded_days(month: Month) -> str:
+    days = ", ".join(str(day) for day in month._crowded_days)
+    return ("day " if len(month._crowded_days) == 1 else "days ") + days
+
+
+def _no_soundings(what: str) -> DataError:
+    error = DataError(f"saotables: no sounding with {what} in the input")
+    error.number = error.file = error.line = error.column = error.operation = None
+    error.report = error.message = str(error)
+    return error
 
 
 def read_month(inputs: PathName | Iterable[PathName], *, month: str | None = None,
@@ -225,14 +236,54 @@ def read_month(inputs: PathName | Iterable[PathName], *, month: str | None = Non
     """
     names = _input_names(inputs)
     chosen = _chosen_month(month)
-    read = Month(_native.read_inputs(names, _page_name(station, "station"),
-                                     _page_name(system, "system"), chosen))
+    station_name, system_name = _page_name(station, "station"), _page_name(system, "system")
+    if chosen is None:
+        read = Month(_native.read_first_month(names, station_name, system_name))
+        other_months = read.left_out["mixed_months"]
+    else:
+        months, other_months, _ = _native.read_months(names, station_name, system_name, chosen,
+                                                      False)
+        read = Month(months[0])
     if not any(read.soundings_filed):
-        what = "a usable time stamp" if chosen is None else f"the month {month}"
-        error = DataError(f"saotables: no sounding with {what} in the input")
-        error.number = error.file = error.line = error.column = None
-        error.operation = None
-        error.report = error.message = str(error)
-        raise error
-    _warn_notices(read)
+        raise _no_soundings("a usable time stamp" if chosen is None else f"the month {month}")
+    _warn_other_months(other_months,
+                       f" (the month is {_MONTH_NAMES[read.month]} {read.year})")
+    _warn_crowded_days(read.left_out["crowded_days"], _crowded_days(read))
     return read
+
+
+def read_archive(inputs: PathName | Iterable[PathName], *, recursive: bool = False,
+                 station: str | None = None, system: str | None = None) -> dict[str, Month]:
+    """Reads every month of an archive in one reading, as ``--each-month`` does.
+
+    ``inputs`` as for ``read_month``, in any order of time; with ``recursive`` a folder stands
+    also for the SAO files of its subfolders, at any depth (as ``-r``). Returns a ``Month`` for
+    every month with at least one filed sounding, by its name ``"YYYY-MM"``, oldest first; each
+    is what ``read_month(inputs, month="YYYY-MM")`` gives (its station's position that of the
+    last record that counted for it). Errors and notices as for ``read_month``; soundings of no
+    month (time stamps that cannot be used) are only counted.
+    """
+    names = _input_names(inputs)
+    months, _, _ = _native.read_months(names, _page_name(station, "station"),
+                                       _page_name(system, "system"), None, bool(recursive))
+    archive = {f"{m.year:04d}-{m.month:02d}": m for m in map(Month, months)}
+    if not archive:
+        raise _no_soundings("a usable time stamp")
+    crowded = {key: m for key, m in archive.items() if m.left_out["crowded_days"]}
+    _warn_crowded_days(sum(m.left_out["crowded_days"] for m in crowded.values()),
+                       "; ".join(f"{key} {_crowded_days(m)}" for key, m in crowded.items()))
+    return archive
+
+
+def months_frame(archive: dict[str, Month]) -> pd.DataFrame:
+    """The archive's ``months.csv`` as a DataFrame: the rows of every month's ``statistics``,
+    oldest first, after a leading ``month`` (``"YYYY-MM"``)."""
+    frames = []
+    for key in sorted(archive):
+        frame = archive[key].statistics
+        frame.insert(0, "month", np.array([key] * len(frame), dtype=object))
+        frames.append(frame)
+    if not frames:
+        columns = ["month", "characteristic", "unit", "hour", *_native.statistics_keys()]
+        return pd.DataFrame(columns=columns)
+    return pd.concat(frames, ignore_index=True)

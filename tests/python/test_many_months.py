@@ -1,5 +1,6 @@
-"""Station-months spread over a dask.distributed cluster of worker processes on this machine, as
-the README shows it: each worker reads its months, the statistics come back as frames."""
+"""Many months: an archive read in one reading (read_archive, months_frame) against the
+program's --each-month and --month runs, and station-months spread over a dask.distributed
+cluster of worker processes on this machine as the README shows it."""
 
 from __future__ import annotations
 
@@ -9,9 +10,11 @@ import pandas as pd
 import pytest
 
 import saotables
-from conftest import generate
+from conftest import generate, run_program
 
-distributed = pytest.importorskip("dask.distributed")
+STATISTICS_COLUMNS = ["characteristic", "unit", "hour", "median", "count", "upper_quartile",
+                      "lower_quartile", "quartile_range", "upper_decile", "lower_decile"]
+STATISTICS = [c for c in STATISTICS_COLUMNS[3:] if c != "count"]
 
 
 def month_statistics(folder):
@@ -20,6 +23,7 @@ def month_statistics(folder):
 
 
 def test_months_on_a_local_cluster_equal_those_read_here(tmp_path):
+    distributed = pytest.importorskip("dask.distributed")
     folders = [generate(tmp_path / f"2010-{m:02d}", "--year", "2010", "--month", m, "--seed", m,
                         "--folder") for m in (1, 2, 3)]
     with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
@@ -35,3 +39,67 @@ def test_months_on_a_local_cluster_equal_those_read_here(tmp_path):
     pd.testing.assert_frame_equal(archive, here, check_exact=True)
     assert sorted(archive["month"].unique()) == ["2010-01", "2010-02", "2010-03"]
     assert month.tables() == saotables.read_month(folders[1]).tables()
+
+
+@pytest.fixture(scope="module")
+def archive_tree(tmp_path_factory):
+    """Fourteen generated months across a year's end, a file per month in a folder per year,
+    the first month a folder of per-sounding files."""
+    root = tmp_path_factory.mktemp("archive") / "TR169"
+    months = [(2009, m) for m in (11, 12)] + [(2010, m) for m in range(1, 13)]
+    for i, (year, month) in enumerate(months):
+        (root / str(year)).mkdir(parents=True, exist_ok=True)
+        target = root / str(year) / f"{month:02d}.sao"
+        arguments = ["--year", year, "--month", month, "--seed", i + 1]
+        if i == 0:
+            generate(root / str(year) / f"{month:02d}", *arguments, "--folder")
+        else:
+            generate(target, *arguments)
+    return root, [f"{y:04d}-{m:02d}" for y, m in months]
+
+
+def test_an_archive_gives_the_programs_months(archive_tree, tmp_path):
+    root, names = archive_tree
+    run_program("-q", "--each-month", "-r", "--station", "Archive", "--system", "Sounder",
+                "-o", tmp_path / "tables" / "{year}-{month}.txt", "--export", tmp_path / "export",
+                root)
+    archive = saotables.read_archive(root, recursive=True, station="Archive", system="Sounder")
+    assert list(archive) == names
+    for name, month in archive.items():
+        assert month.tables() == (tmp_path / "tables" / f"{name}.txt").read_bytes(), name
+    month = archive["2010-01"]
+    month.export(tmp_path / "package")
+    for file in (tmp_path / "export" / "2010-01").iterdir():
+        assert (tmp_path / "package" / file.name).read_bytes() == file.read_bytes(), file.name
+    months = pd.read_csv(tmp_path / "export" / "months.csv", keep_default_na=False,
+                         na_values={c: [""] for c in STATISTICS},
+                         dtype={c: float for c in STATISTICS})
+    pd.testing.assert_frame_equal(saotables.months_frame(archive), months, check_exact=True)
+
+
+def test_inputs_out_of_time_order_give_the_same_months(archive_tree):
+    root, names = archive_tree
+    # Newest first, the per-sounding files of the first month too.
+    files = sorted((p for p in root.rglob("*") if p.suffix.lower() == ".sao"), reverse=True)
+    archive = saotables.read_archive(files)
+    in_order = saotables.read_archive(root, recursive=True)
+    assert list(archive) == names
+    assert all(archive[n].tables() == in_order[n].tables() for n in names)
+
+
+def test_a_chosen_month_is_the_programs_month(archive_tree, tmp_path):
+    root, _ = archive_tree
+    inputs = sorted(root.glob("*/*.sao"))
+    run_program("-q", "--month", "2010-01", "-o", tmp_path / "pages", *inputs)
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        month = saotables.read_month(inputs, month="2010-01")
+    assert month.tables() == (tmp_path / "pages").read_bytes()
+    assert len(caught) == 1 and "soundings of other months left out" in str(caught[0].message)
+
+
+def test_an_archive_without_soundings_is_an_error(tmp_path):
+    (tmp_path / "empty.sao").write_bytes(b"")
+    with pytest.raises(saotables.DataError, match="no sounding"):
+        saotables.read_archive(tmp_path / "empty.sao")
+    assert list(saotables.months_frame({}).columns) == ["month", *STATISTICS_COLUMNS]
