@@ -123,7 +123,7 @@ void show_filing_notice(Console& console, const SoundingFiling& filing, const Mo
 }
 
 void note_data_names(SoundingReport& report, const SaoRecord& record) {
-  if (report.names_wanted && !report.names) report.names = group_2_names(record);
+  if (report.names_wanted && !report.names) report.names = record_names(record);
 }
 
 void file_and_report(const SaoRecord& record, MonthStore& store, SoundingReport& report) {

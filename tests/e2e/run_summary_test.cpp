@@ -4,6 +4,7 @@
 // before in each.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -208,13 +209,35 @@ TEST_F(RunSummaryTest, WithoutNamesGivenTheRecordsNameStationAndSystem) {
     std::string system;   // 30 characters each
     std::string station;
   };
+  // SAO-XML states them: the first record that states any gives them.
+  const std::string xml_record =
+      "<SAORecord StartTimeUTC=\"2024-03-01T%02d:00:00Z\" URSICode=\"%s\" StationName=\"%s\" "
+      "SourceType=\"%s\"><CharacteristicList><URSI ID=\"00\" Val=\"5.5\"/>"
+      "</CharacteristicList></SAORecord>\n";
+  const auto xml = [&](int hour, const char* code, const char* name, const char* system) {
+    char text[512];
+    std::snprintf(text, sizeof text, xml_record.c_str(), hour, code, name, system);
+    return std::string(text);
+  };
+  dir.write("written.xml", "<SAORecordList>\n" + xml(12, "", " ", "") +
+                               xml(13, "AB12C", "Somewhere", "DPS-4D") +
+                               xml(14, "XY12Z", "Other", "Other") + "</SAORecordList>\n");
+  dir.write("code.xml", "<SAORecord StartTimeUTC=\"2024-03-01T12:00:00Z\" URSICode=\"AB12C\"/>");
   std::vector<Case> cases{
       // The second record is the first of that shape; the name's 30th byte would cut the "ø".
       {"written.sao", {}, "DPS-4D 933", std::string(29, 'N')},
+      {"written.xml", {}, "DPS-4D", "Somewhere (AB12C)"},
+      {"written.xml", {"--system", "Mine"}, "Mine", "Somewhere (AB12C)"},
+      {"code.xml", {}, "", "AB12C"},
       {"written.sao", {"--station", ""}, "DPS-4D 933", ""},
       {"written.sao", {"--system", "Mine"}, "Mine", std::string(29, 'N')},
       {"written.sao", {"--station", "A", "--system", "B"}, "B", "A"},
   };
+  const std::string excerpt =
+      (realdata / "saoxml" / "millstone-hill-2025-09-03-excerpt.sao.xml").string();
+  if (std::filesystem::exists(excerpt)) {
+    cases.push_back({excerpt, {}, "DPS-4D", "Millstone Hill (MHJ45)"});
+  }
   if (real) {
     cases.push_back({grahamstown, {}, "DPS-4D 933", "Grahamstown (GR13L)"});
     cases.push_back({grahamstown, {"--station="}, "DPS-4D 933", ""});
