@@ -806,7 +806,15 @@ void PutXmlTraces(Output& out, const Record& record) {
   PutXmlList(out, "AltitudeList", " Type=\"float\" Units=\"km\"", record.groups[8], 1);
   PutXmlList(out, "ProfileValueList", " Name=\"PlasmaFrequency\" Type=\"float\" Units=\"MHz\"",
              record.groups[11], 3);
-  out.buffer += "</Tabulated>\n</Profile>\n</ProfileList>\n";
+  // The electron density of each plasma frequency: 1.24e10 f^2 per m^3, f in MHz.
+  out.buffer += "<ProfileValueList Name=\"PlasmaDensity\" Type=\"float\" Units=\"m-3\">";
+  for (std::size_t i = 0; i < record.groups[11].size(); ++i) {
+    const double f = record.groups[11][i];
+    char density[32];
+    std::snprintf(density, sizeof density, "%s%.4E", i % 20 == 0 ? "\n" : " ", 1.24e10 * f * f);
+    out.buffer += density;
+  }
+  out.buffer += "\n</ProfileValueList>\n</Tabulated>\n</Profile>\n</ProfileList>\n";
 }
 
 void PutAttribute(Output& out, std::string_view name, std::string_view value) {
