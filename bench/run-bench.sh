@@ -8,9 +8,10 @@
 # Then many files and compressed input, run with options: a 5-minute month as 8928
 # per-sounding files in one folder against the same records as one file and
 # `cat folder/* > /dev/null`, and the bench month gzip-compressed against the plain file and
-# `zcat FILE > /dev/null`, and the bench month with and without --export (medians of
-# alternating runs, on all cpus, on two and on one, peak memory), and the Python package
-# (bench/python-bench.sh).
+# `zcat FILE > /dev/null`, the bench month's soundings as SAO-XML (traces and profiles
+# included) against the SAO text and `xmllint --stream --noout`, and the bench month with and
+# without --export (medians of alternating runs, on all cpus, on two and on one, peak memory),
+# and the Python package (bench/python-bench.sh).
 # Usage: bench/run-bench.sh <build-dir>
 set -euo pipefail
 
@@ -252,6 +253,25 @@ compare "zcat" "plain" "gzip" zcat_file plain_file gzip_file
 peak_memory "plain file" "$program" "${tables[@]}" "$work/bench.sao"
 peak_memory "gzip file" "$program" "${tables[@]}" "$work/bench.sao.gz"
 rm -f "$work/bench.sao.gz" "$work/other.tables"
+
+echo
+echo "== SAO-XML: the bench month's soundings as SAO-XML (traces and profiles included)"
+"$generator" --preset bench -o "$work/xml-month.sao" --xml "$work/bench.xml" > /dev/null
+cmp -s "$work/xml-month.sao" "$work/bench.sao" ||
+  { echo "run-bench: the generator's SAO text beside its XML is not the bench month" >&2; exit 1; }
+rm -f "$work/xml-month.sao"
+awk -v b="$(stat -c %s "$work/bench.xml")" 'BEGIN { printf "input: %d bytes (%.1f MB)\n", b, b / 1e6 }'
+xmllint_file() { "${pin[@]}" xmllint --stream --noout "$work/bench.xml"; }
+xml_file() { "${pin[@]}" "$program" "${tables[@]}" "$work/bench.xml"; }
+if command -v xmllint >/dev/null 2>&1; then
+  compare "xmllint" "SAO text" "SAO-XML" xmllint_file plain_file xml_file
+  echo "(goal: SAO-XML / xmllint at most 1.0, on one cpu and on all)"
+else
+  echo "(no xmllint: the SAO-XML row against it is skipped)"
+fi
+peak_memory "SAO-XML file" "$program" "${tables[@]}" "$work/bench.xml"
+echo "(goal: under 8 MB)"
+rm -f "$work/bench.xml" "$work/other.tables"
 
 real_file=$root/../shared/realdata/tromso-2020-04-04_08-15min.sao
 real_files=()
