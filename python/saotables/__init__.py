@@ -215,8 +215,8 @@ def read_month(inputs: PathName | Iterable[PathName], *, month: str | None = Non
 
     ``inputs`` is a path or a list of paths, read in turn as one stream of records as the
     command line takes them: SAO files (the old layout and SAO-4, LF or CR LF line ends),
-    gzip-compressed files, and folders (their ``.sao`` and ``.sao.gz`` files, in byte order of
-    their names). The month is that of the first sounding with a usable time stamp, or the
+    SAO-XML files, gzip-compressed files, and folders (their ``.sao``, ``.sao.gz``, ``.xml``
+    and ``.xml.gz`` files, in byte order of their names). The month is that of the first sounding with a usable time stamp, or the
     one ``month`` names (``"YYYY-MM"``): soundings of other months are then left out, counted
     in one notice, as they are after the first. ``station`` and ``system`` are the names on the
     pages (at most 30 bytes of UTF-8, as the command line takes them). Reading runs without
