@@ -11,7 +11,9 @@
 # `zcat FILE > /dev/null`, the bench month's soundings as SAO-XML (traces and profiles
 # included) against the SAO text and `xmllint --stream --noout`, and the bench month with and
 # without --export (medians of alternating runs, on all cpus, on two and on one, peak memory),
-# and the Python package (bench/python-bench.sh).
+# then inputs of pathological shape (empty, blank and CR LF lines, lone CRs, no line end, runs
+# of two-line records) in the same way as the bench month, and the Python package
+# (bench/python-bench.sh).
 # Usage: bench/run-bench.sh <build-dir>
 set -euo pipefail
 
@@ -272,6 +274,30 @@ fi
 peak_memory "SAO-XML file" "$program" "${tables[@]}" "$work/bench.xml"
 echo "(goal: under 8 MB)"
 rm -f "$work/bench.xml" "$work/other.tables"
+
+# ---- inputs of pathological shape ----
+
+# Each about 100 MB: what a damaged or wrong file can be. The records they hold (two index
+# lines that read as zeros: a record that announces no group) are counted and left out.
+shape_bytes=100000000
+# shape <file> <command...>: the first $shape_bytes bytes the command writes.
+shape() { ( set +o pipefail; "${@:2}" | head -c "$shape_bytes" > "$work/$1" ); }
+bytes_of() { tr '\0' "$1" < /dev/zero; }
+shape lone-lfs.sao bytes_of '\n'
+shape cr-lf-lines.sao yes $'\r'
+shape blank-lines.sao yes "$(printf '%79s' '')"
+shape lone-crs.sao bytes_of '\r'
+shape no-line-end.sao bytes_of ' '
+shape two-line-records.sao yes "$(printf '%0120d' 0)"$'\n'"$(printf '%0117d' 0)  3"
+measure "pathological shape: lone LFs (empty lines)" lone-lfs.sao
+measure "pathological shape: CR LF lines (empty lines)" cr-lf-lines.sao
+measure "pathological shape: blank lines (79 blanks)" blank-lines.sao
+measure "pathological shape: lone CRs (one line)" lone-crs.sao
+measure "pathological shape: blanks without a line end" no-line-end.sao
+measure "pathological shape: runs of two-line records (an index, no group)" two-line-records.sao
+echo "(goal: every shape at least 100 MB/s on one cpu)"
+rm -f "$work"/lone-lfs.sao "$work"/cr-lf-lines.sao "$work"/blank-lines.sao "$work"/lone-crs.sao \
+  "$work"/no-line-end.sao "$work"/two-line-records.sao
 
 real_file=$root/../shared/realdata/tromso-2020-04-04_08-15min.sao
 real_files=()

@@ -24,9 +24,9 @@ struct MonthStore {
   std::array<std::int16_t, kDays + 1> sounding_count{};  // soundings filed per day
   std::array<std::int32_t, kDays + 1> lost_count{};      // soundings beyond the day's room
   // Soundings read but not filed, besides those beyond a day's room.
-  std::int32_t mixed_month_count = 0;     // of another month, or of another year
-  std::int32_t unusable_stamp_count = 0;  // time stamp incomplete or damaged
-  std::int32_t past_last_day_count = 0;   // from 23:55 on the month's last day: the next month's
+  std::int64_t mixed_month_count = 0;     // of another month, or of another year
+  std::int64_t unusable_stamp_count = 0;  // time stamp incomplete or damaged
+  std::int64_t past_last_day_count = 0;   // from 23:55 on the month's last day: the next month's
   DayTable<std::int32_t> sounding_time{};                // HHMMSS
   std::array<ValueTable, kCharacteristics + 1> values;   // [k][day][n]
   std::array<LetterTable, kCharacteristics + 1> letters; // [k][day][n]

@@ -13,10 +13,10 @@
 namespace saotables {
 
 struct LeftOut {
-  std::int32_t mixed_months = 0;          // soundings of another month or year
+  std::int64_t mixed_months = 0;          // soundings of another month or year
   std::int32_t crowded_days = 0;          // soundings beyond a day's 1440
-  std::int32_t unusable_time_stamps = 0;  // records whose time stamp is incomplete or damaged
-  std::int32_t past_last_day = 0;         // from 23:55 on the last day, counting for the next
+  std::int64_t unusable_time_stamps = 0;  // records whose time stamp is incomplete or damaged
+  std::int64_t past_last_day = 0;         // from 23:55 on the last day, counting for the next
 };
 
 struct MonthDescription {

@@ -252,6 +252,35 @@ std::string_view take_bytes(InputSource& source) {
   return bytes;
 }
 
+std::size_t pass_line_groups(InputSource& source, int group, LineScan scan) {
+  if (source.console_ || source.end_met_ || group <= 0) return 0;
+  std::size_t groups = 0;
+  for (;;) {
+    const char* const base = source.buffer_.get();
+    const char* const end = base + source.filled_;
+    const char* next = base + source.position_;  // the first line of the next group
+    std::size_t passed = 0;
+    bool rejected = false;
+    for (;;) {
+      const char* at = next;
+      int lines = 0;
+      for (; lines < group; ++lines) {
+        const char* lf = scan(at, end);
+        if (lf == nullptr) rejected = true;
+        if (lf == nullptr || lf == end) break;
+        at = lf + 1;
+      }
+      if (lines < group) break;
+      next = at;
+      ++passed;
+    }
+    source.position_ = static_cast<std::size_t>(next - base);
+    source.line_number_ += static_cast<long>(passed * static_cast<std::size_t>(group));
+    groups += passed;
+    if (rejected || !InputSource::read_more(source)) return groups;
+  }
+}
+
 bool begin_line(InputSource& source, InputLine& line) {
   if (source.end_met_) {
     throw make_error(kErrorBeyondEndOfFile, "READ", source.name_, source.name_);

@@ -16,6 +16,11 @@
 
 namespace saotables {
 
+// Where a line that pass_line_groups may pass over ends: given the buffered bytes from the
+// line's start to their end, returns the line's LF when the line is to be passed over, nullptr
+// when it is not, or `end` when the bytes end before that is decided.
+using LineScan = const char* (*)(const char* start, const char* end);
+
 class InputSource;
 
 // The line being read, in place in the source's buffer: column 1 is at `start`; `end` is its
@@ -70,6 +75,7 @@ class InputSource {
                                     bool* found);
   friend bool begin_line(InputSource& source, InputLine& line);
   friend void finish_line(InputSource& source, const InputLine& line);
+  friend std::size_t pass_line_groups(InputSource& source, int group, LineScan scan);
 
  private:
   // The refilling of the buffer (input_source.cpp).
@@ -175,6 +181,12 @@ std::string_view buffered_bytes(const InputSource& source);
 // view at the end of the data. Valid until the source is read again. For a reader of its own
 // that wants the bytes, not lines; the errors of reading are those of begin_line.
 std::string_view take_bytes(InputSource& source);
+
+// Passes over whole lines from the next unread one on, `group` lines at a time, as long as
+// `scan` passes every line of the group and the group's last line ends in LF; they count as
+// read. Returns the number of groups passed over; the lines of a group that is not passed
+// over stay unread. Nothing is passed over on the console or once the end is met.
+std::size_t pass_line_groups(InputSource& source, int group, LineScan scan);
 
 // Looks ahead without consuming anything: the first bytes, at most `length`, of the line that
 // lies `lines_ahead` lines after the start of the next unread line (0 is the line the next read

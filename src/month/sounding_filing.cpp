@@ -39,7 +39,8 @@ SoundingFiling file_sounding_of_month(const SaoRecord& record, const SoundingSta
 SoundingFiling file_sounding(const SaoRecord& record, MonthStore& store) {
   const std::optional<SoundingStamp> stamp = sounding_stamp(record);
   if (!stamp) {
-    ++store.unusable_stamp_count;
+    // A run of records announcing no group stands here for them all (none has a time stamp).
+    store.unusable_stamp_count += record.run_length;
     return {FilingOutcome::unusable_stamp};
   }
   const CountingDay counting = counting_day(*stamp);

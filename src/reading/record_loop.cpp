@@ -51,6 +51,23 @@ bool buffered_file_is_xml(InputSource& source) {
   return false;
 }
 
+// Reads the next record and hands it on, after the run of records announcing no group that
+// may come first, handed on as one record standing for them all; returns false at the end of
+// the file.
+bool read_next_records(InputSource& source, SaoRecord& record, const RecordCallback& take) {
+  const std::size_t empty = read_empty_records(source, record);
+  if (empty > 0) {
+    record.run_length = static_cast<std::int64_t>(empty);
+    take(record);
+    record.run_length = 1;
+  }
+  if (read_sao_record(source, record, KeptValues::used_groups) == ReadResult::end_of_file) {
+    return false;
+  }
+  take(record);
+  return true;
+}
+
 }  // namespace
 
 bool read_xml_file(InputSource& source, SaoRecord& record, const RecordCallback& take) {
@@ -77,20 +94,17 @@ void read_file_records(InputSource& source, SaoRecord& record, RecordBatches* ba
         lay_on_changes(batch.changes + found.changes, record);
         next += found.bytes;
         line += static_cast<long>(found.lines);
+        take(record);
       } else {
         place_source(source, next, line);
-        if (read_sao_record(source, record, KeptValues::used_groups) == ReadResult::end_of_file) {
-          return;
-        }
+        if (!read_next_records(source, record, take)) return;
         next = source_offset(source);
         line = source.line_number();
       }
-      take(record);
     }
   }
   place_source(source, next, line);
-  while (read_sao_record(source, record, KeptValues::used_groups) == ReadResult::complete) {
-    take(record);
+  while (read_next_records(source, record, take)) {
   }
 }
 

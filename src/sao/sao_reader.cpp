@@ -1,5 +1,7 @@
 #include "sao/sao_reader.hpp"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "core/run_error.hpp"
@@ -9,6 +11,9 @@
 namespace saotables {
 
 namespace {
+
+constexpr int kIndexLines = 2;           // the index: 80 entries as 40I3 on two lines
+constexpr long kIndexLineColumns = 120;  // the columns of one index line's forty fields
 
 ReadResult read_group(InputSource& input, SaoRecord& record, const GroupLayout& layout,
                       int count, KeptValues kept) {
@@ -54,7 +59,32 @@ void check_announced_groups(const InputSource& input, const SaoRecord& record,
   }
 }
 
+// An index line whose forty I3 fields all read as zero: blanks and zeros as far as column 120,
+// or as far as a CR (a field ends there, and so do all the line's further fields) or the line
+// end; what lies beyond column 120 is never read. See LineScan.
+const char* scan_zero_index_line(const char* start, const char* end) {
+  const char* p = start;
+  const char* const fields_end = end - start > kIndexLineColumns ? start + kIndexLineColumns : end;
+  for (; p < fields_end; ++p) {
+    const char c = *p;
+    if (c == '\n') return p;
+    if (c == '\r') break;
+    if (c != ' ' && c != '0') return nullptr;
+  }
+  const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+  return lf != nullptr ? static_cast<const char*>(lf) : end;
+}
+
 }  // namespace
+
+std::size_t read_empty_records(InputSource& input, SaoRecord& record) {
+  const std::size_t records = pass_line_groups(input, kIndexLines, scan_zero_index_line);
+  if (records > 0) {
+    std::fill(record.index.begin() + 1, record.index.end(), std::int16_t{0});
+    record.layout = SaoLayout::old_layout;
+  }
+  return records;
+}
 
 bool is_sao4_preface(std::string_view line) {
   if (line.size() < 6) return false;

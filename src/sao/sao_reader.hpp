@@ -23,6 +23,14 @@ enum class KeptValues : unsigned char {
 ReadResult read_sao_record(InputSource& input, SaoRecord& record,
                            KeptValues kept = KeptValues::every_group);
 
+// Reads the run of records that follow one another at the input and announce no group at all:
+// two index lines that read as zeros (empty, blank or zero lines, as long as the source holds
+// them); returns how many. After one or more, the record is as read_sao_record leaves such a
+// record (its index all zeros, the old layout, the rest as it was). Reads nothing where the
+// next record is another, or where its second line is the input's last and has no line end:
+// read_sao_record reads those.
+std::size_t read_empty_records(InputSource& input, SaoRecord& record);
+
 // Whether a line is the first line of an SAO-4 preface: "FF", "FE" or "AA" and four digits.
 bool is_sao4_preface(std::string_view line);
 

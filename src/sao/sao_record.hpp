@@ -34,6 +34,9 @@ using Characters = std::array<char, N + 1>;
 struct SaoRecord {
   Integers<kIndexEntries> index{};  // the group counts; entry 80 is the format version in SAO-4
   SaoLayout layout = SaoLayout::old_layout;  // the layout this record was read in
+  // How many records in a row this one stands for: more than 1 only while a run of records
+  // that announce no group (read at once, see read_empty_records) is handed on as one.
+  std::int64_t run_length = 1;
 
   Reals<6> constants{};        // group 1: gyrofrequency, dip, latitude, longitude, sunspot number
   Characters<kGroup2Lines * 120> system_text{};  // group 2: its first lines, 120 characters each

@@ -636,5 +636,73 @@ TEST_F(IoFaultTest, ExportsNeedNoMoreOpenFilesThanTheTables) {
   EXPECT_EQ(folder_files(dir.path / "exp").size(), 18u);
 }
 
+// Inputs of pathological shape before the month's records: each record of theirs (two index
+// lines of zeros or blanks, a record that announces no group) is counted as a sounding with an
+// unusable time stamp, and the month's tables stay those of its records, whether the file is
+// read record by record or in chunks (a file of 4 MB or more, on more than one cpu). Found
+// by 1 GB of blank lines and 20 MB of lone LFs, which read at a few MB/s (their speed is
+// measured in `make bench`).
+TEST_F(IoFaultTest, PathologicalShapesGiveTheTablesOfTheirRecords) {
+  const std::string month = dir.read("input.sao");
+  const std::string zeros = std::string(117, '0') + "  3";
+  struct Case {
+    const char* what;
+    std::string shape;
+    long records;  // of the shape
+  };
+  const std::vector<Case> cases{
+      {"lone LFs", std::string(6'000'000, '\n'), 3'000'000},
+      {"CR LF lines", [] {
+         std::string lines;
+         for (int i = 0; i < 2'000'000; ++i) lines += "\r\n";
+         return lines;
+       }(), 1'000'000},
+      {"blank lines", [] {
+         std::string lines;
+         for (int i = 0; i < 60'000; ++i) lines += std::string(79, ' ') + "\n";
+         return lines;
+       }(), 30'000},
+      {"two-line records", [&] {
+         std::string lines;
+         for (int i = 0; i < 30'000; ++i) lines += std::string(120, '0') + "\n" + zeros + "\n";
+         return lines;
+       }(), 30'000},
+      {"lone CRs, then a line end", std::string(5'000'000, '\r') + "\n\n", 1},
+  };
+  const auto unusable_of = [](const std::string& json) {
+    const std::string key = "\"unusable_time_stamps\":";
+    const std::size_t at = json.find(key);
+    return at == std::string::npos ? -1L : std::stol(json.substr(at + key.size()));
+  };
+  const std::vector<std::string> arguments{"-q", "--station", "Small Station", "--system",
+                                           "Test Sounder", "--scaling", "1", "--editing", "1",
+                                           "-o", "tables.txt", "--export", "e", "shaped.sao"};
+  ASSERT_EQ(run_piped(dir.str(), "", {"-q", "-o", "plain.txt", "--export", "plain", "input.sao"})
+                .status, 0);
+  const long month_unusable = unusable_of(dir.read("plain/month.json"));
+  for (const Case& c : cases) {
+    for (const bool chunked : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (chunked ? ", on every cpu" : ", on one cpu"));
+      dir.write("shaped.sao", c.shape + month);
+      const ProgramRun result = run_piped(dir.str(), "", arguments, [chunked] {
+        if (chunked) return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(0, &one);
+        ::sched_setaffinity(0, sizeof one, &one);
+      });
+      EXPECT_EQ(result.status, 0) << result.error;
+      EXPECT_TRUE(dir.read("tables.txt") == expected_tables);
+      EXPECT_EQ(unusable_of(dir.read("e/month.json")), c.records + month_unusable);
+    }
+  }
+  // Without a line end at all: one line, no record.
+  dir.write("shaped.sao", std::string(5'000'000, ' '));
+  const ProgramRun result = run_piped(dir.str(), "", arguments);
+  EXPECT_EQ(result.status, 0) << result.error;
+  EXPECT_EQ(count_pages(dir.read("tables.txt")), 14);
+  EXPECT_EQ(unusable_of(dir.read("e/month.json")), 0);
+}
+
 }  // namespace
 }  // namespace saotables

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
@@ -164,6 +165,65 @@ TEST(PeekLine, WithinTheBufferOfAFileSource) {
   EXPECT_EQ(peek_line(source, 9, 3, &found), "");
   EXPECT_FALSE(found);  // the data ends before that line
   EXPECT_EQ(next_integer(source), 31);
+}
+
+// A line to pass over: it begins with 'a' (see LineScan).
+const char* scan_a_line(const char* start, const char* end) {
+  if (start == end) return end;
+  if (*start != 'a') return nullptr;
+  const void* lf = std::memchr(start, '\n', static_cast<std::size_t>(end - start));
+  return lf != nullptr ? static_cast<const char*>(lf) : end;
+}
+
+// The rest of the source, line by line, as read steps see it.
+std::string rest_of(InputSource& source) {
+  std::string rest;
+  InputLine line;
+  while (begin_line(source, line)) {
+    rest.append(line.start, line.end).append("|");
+    finish_line(source, line);
+  }
+  return rest;
+}
+
+// Whole groups of accepted lines are passed over and counted, in memory and through the
+// smallest buffer (groups split between refills); a group cut by a line that is not accepted,
+// or whose last line is the data's last without its LF, stays unread.
+TEST(PassLineGroups, PassesWholeGroupsOfAcceptedLines) {
+  std::string many;
+  for (int i = 0; i < 3001; ++i) many += i % 7 == 0 ? "a\n" : "aaaa\r\n";
+  struct Case {
+    std::string bytes;
+    int group;
+    std::size_t groups;
+    long line_number;
+    std::string rest;
+  };
+  const std::vector<Case> cases{
+      {"a1\na2\na3\na4\nb\n", 2, 2, 4, "b|"},
+      {"a1\na2\na3\nb\na4\n", 2, 1, 2, "a3|b|a4|"},  // b cuts the second group
+      {"a1\na2\na3\na4", 2, 1, 2, "a3|a4|"},         // the last line has no LF
+      {"a1\na2\n", 3, 0, 0, "a1|a2|"},
+      {"b\na\n", 1, 0, 0, "b|a|"},
+      {"", 2, 0, 0, ""},
+      {many + "b\n", 1, 3001, 3001, "b|"},
+      {many + "b\n", 2, 1500, 3000, "aaaa\r|b|"},
+  };
+  for (const Case& c : cases) {
+    for (const bool through_a_file : {false, true}) {
+      SCOPED_TRACE(c.bytes.substr(0, 20) + (through_a_file ? " (a file)" : ""));
+      std::optional<TempFile> file;
+      if (through_a_file) file.emplace(c.bytes);
+      InputSource source = through_a_file
+                               ? make_file_source(file->fd, "F", false, kSmallestInputBuffer)
+                               : make_memory_source(c.bytes, "F");
+      EXPECT_EQ(pass_line_groups(source, c.group, scan_a_line), c.groups);
+      EXPECT_EQ(source.line_number(), c.line_number);
+      EXPECT_EQ(rest_of(source), c.rest);
+    }
+  }
+  InputSource console = make_memory_source("a\na\n", "CON", true);
+  EXPECT_EQ(pass_line_groups(console, 1, scan_a_line), 0u);
 }
 
 }  // namespace

@@ -138,6 +138,71 @@ TEST(SaoReader, EndOfTheInput) {
   }
 }
 
+// Runs of records that announce no group at all (two index lines that read as zeros), read
+// at once, are the records read_sao_record reads there one by one: the same number, the same
+// lines, the same record left, the same next record or end. Shapes found to read slowly:
+// empty lines, CR LF lines, blank lines, zeros, CRs inside the fields.
+TEST(SaoReader, RunsOfRecordsThatAnnounceNoGroupAreReadAtOnce) {
+  const std::string good = small_record(32, 1, 0, 5.0);  // 7 lines
+  const std::string zeros(120, '0');
+  const std::vector<std::string> shapes{
+      "\n\n\n\n",  // two records
+      "\n\n\n",    // one, then a line for the next record
+      "\r\n\r\n",
+      std::string(79, ' ') + "\n" + std::string(200, ' ') + "\n",  // beyond column 120: unread
+      zeros + "\n" + zeros + "x\n",                               // column 121 is never read
+      " \r0x\n  0\r\n",                                           // the fields end at a CR
+      "  1\n\n",                                                  // announces group 1: none
+      " 0 \n 00\n\n\n",
+      "\n\n\n ",  // the last line without its line end
+      "\n\n\n\n\n\n\n\n\n",
+  };
+  for (const std::string& shape : shapes) {
+    for (const std::string& text : {shape, shape + good, good + shape + good, shape + "x\n"}) {
+      SCOPED_TRACE(::testing::PrintToString(text.substr(0, 60)));
+      auto one_by_one = std::make_unique<SaoRecord>();
+      auto at_once = std::make_unique<SaoRecord>();
+      InputSource plain = make_memory_source(text, "F");
+      InputSource quick = make_memory_source(text, "F");
+      for (int records = 0; records < 20; ++records) {
+        const std::size_t empty = read_empty_records(quick, *at_once);
+        for (std::size_t counted = 0; counted < empty; ++counted) {
+          ASSERT_EQ(read_sao_record(plain, *one_by_one), ReadResult::complete);
+          ASSERT_EQ(one_by_one->index, at_once->index);
+        }
+        EXPECT_EQ(plain.line_number(), quick.line_number());
+        bool plain_complete = false;
+        bool quick_complete = false;
+        const std::optional<RunError> plain_error = testing::run_error_of([&] {
+          plain_complete = read_sao_record(plain, *one_by_one) == ReadResult::complete;
+        });
+        const std::optional<RunError> quick_error = testing::run_error_of([&] {
+          quick_complete = read_sao_record(quick, *at_once) == ReadResult::complete;
+        });
+        ASSERT_EQ(plain_error.has_value(), quick_error.has_value());
+        if (plain_error) {
+          EXPECT_EQ(plain_error->location, quick_error->location);
+          break;
+        }
+        ASSERT_EQ(plain_complete, quick_complete);
+        EXPECT_EQ(one_by_one->index, at_once->index);
+        EXPECT_EQ(one_by_one->layout, at_once->layout);
+        EXPECT_EQ(one_by_one->time_stamp, at_once->time_stamp);
+        EXPECT_EQ(plain.line_number(), quick.line_number());
+        if (!plain_complete) break;
+      }
+    }
+  }
+  // How many there are, for a few of them.
+  auto record = std::make_unique<SaoRecord>();
+  for (const auto& [text, records] : std::vector<std::pair<std::string, std::size_t>>{
+           {"\n\n\n\n", 2}, {"\n\n\n", 1}, {"\n\n\n ", 1}, {"\n", 0},
+           {good, 0}, {"  1\n\n", 0}, {zeros + "\n" + zeros + "x\n", 1}}) {
+    InputSource source = make_memory_source(text, "F");
+    EXPECT_EQ(read_empty_records(source, *record), records) << text;
+  }
+}
+
 struct ErrorCase {
   const char* what;
   std::string text;
