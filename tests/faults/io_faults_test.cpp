@@ -696,12 +696,14 @@ TEST_F(IoFaultTest, PathologicalShapesGiveTheTablesOfTheirRecords) {
       EXPECT_EQ(unusable_of(dir.read("e/month.json")), c.records + month_unusable);
     }
   }
-  // Without a line end at all: one line, no record.
+  // Without a line end at all: one line, no record, so no sounding: the run says so, and
+  // leaves the outputs as they were.
   dir.write("shaped.sao", std::string(5'000'000, ' '));
   const ProgramRun result = run_piped(dir.str(), "", arguments);
-  EXPECT_EQ(result.status, 0) << result.error;
-  EXPECT_EQ(count_pages(dir.read("tables.txt")), 14);
-  EXPECT_EQ(unusable_of(dir.read("e/month.json")), 0);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.error.find("no sounding with a usable time stamp"), std::string::npos)
+      << result.error;
+  EXPECT_TRUE(dir.read("tables.txt") == expected_tables);
 }
 
 }  // namespace
