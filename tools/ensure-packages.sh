@@ -21,6 +21,7 @@ if [ "${1:-}" != build ]; then
   command -v mandoc >/dev/null 2>&1 || missing+=(mandoc)          # the manual page's check
   command -v xmllint >/dev/null 2>&1 || missing+=(libxml2-utils)  # the plots' XML check
   command -v chromium >/dev/null 2>&1 || missing+=(chromium)      # the export page's test
+  command -v parallel >/dev/null 2>&1 || missing+=(parallel)      # GNU parallel over months
   # The Python package (python/), built by pip into a virtual environment of Debian's Python,
   # and its tests (pytest; a dask.distributed cluster on this machine).
   [ -f /usr/lib/cmake/pybind11/pybind11Config.cmake ] || missing+=(pybind11-dev)
