@@ -8,6 +8,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/png_image.hpp"
 #include "support/project_paths.hpp"
@@ -155,6 +156,61 @@ TEST_F(ExportPageTest, TheScreenshotShowsThePage) {
   const double share = static_cast<double>(ink) / (image.width / 2.0 * image.height / 2.0);
   EXPECT_GT(share, 0.05) << "the screenshot is nearly blank";
   EXPECT_GT(colours.size(), 20U);
+}
+
+// The archive's overview page (--each-month --export) in the browser: its months linked to
+// their own pages, which are there, its fourteen plots with a cell per month and hour that
+// has a median, and nothing it would fetch; and its screenshot is no blank page.
+TEST_F(ExportPageTest, TheArchiveOverviewLinksItsMonthsAndShowsItsPlots) {
+  const std::filesystem::path generator = testing::kProgramDir / "sao_generator";
+  if (!std::filesystem::exists(generator)) GTEST_SKIP() << "sao_generator is not built";
+  for (const std::string month : {"11", "12"}) {
+    const testing::CommandRun made =
+        run_command(shell_word(generator.string()) + " --preset example --cadence 60 --year 2019 "
+                    "--month " + month + " -o " + shell_word((dir.path / (month + ".sao")).string()));
+    ASSERT_EQ(made.status, 0) << made.output;
+  }
+  const testing::ProgramRun run = testing::run_piped(
+      dir.str(), "", {"-q", "--station", "Example <Station> & Co", "--each-month", "--export",
+                      "overview", "11.sao", "12.sao"});
+  ASSERT_EQ(run.status, 0) << run.error;
+  const std::filesystem::path page = dir.path / "overview" / "index.html";
+  const testing::CommandRun dom = browse(page, "--dump-dom");
+  ASSERT_EQ(dom.status, 0) << "chromium failed";
+  EXPECT_EQ(count(dom.output, std::regex(R"(<section class="characteristic" id=")")), 14);
+  EXPECT_EQ(count(dom.output, std::regex(R"(<svg [^>]*class="archive-plot")")), 14);
+  // Three months: November, December, and January from 23:56 on 31 December.
+  const std::regex month_link(R"(<a href="(\d{4}-\d{2})/index.html">)");
+  std::vector<std::string> months;
+  for (auto it = std::sregex_iterator(dom.output.begin(), dom.output.end(), month_link);
+       it != std::sregex_iterator(); ++it) {
+    months.push_back((*it)[1]);
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "overview" / (*it)[1].str() / "index.html"));
+  }
+  EXPECT_EQ(months, (std::vector<std::string>{"2019-11", "2019-12", "2020-01"}));
+  // foF2's cells of November: every hour has a median there.
+  const std::size_t fof2 = dom.output.find("<section class=\"characteristic\" id=\"foF2\"");
+  const std::size_t next = dom.output.find("<section", fof2 + 1);
+  ASSERT_NE(fof2, std::string::npos);
+  EXPECT_EQ(count(dom.output.substr(fof2, next - fof2),
+                  std::regex(R"(<title>2019-11 \d\d UT: median \d+\.\d MHz \(\d+ values?\))")),
+            24);
+  const std::string bytes = WorkDir::read_file(page);
+  for (const char* outside : {"<script", "src=", "url(", "@import", "https:"}) {
+    EXPECT_EQ(bytes.find(outside), std::string::npos) << outside;
+  }
+
+  const std::filesystem::path picture = dir.path / "overview.png";
+  const testing::CommandRun shot =
+      browse(page, "--window-size=1280,1600 --screenshot=" + shell_word(picture.string()));
+  ASSERT_EQ(shot.status, 0) << "chromium failed";
+  const testing::PngImage image = testing::decode_png(WorkDir::read_file(picture));
+  ASSERT_EQ(image.error, "");
+  std::set<std::uint32_t> colours;
+  for (std::uint32_t y = 0; y < image.height; y += 2) {
+    for (std::uint32_t x = 0; x < image.width; x += 2) colours.insert(image.rgb(x, y));
+  }
+  EXPECT_GT(colours.size(), 20U) << "the screenshot shows no shaded plot";
 }
 
 }  // namespace
