@@ -12,7 +12,8 @@
 # included) against the SAO text and `xmllint --stream --noout`, and the bench month with and
 # without --export (medians of alternating runs, on all cpus, on two and on one, peak memory),
 # then inputs of pathological shape (empty, blank and CR LF lines, lone CRs, no line end, runs
-# of two-line records) in the same way as the bench month, and the Python package
+# of two-line records) in the same way as the bench month, a station's year of per-sounding
+# files with --each-month (bench/archive-bench.sh), and the Python package
 # (bench/python-bench.sh).
 # Usage: bench/run-bench.sh <build-dir>
 set -euo pipefail
@@ -298,6 +299,8 @@ measure "pathological shape: runs of two-line records (an index, no group)" two-
 echo "(goal: every shape at least 100 MB/s on one cpu)"
 rm -f "$work"/lone-lfs.sao "$work"/cr-lf-lines.sao "$work"/blank-lines.sao "$work"/lone-crs.sao \
   "$work"/no-line-end.sao "$work"/two-line-records.sao
+
+bash "$root/bench/archive-bench.sh" "$build"
 
 real_file=$root/../shared/realdata/tromso-2020-04-04_08-15min.sao
 real_files=()

@@ -1,6 +1,7 @@
 #include "run/archive_run.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "input/month_inputs.hpp"
 #include "reading/archive_reading.hpp"
 #include "report/progress_display.hpp"
+#include "run/month_writer.hpp"
 #include "run/month_writing.hpp"
 #include "run/output_files.hpp"
 #include "run/output_template.hpp"
@@ -89,30 +91,23 @@ void run_months(const CommandLine& line, int output_fd, Console& notices, Consol
   report.repeats_counted = false;
   auto record = std::make_unique<SaoRecord>();
   std::vector<MonthOverview> overviews;
-  const auto write = [&](const ArchiveMonth& month) {
-    if (line.month.month != 0 && !has_sounding(month.store)) {
-      throw no_sounding_report(line.inputs, "no sounding of " + year_month_text(month.month) +
-                                                " with a usable time stamp");
-    }
-    const RunOptions options =
-        with_data_names(line.options, line.station_given, line.system_given, report.names);
-    end_progress(progress.display);
-    console_end_run(notices);  // the notices so far come before the month's pages
+  std::atomic<std::uint32_t> months_written{0};
+  const auto write = [&](const MonthToWrite& month) {
     std::string export_folder = line.export_folder;
     if (line.each_month && !export_folder.empty()) {
       export_folder = month_export_folder(export_folder, month.month);
     }
     MonthOverview overview;
     if (output) {
-      overview = write_month(month.store, month.latitude, month.longitude, *output, options,
-                             export_folder, line.each_month);
+      overview = write_month(*month.store, month.latitude, month.longitude, *output,
+                             month.options, export_folder, line.each_month);
     } else {
       const std::string name = fill_output_template(line.output_name, month.month);
       MadeFolders folders = make_folders_of(name);
       OutputFile file = open_output_file(name, pages, -1);
       try {
-        overview = write_month(month.store, month.latitude, month.longitude, file, options,
-                               export_folder);
+        overview = write_month(*month.store, month.latitude, month.longitude, file,
+                               month.options, export_folder);
       } catch (...) {
         abandon_output_file(file);
         throw;
@@ -122,13 +117,35 @@ void run_months(const CommandLine& line, int output_fd, Console& notices, Consol
     // A month written again (its soundings came again later) replaces its first overview.
     std::erase_if(overviews, [&](const MonthOverview& m) { return m.month == month.month; });
     overviews.push_back(overview);
-    ++progress.counts.months_written;
+    ++months_written;
+  };
+  // Months written into files of their own are written beside the reading; standard output
+  // and a chosen month's one file as they come, in the run's order.
+  std::optional<MonthWriter> writer;
+  if (!output) writer.emplace(write);
+  const auto hand_on = [&](const ArchiveMonth& month) {
+    if (line.month.month != 0 && !has_sounding(month.store)) {
+      throw no_sounding_report(line.inputs, "no sounding of " + year_month_text(month.month) +
+                                                " with a usable time stamp");
+    }
+    end_progress(progress.display);
+    console_end_run(notices);  // the notices so far come before the month's pages
+    MonthToWrite copy{month.month, std::make_unique<MonthStore>(month.store), month.latitude,
+                      month.longitude,
+                      with_data_names(line.options, line.station_given, line.system_given,
+                                      report.names)};
+    if (writer) {
+      writer->hand_over(std::move(copy));
+    } else {
+      write(copy);
+    }
+    progress.counts.months_written = months_written;
   };
   ArchivePlan plan;
   plan.chosen = line.month;
   plan.all_at_end = line.each_month && output.has_value();  // standard output: oldest first
   ArchiveCallbacks callbacks;
-  callbacks.month = write;
+  callbacks.month = hand_on;
   callbacks.outcome = [&](const ArchiveOutcome& outcome) {
     note_data_names(report, *record);
     if (outcome.store != nullptr) show_filing_notice(report, outcome.filing, *outcome.store, false);
@@ -145,10 +162,12 @@ void run_months(const CommandLine& line, int output_fd, Console& notices, Consol
       }
       show_notice_summary(report);
     });
-    if (progress.counts.months_written == 0) throw no_sounding_report(line.inputs);
+    if (writer) writer->finish();
+    if (months_written == 0) throw no_sounding_report(line.inputs);
     if (line.each_month && output) commit_output_file(*output);
   } catch (...) {
     end_progress(progress.display);
+    writer.reset();  // the month being written is finished first
     if (output) abandon_output_file(*output);
     throw;
   }
