@@ -58,9 +58,10 @@ bool take_notice(const SoundingReport& report, long long& shown, long long& held
 bool seen_before(SoundingReport& report, int day, int hour, int minute, int second) {
   const std::size_t stamp = (static_cast<std::size_t>(hour) * 60 + static_cast<std::size_t>(minute)) * 61 +
                             static_cast<std::size_t>(second);
-  const std::size_t bit = static_cast<std::size_t>(day) * kWordsPerDay * 64 + stamp;
-  std::uint64_t& word = report.stamps_seen[bit / 64];
-  const std::uint64_t mask = std::uint64_t{1} << (bit % 64);
+  std::unique_ptr<std::uint64_t[]>& bits = report.stamps_seen[static_cast<std::size_t>(day)];
+  if (!bits) bits = std::make_unique<std::uint64_t[]>(kWordsPerDay);  // zeroed
+  std::uint64_t& word = bits[stamp / 64];
+  const std::uint64_t mask = std::uint64_t{1} << (stamp % 64);
   const bool seen = (word & mask) != 0;
   word |= mask;
   return seen;
@@ -90,7 +91,7 @@ SoundingReport options_report(Console& console, bool all_notices, bool names_wan
   report.summed = !all_notices;
   report.repeats_counted = true;
   report.names_wanted = names_wanted;
-  report.stamps_seen.assign((kDays + 1) * kWordsPerDay, 0);
+  report.stamps_seen.resize(kDays + 1);
   return report;
 }
 

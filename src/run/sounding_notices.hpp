@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,7 +35,8 @@ struct SoundingReport {
   long long crowded_shown = 0;
   long long crowded_held = 0;
   long long repeated = 0;
-  std::vector<std::uint64_t> stamps_seen{};  // repeats_counted: a bit per day and second of day
+  // repeats_counted: for each day of the month, once it has a sounding, a bit per second
+  std::vector<std::unique_ptr<std::uint64_t[]>> stamps_seen{};
   std::optional<DataNames> names{};
 };
 
