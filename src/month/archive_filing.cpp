@@ -19,7 +19,8 @@ ArchiveOutcome file_archive_record(ArchiveFiling& filing, const SaoRecord& recor
                                    const MonthLeaving& leaving) {
   const std::optional<SoundingStamp> stamp = sounding_stamp(record);
   if (!stamp) {
-    ++filing.unusable_stamps;
+    // A run of records announcing no group stands here for them all (none has a time stamp).
+    filing.unusable_stamps += static_cast<std::uint64_t>(record.run_length);
     return {{FilingOutcome::unusable_stamp}};
   }
   const CountingDay counting = counting_day(*stamp);

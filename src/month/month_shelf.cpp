@@ -23,9 +23,9 @@ struct AsideHead {
   std::int16_t days_in_month = 0;
   std::int16_t run_month = 0;
   std::int16_t run_year = 0;
-  std::int32_t mixed_month_count = 0;
-  std::int32_t unusable_stamp_count = 0;
-  std::int32_t past_last_day_count = 0;
+  std::int64_t mixed_month_count = 0;
+  std::int64_t unusable_stamp_count = 0;
+  std::int64_t past_last_day_count = 0;
   float latitude = 0;
   float longitude = 0;
   std::array<std::int16_t, kDays + 1> sounding_count{};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/month_store.hpp"
+#include "month/archive_filing.hpp"
 #include "sao/sao_reader.hpp"
 #include "support/sao_text.hpp"
 #include "support/sounding_records.hpp"
@@ -110,6 +111,21 @@ TEST(SoundingFiling, UnusableTimeStampsAreCountedAndFixNoMonth) {
   EXPECT_EQ(leap.store->sounding_count[31], 1);
   Filed second_60 = file_records(old_record({.doy = 100, .ss = 60}));
   EXPECT_EQ(second_60.store->sounding_count[10], 1);
+}
+
+// A record that stands for a run of records announcing no group counts as that many.
+TEST(SoundingFiling, ARunOfRecordsWithoutGroupsCountsAsItsRecords) {
+  auto store = std::make_unique<MonthStore>();
+  initialise(*store);
+  auto record = std::make_unique<SaoRecord>();
+  record->run_length = 3'000'000'000;  // beyond 32 bits: 6 GB of empty lines
+  EXPECT_EQ(file_sounding(*record, *store), kUnusableStamp);
+  EXPECT_EQ(store->unusable_stamp_count, 3'000'000'000);
+  EXPECT_EQ(store->run_month, 0);
+  ArchiveFiling filing;
+  const MonthLeaving leaving = [](ShelfMonth&) {};
+  EXPECT_EQ(file_archive_record(filing, *record, leaving).filing, kUnusableStamp);
+  EXPECT_EQ(filing.unusable_stamps, 3'000'000'000U);
 }
 
 TEST(SoundingFiling, LastFiveMinutesOfADayCountForTheNext) {
