@@ -26,16 +26,19 @@
 #include "core/replacement_file.hpp"
 #include "core/run_error.hpp"
 #include "core/run_options.hpp"
+#include "core/year_month.hpp"
 #include "export/characteristic_labels.hpp"
 #include "export/export_folder.hpp"
 #include "export/month_description.hpp"
 #include "export/month_export.hpp"
 #include "input/month_inputs.hpp"
-#include "month/sounding_filing.hpp"
 #include "reading/archive_reading.hpp"
 #include "reading/month_reading.hpp"
 #include "report/output_file.hpp"
+#include "report/console.hpp"
 #include "report/table_page_writer.hpp"
+#include "run/sounding_notices.hpp"
+#include "sao/data_names.hpp"
 #include "sao/sao_record.hpp"
 #include "stats/month_tables.hpp"
 
@@ -85,32 +88,50 @@ void complete(ReadMonth& month) {
       describe_month(*month.store, month.options, month.latitude, month.longitude);
 }
 
-RunOptions page_names(const std::optional<std::string>& station,
-                      const std::optional<std::string>& system) {
-  RunOptions options;
-  options.station_name = page_name(station);
-  options.system_name = page_name(system);
-  return options;
+// The names on the pages: those given, and for the others those the data give, as an options
+// run takes them.
+struct PageNames {
+  std::optional<std::string> station;
+  std::optional<std::string> system;
+
+  RunOptions options(const std::optional<DataNames>& from_data) const {
+    RunOptions options;
+    options.station_name = page_name(station);
+    options.system_name = page_name(system);
+    return with_data_names(options, station.has_value(), system.has_value(), from_data);
+  }
+  bool wanted_from_data() const { return !station || !system; }
+};
+
+// Notices are counted, never shown: the package gives them as warnings.
+Console silent_console() {
+  Console console{-1, "notices"};
+  console.silent = true;
+  return console;
 }
 
-// The month of the first sounding with a usable time stamp, as a run without a chosen month
-// reads it. The soundings the filing leaves out are counted in the store, where the package
-// finds its notices.
+// The month of the first sounding with a usable time stamp, as an options run without a chosen
+// month reads it. The soundings the filing leaves out are counted in the store, the repeated
+// time stamps in `repeated`.
 std::shared_ptr<ReadMonth> read_first_month(const std::vector<std::string>& names,
-                                            const std::optional<std::string>& station,
-                                            const std::optional<std::string>& system) {
+                                            const PageNames& page_names,
+                                            long long& repeated) {
   auto month = std::make_shared<ReadMonth>();
-  month->options = page_names(station, system);
   const py::gil_scoped_release unlocked;
   MonthStore& store = *month->store;
   initialise(store);
+  Console console = silent_console();
+  SoundingReport report = options_report(console, true, page_names.wanted_from_data());
   const auto record = std::make_unique<SaoRecord>();
   MonthInputs inputs = open_month_inputs(names, false);
   SignalCheck signals;
   read_month_records(inputs, GuardedOutput{}, *record, [&](const SaoRecord& read) {
-    file_sounding(read, store);
+    file_and_report(read, store, report);
     signals.after_record();
   });
+  if (!has_sounding(store)) throw no_sounding_report(names);
+  repeated = report.repeated;
+  month->options = page_names.options(report.names);
   month->latitude = record->constants[3];
   month->longitude = record->constants[4];
   complete(*month);
@@ -118,19 +139,16 @@ std::shared_ptr<ReadMonth> read_first_month(const std::vector<std::string>& name
 }
 
 // The months of an archive, as runs with --each-month (every month with a filed sounding,
-// oldest first) or --month (that one month, with or without soundings) read them, and the
-// soundings that went into no month.
+// oldest first) or --month (that one month) read them, and the soundings that went into no
+// month.
 struct ReadMonths {
   std::vector<std::shared_ptr<ReadMonth>> months;
   std::uint64_t other_months = 0;
   std::uint64_t unusable_stamps = 0;
 };
 
-ReadMonths read_months(const std::vector<std::string>& names,
-                       const std::optional<std::string>& station,
-                       const std::optional<std::string>& system,
+ReadMonths read_months(const std::vector<std::string>& names, const PageNames& page_names,
                        const std::optional<std::pair<int, int>>& chosen, bool recursive) {
-  const RunOptions options = page_names(station, system);
   ReadMonths read;
   const py::gil_scoped_release unlocked;
   ArchivePlan plan;
@@ -138,22 +156,33 @@ ReadMonths read_months(const std::vector<std::string>& names,
     plan.chosen = {static_cast<std::int16_t>(chosen->first),
                    static_cast<std::int16_t>(chosen->second)};
   }
-  plan.all_at_end = true;  // each month once, oldest first
+  plan.all_at_end = true;  // each month once, oldest first, the names of the data known
+  Console console = silent_console();
+  SoundingReport report = options_report(console, true, page_names.wanted_from_data());
+  const auto record = std::make_unique<SaoRecord>();
   SignalCheck signals;
   ArchiveCallbacks callbacks;
   callbacks.month = [&](const ArchiveMonth& handed) {
+    if (!has_sounding(handed.store)) return;
     auto month = std::make_shared<ReadMonth>();
     *month->store = handed.store;
-    month->options = options;
+    month->options = page_names.options(report.names);
     month->latitude = handed.latitude;
     month->longitude = handed.longitude;
     complete(*month);
     read.months.push_back(std::move(month));
   };
-  callbacks.outcome = [&](const ArchiveOutcome&) { signals.after_record(); };
-  const auto record = std::make_unique<SaoRecord>();
+  callbacks.outcome = [&](const ArchiveOutcome&) {
+    note_data_names(report, *record);
+    signals.after_record();
+  };
   MonthInputs inputs = open_month_inputs(names, false, recursive);
   const ArchiveCounts counts = read_archive(inputs, GuardedOutput{}, *record, plan, callbacks);
+  if (read.months.empty()) {
+    throw chosen ? no_sounding_report(names, "no sounding of " + year_month_text(plan.chosen) +
+                                                 " with a usable time stamp")
+                 : no_sounding_report(names);
+  }
   read.other_months = counts.other_months;
   read.unusable_stamps = counts.unusable_stamps;
   return read;
@@ -444,14 +473,21 @@ PYBIND11_MODULE(_native, module) {
       .def("table_pages", &table_pages)
       .def("export", &export_files, py::arg("folder"))
       .def(py::pickle(&month_state, &month_from_state));
-  module.def("read_first_month", &read_first_month, py::arg("names"), py::arg("station"),
-             py::arg("system"));
+  module.def(
+      "read_first_month",
+      [](const std::vector<std::string>& names, const std::optional<std::string>& station,
+         const std::optional<std::string>& system) {
+        long long repeated = 0;
+        std::shared_ptr<ReadMonth> month = read_first_month(names, {station, system}, repeated);
+        return py::make_tuple(month, repeated);
+      },
+      py::arg("names"), py::arg("station"), py::arg("system"));
   module.def(
       "read_months",
       [](const std::vector<std::string>& names, const std::optional<std::string>& station,
          const std::optional<std::string>& system,
          const std::optional<std::pair<int, int>>& month, bool recursive) {
-        ReadMonths read = read_months(names, station, system, month, recursive);
+        ReadMonths read = read_months(names, {station, system}, month, recursive);
         return py::make_tuple(read.months, read.other_months, read.unusable_stamps);
       },
       py::arg("names"), py::arg("station"), py::arg("system"), py::arg("month"),

@@ -202,13 +202,6 @@ def _crowded_days(month: Month) -> str:
     return ("day " if len(month._crowded_days) == 1 else "days ") + days
 
 
-def _no_soundings(what: str) -> DataError:
-    error = DataError(f"saotables: no sounding with {what} in the input")
-    error.number = error.file = error.line = error.column = error.operation = None
-    error.report = error.message = str(error)
-    return error
-
-
 def read_month(inputs: PathName | Iterable[PathName], *, month: str | None = None,
                station: str | None = None, system: str | None = None) -> Month:
     """Reads one station-month, with the program's own reader.
@@ -216,11 +209,13 @@ def read_month(inputs: PathName | Iterable[PathName], *, month: str | None = Non
     ``inputs`` is a path or a list of paths, read in turn as one stream of records as the
     command line takes them: SAO files (the old layout and SAO-4, LF or CR LF line ends),
     SAO-XML files, gzip-compressed files, and folders (their ``.sao``, ``.sao.gz``, ``.xml``
-    and ``.xml.gz`` files, in byte order of their names). The month is that of the first sounding with a usable time stamp, or the
-    one ``month`` names (``"YYYY-MM"``): soundings of other months are then left out, counted
-    in one notice, as they are after the first. ``station`` and ``system`` are the names on the
-    pages (at most 30 bytes of UTF-8, as the command line takes them). Reading runs without
-    Python's interpreter lock, so threads read months at the same time.
+    and ``.xml.gz`` files, in byte order of their names). The month is that of the first
+    sounding with a usable time stamp, or the one ``month`` names (``"YYYY-MM"``): soundings of
+    other months are then left out, counted in one notice, as they are after the first.
+    ``station`` and ``system`` are the names on the
+    pages (at most 30 bytes of UTF-8, as the command line takes them); where one is not given,
+    the records' names take its place, as in an options run. Reading runs without Python's
+    interpreter lock, so threads read months at the same time.
 
     Returns a ``Month`` (see ``help(saotables.Month)``).
 
@@ -228,27 +223,31 @@ def read_month(inputs: PathName | Iterable[PathName], *, month: str | None = Non
     ``OSError`` with its errno (a missing input is a ``FileNotFoundError``). Both carry
     ``.number`` (6101 for F6101), ``.file``, ``.line`` and ``.column`` (None where the report
     gives none), ``.message`` and ``.report``, the report as the program writes it to standard
-    error. An input without any sounding with a usable time stamp is a ``DataError`` too.
+    error. An input without any sounding with a usable time stamp (or of the month asked for)
+    is a ``DataError`` too, with the program's report and ``.number`` 0.
 
     What the program shows as notices goes to Python's ``warnings`` as ``saotables.Notice``,
     one per kind with its count: ``476 soundings of other months left out (the month is April
-    2020)``, ``1441 soundings beyond 1440 a day left out (days 4, 5)``.
+    2020)``, ``1441 soundings beyond 1440 a day left out (days 4, 5)``, ``476 soundings repeat a
+    time stamp already read``.
     """
     names = _input_names(inputs)
     chosen = _chosen_month(month)
     station_name, system_name = _page_name(station, "station"), _page_name(system, "system")
     if chosen is None:
-        read = Month(_native.read_first_month(names, station_name, system_name))
+        native, repeated = _native.read_first_month(names, station_name, system_name)
+        read = Month(native)
         other_months = read.left_out["mixed_months"]
     else:
         months, other_months, _ = _native.read_months(names, station_name, system_name, chosen,
                                                       False)
-        read = Month(months[0])
-    if not any(read.soundings_filed):
-        raise _no_soundings("a usable time stamp" if chosen is None else f"the month {month}")
+        read, repeated = Month(months[0]), 0
     _warn_other_months(other_months,
                        f" (the month is {_MONTH_NAMES[read.month]} {read.year})")
     _warn_crowded_days(read.left_out["crowded_days"], _crowded_days(read))
+    if repeated:
+        text = _soundings(repeated, "sounding repeats", "soundings repeat")
+        warnings.warn(Notice(f"{text} a time stamp already read"), stacklevel=2)
     return read
 
 
@@ -267,8 +266,6 @@ def read_archive(inputs: PathName | Iterable[PathName], *, recursive: bool = Fal
     months, _, _ = _native.read_months(names, _page_name(station, "station"),
                                        _page_name(system, "system"), None, bool(recursive))
     archive = {f"{m.year:04d}-{m.month:02d}": m for m in map(Month, months)}
-    if not archive:
-        raise _no_soundings("a usable time stamp")
     crowded = {key: m for key, m in archive.items() if m.left_out["crowded_days"]}
     _warn_crowded_days(sum(m.left_out["crowded_days"] for m in crowded.values()),
                        "; ".join(f"{key} {_crowded_days(m)}" for key, m in crowded.items()))

@@ -7,6 +7,7 @@ from __future__ import annotations
 import errno
 import gzip
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -56,13 +57,17 @@ def test_pages_and_frames_equal_the_fixtures(fixture, source, names):
 
 @pytest.mark.parametrize("name", ["tromso-2020-04-04_08-15min.sao",
                                   "grahamstown-2017-09-05-1245.sao", "bearlake-2006-01-03-0005.sao",
-                                  "darwin-2008-01-20-0700.sao", "boulder-2009-12-02-0000.sao"])
+                                  "darwin-2008-01-20-0700.sao", "boulder-2009-12-02-0000.sao",
+                                  "saoxml/millstone-hill-2025-09-03-excerpt.sao.xml"])
 def test_real_files_give_the_programs_pages_exports_and_csvs(name, tmp_path):
     source = real_file(name)
     run_program("--station", "Real Station", "--system", "Its Sounder", "-o", tmp_path / "pages",
                 "--export", tmp_path / "program", source)
     month = quietly(source, station="Real Station", system="Its Sounder")
     assert month.tables() == (tmp_path / "pages").read_bytes()
+    # Without names, those the records give, as the program takes them.
+    run_program("-q", "-o", tmp_path / "unnamed", source)
+    assert quietly(source).tables() == (tmp_path / "unnamed").read_bytes()
     month.export(tmp_path / "package")
     program, package = tmp_path / "program", tmp_path / "package"
     written = sorted(p.name for p in program.iterdir())
@@ -181,10 +186,15 @@ def test_export_into_a_file_is_an_os_error(tmp_path):
     assert raised.value.errno is not None
 
 
-def test_an_input_without_soundings_is_an_error(tmp_path):
+def test_an_input_without_soundings_is_the_programs_error(tmp_path):
     (tmp_path / "empty.sao").write_bytes(b"")
-    with pytest.raises(saotables.DataError, match="no sounding"):
-        saotables.read_month(tmp_path / "empty.sao")
+    for inputs, month in (([tmp_path / "empty.sao"], None), ([EXAMPLE_MONTH], "2005-05")):
+        chosen = ["--month", month] if month else []
+        program = run_program("-q", *chosen, "-o", tmp_path / "pages", *inputs, check=False)
+        with pytest.raises(saotables.DataError) as raised:
+            saotables.read_month(inputs, month=month)
+        assert raised.value.report.encode() == program.stderr
+        assert raised.value.number == 0
     with pytest.raises(ValueError):
         saotables.read_month([])
 
@@ -200,10 +210,13 @@ def test_notices_are_one_warning_per_kind_with_its_count(tmp_path):
     with warnings.catch_warnings(record=True) as caught:
         warnings.simplefilter("always")
         month = saotables.read_month(inputs)
+    repeated = int(re.search(rb"([0-9,]+) soundings repeat a time stamp already read",
+                             program.stderr).group(1).replace(b",", b""))
     texts = [str(w.message) for w in caught if w.category is saotables.Notice]
-    assert len(texts) == 2
+    assert len(texts) == 3
     assert texts[0].startswith(f"{mixed} soundings of other months left out")
     assert texts[1].startswith(f"{lost} soundings beyond 1440 a day left out")
+    assert texts[2] == f"{repeated} soundings repeat a time stamp already read"
     assert (month.left_out["mixed_months"], month.left_out["crowded_days"]) == (mixed, lost)
 
 
@@ -281,7 +294,7 @@ def test_month_chooses_the_month_among_the_inputs(tmp_path):
     february_soundings = sum(saotables.read_month(february).soundings_filed)
     assert [str(w.message) for w in caught] == [
         f"{february_soundings} soundings of other months left out (the month is March 2010)"]
-    with pytest.raises(saotables.DataError, match="no sounding with the month 2010-04"):
+    with pytest.raises(saotables.DataError, match="no sounding of 2010-04 with a usable"):
         saotables.read_month([february, march], month="2010-04")
     for wrong in ("2010-13", "2010-3", "March", "0000-01"):
         with pytest.raises(ValueError, match="is not a month"):
