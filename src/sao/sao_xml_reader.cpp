@@ -417,7 +417,7 @@ void state_name(std::array<char, kStatedNameLength + 1>& to, std::string_view na
   if (size < name.size()) {
     while (size > 0 && is_continuation(name[size])) --size;
   }
-  std::memcpy(to.data(), name.data(), size);
+  if (size > 0) std::memcpy(to.data(), name.data(), size);  // an empty name may have no data
   to[size] = '\0';
 }
 

@@ -153,6 +153,9 @@ TEST_F(SaoXml, BadDocumentsEndTheRunWithTheirReportAndLeaveTheTables) {
 }
 
 TEST_F(SaoXml, TheMemoryDoesNotGrowWithTheDocument) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer keeps freed memory in quarantine: peak memory tells nothing";
+#endif
   generate("small", "--cadence 1440");
   generate("large", "--cadence 3 --traces");  // about 70 MB of XML
   ProgramRun small, large;
