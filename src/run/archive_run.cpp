@@ -18,41 +18,18 @@
 #include "run/month_writing.hpp"
 #include "run/output_files.hpp"
 #include "run/output_template.hpp"
+#include "run/reading_progress.hpp"
 #include "run/sounding_notices.hpp"
 
 namespace saotables {
 
 namespace {
 
-constexpr unsigned kRecordsBetweenClockReadings = 64;
-
 // Makes the folders of a file name where they are missing (removed again unless kept).
 MadeFolders make_folders_of(const std::string& name) {
   const std::size_t slash = name.rfind('/');
   if (slash == std::string::npos || slash == 0) return {};
   return make_export_folder(name.substr(0, slash));
-}
-
-// The progress of the reading, taken from the inputs as the records come.
-struct ReadingProgress {
-  ProgressDisplay display;
-  ProgressCounts counts;
-  std::size_t index = 0;
-  long long size = 0;
-  unsigned records = 0;
-};
-
-void note_record(ReadingProgress& progress, const MonthInputs& inputs) {
-  if (progress.display.console == nullptr) return;
-  if (inputs.open_index != progress.index) {
-    progress.counts.bytes_read += static_cast<std::uint64_t>(progress.size);
-    progress.index = inputs.open_index;
-    progress.counts.files_read = progress.index;
-  }
-  progress.size = inputs.fd_size;
-  if (++progress.records % kRecordsBetweenClockReadings == 0) {
-    show_progress(progress.display, progress.counts, ProgressClock::now());
-  }
 }
 
 void show_other_months(Console& notices, std::uint64_t count) {
@@ -79,10 +56,8 @@ void run_months(const CommandLine& line, int output_fd, Console& notices, Consol
   }
   const GuardedOutput guard = output ? guard_of(*output) : GuardedOutput{};
 
-  ReadingProgress progress;
-  progress.display = start_progress(notices, line.progress, line.quiet, ProgressClock::now());
-  progress.counts.files_total = input_count(inputs);
-  if (input_count(inputs) == 1) progress.counts.bytes_total = static_cast<std::uint64_t>(inputs.fd_size);
+  ReadingProgress progress =
+      start_reading_progress(notices, inputs, line.progress, line.quiet);
 
   // Notices summed up as in every options run; repeated time stamps are not counted here, for
   // the soundings go to many months.

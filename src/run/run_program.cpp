@@ -26,6 +26,7 @@
 #include "run/command_line.hpp"
 #include "run/dialogue.hpp"
 #include "run/month_writing.hpp"
+#include "run/reading_progress.hpp"
 #include "run/output_files.hpp"
 #include "run/sounding_notices.hpp"
 #include "sao/sao_record.hpp"
@@ -80,16 +81,22 @@ bool write_all(int fd, std::string_view text) {
 
 // Every input in turn, into the month, the notices held (run/month_writing.hpp); the lines
 // that sum them up come last, after a failed reading too.
-void read_inputs(Month& month, RunFiles& files, SoundingReport& report) {
+void read_inputs(Month& month, RunFiles& files, SoundingReport& report,
+                 ReadingProgress* progress = nullptr) {
   with_notices_held(report.console, [&] {
     MonthStore& store = *month.store;
     try {
       read_month_records(*files.inputs, files.written, *month.record,
-                         [&](const SaoRecord& record) { file_and_report(record, store, report); });
+                         [&](const SaoRecord& record) {
+                           file_and_report(record, store, report);
+                           if (progress != nullptr) note_record(*progress, *files.inputs);
+                         });
     } catch (...) {
+      if (progress != nullptr) end_progress(progress->display);
       show_notice_summary(report);
       throw;
     }
+    if (progress != nullptr) end_progress(progress->display);
     show_notice_summary(report);
   });
   files.inputs.reset();  // read: their descriptors are free for the files written now
@@ -184,7 +191,9 @@ void run_options(const CommandLine& line, const ProgramStreams& streams, Console
       files.output = open_output_file(line.output_name, pages, files.inputs->fd);
     }
     guard_written_files(files, line.export_folder);
-    read_inputs(month, files, report);
+    ReadingProgress progress =
+        start_reading_progress(notices, *files.inputs, line.progress, line.quiet);
+    read_inputs(month, files, report, &progress);
   } catch (RunError& error) {
     explain_refused_output(error, files.output ? files.output->name : line.output_name);
     explain_refused_export(error, line.export_folder);

@@ -1,0 +1,30 @@
+// The progress of a run's reading (report/progress_display.hpp), taken from the inputs as the
+// records come: the files and bytes read of their total, the months written.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "input/month_inputs.hpp"
+#include "report/console.hpp"
+#include "report/progress_display.hpp"
+
+namespace saotables {
+
+struct ReadingProgress {
+  ProgressDisplay display;
+  ProgressCounts counts;
+  std::size_t index = 0;  // the input being read
+  long long size = 0;     // its size
+  unsigned records = 0;
+};
+
+// A display on the notices' console (see start_progress) for the inputs: their number, and
+// their size where it is one file's.
+ReadingProgress start_reading_progress(Console& notices, const MonthInputs& inputs, bool wanted,
+                                       bool quiet);
+
+// After each record: counts the files left behind, and now and then shows the line.
+void note_record(ReadingProgress& progress, const MonthInputs& inputs);
+
+}  // namespace saotables
