@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,19 @@ MadeFolders make_folders_of(const std::string& name) {
   const std::size_t slash = name.rfind('/');
   if (slash == std::string::npos || slash == 0) return {};
   return make_export_folder(name.substr(0, slash));
+}
+
+// Two months of an archive never go into one file (a template without {year} over more than
+// one year): the second is F6413 naming the file, before anything of it is written.
+void refuse_second_month(std::map<std::string, YearMonth>& names_written,
+                         const std::string& output_template, YearMonth month) {
+  const std::string name = fill_output_template(output_template, month);
+  const auto [written, added] = names_written.emplace(name, month);
+  if (added || written->second == month) return;
+  RunError error = make_error(kErrorFileAlreadyOpen, "OPEN", name, name);
+  error.message += ": " + year_month_text(written->second) + " and " + year_month_text(month) +
+                   " would both be written to this file; {year} in the name tells them apart";
+  throw error;
 }
 
 void show_other_months(Console& notices, std::uint64_t count) {
@@ -98,11 +112,13 @@ void run_months(const CommandLine& line, int output_fd, Console& notices, Consol
   // and a chosen month's one file as they come, in the run's order.
   std::optional<MonthWriter> writer;
   if (!output) writer.emplace(write);
+  std::map<std::string, YearMonth> names_written;  // each month's file, by its name
   const auto hand_on = [&](const ArchiveMonth& month) {
     if (line.month.month != 0 && !has_sounding(month.store)) {
       throw no_sounding_report(line.inputs, "no sounding of " + year_month_text(month.month) +
                                                 " with a usable time stamp");
     }
+    if (!output) refuse_second_month(names_written, line.output_name, month.month);
     end_progress(progress.display);
     console_end_run(notices);  // the notices so far come before the month's pages
     MonthToWrite copy{month.month, std::make_unique<MonthStore>(month.store), month.latitude,

@@ -270,6 +270,25 @@ TEST_F(MonthsTest, AFailureInTheMiddleKeepsTheMonthsNotYetWrittenAsTheyWere) {
   EXPECT_EQ(names.size(), 5U);  // no new file left behind
 }
 
+TEST_F(MonthsTest, TwoMonthsNeverGoIntoOneFile) {
+  std::string input;
+  for (const std::string year : {"2019", "2020"}) {
+    const fs::path file = dir.path / "december.sao";
+    ASSERT_TRUE(generate({"--preset", "example", "--year", year, "--month", "12", "--cadence",
+                          "60", "-o", file.string()}));
+    input += read(file);
+  }
+  dir.write("two.sao", input);
+  const ProgramRun alone = run({"-q", "--month", "2019-12", "two.sao"});
+  const ProgramRun each = run({"-q", "--each-month", "-o", "t-{month}.txt", "two.sao"});
+  EXPECT_EQ(each.status, 1);
+  EXPECT_NE(each.error.find("F6413: OPEN(t-12.txt)\r\n- file already open: 2019-12 and 2020-12 "
+                            "would both be written to this file"),
+            std::string::npos)
+      << each.error;
+  EXPECT_TRUE(dir.read("t-12.txt") == alone.output) << "December 2019 is not kept whole";
+}
+
 TEST_F(MonthsTest, UsageErrorsTouchNothing) {
   const std::vector<std::vector<std::string>> wrong{
       {"--each-month", "-o", "tables.txt", "in.sao"},
