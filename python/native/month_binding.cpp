@@ -7,11 +7,11 @@
 #include <pybind11/stl.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -50,15 +50,55 @@ namespace {
 
 constexpr std::size_t kNameLength = 30;  // station and system names, as the pages take them
 
-// One month read from its inputs, with its tables computed once.
+// One month read from its inputs, with its tables computed once. An archive's months keep
+// their stores packed (most of a store is the blanks of soundings never filed): a month then
+// takes tens of kilobytes instead of a store's 2.2 MB, and its store is unpacked for the pages,
+// the exports and the soundings while they are made.
 struct ReadMonth {
-  std::unique_ptr<MonthStore> store = std::make_unique<MonthStore>();
+  std::unique_ptr<MonthStore> store = std::make_unique<MonthStore>();  // none while packed
+  std::string packed;  // the store's bytes, deflated
   std::unique_ptr<const MonthTables> tables;
   RunOptions options;
   float latitude = 0.0F;
   float longitude = 0.0F;
   MonthDescription description;
+  std::array<std::int64_t, kDays + 1> lost_count{};  // the store's, for the notices
 };
+
+static_assert(std::is_trivially_copyable_v<MonthStore>);
+
+std::string pack_store(const MonthStore& store) {
+  uLongf size = compressBound(sizeof(MonthStore));
+  std::string packed(size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+                reinterpret_cast<const Bytef*>(&store), sizeof(MonthStore), 1) != Z_OK) {
+    throw std::bad_alloc();
+  }
+  return packed.substr(0, size);  // a string of its own size
+}
+
+std::unique_ptr<MonthStore> unpack_store(const std::string& packed) {
+  auto store = std::make_unique<MonthStore>();
+  uLongf size = sizeof(MonthStore);
+  if (uncompress(reinterpret_cast<Bytef*>(store.get()), &size,
+                 reinterpret_cast<const Bytef*>(packed.data()), packed.size()) != Z_OK ||
+      size != sizeof(MonthStore)) {
+    throw std::invalid_argument("a damaged month");
+  }
+  return store;
+}
+
+void put_away(ReadMonth& month) {
+  month.packed = pack_store(*month.store);
+  month.store.reset();
+}
+
+// The month's store, unpacked into `room` where it is put away.
+const MonthStore& store_of(const ReadMonth& month, std::unique_ptr<MonthStore>& room) {
+  if (month.store) return *month.store;
+  room = unpack_store(month.packed);
+  return *room;
+}
 
 // A name as the pages take it, as the command line takes it: 30 bytes.
 std::string page_name(const std::optional<std::string>& name) {
@@ -86,6 +126,7 @@ void complete(ReadMonth& month) {
   month.tables = compute_month_tables(*month.store);
   month.description =
       describe_month(*month.store, month.options, month.latitude, month.longitude);
+  for (int day = 1; day <= kDays; ++day) month.lost_count[day] = month.store->lost_count[day];
 }
 
 // The names on the pages: those given, and for the others those the data give, as an options
@@ -170,6 +211,7 @@ ReadMonths read_months(const std::vector<std::string>& names, const PageNames& p
     month->latitude = handed.latitude;
     month->longitude = handed.longitude;
     complete(*month);
+    if (!chosen) put_away(*month);  // one of many
     read.months.push_back(std::move(month));
   };
   callbacks.outcome = [&](const ArchiveOutcome&) {
@@ -300,7 +342,8 @@ py::dict statistics_columns(const ReadMonth& month) {
 // where the record carries none) and its letter (bytes, one per sounding).
 py::dict sounding_columns(const ReadMonth& month) {
   const auto& labels = characteristic_labels();
-  const MonthStore& store = *month.store;
+  std::unique_ptr<MonthStore> room;
+  const MonthStore& store = store_of(month, room);
   const int days = month.tables->days;
   py::ssize_t rows = 0;
   for (int day = 1; day <= days; ++day) rows += store.sounding_count[day];
@@ -352,7 +395,8 @@ py::bytes table_pages(const ReadMonth& month) {
       ~Closing() { ::close(fd); }
     } closing{fd};
     OutputFile output = make_output_file(fd, "pages", OutputDevice::file, nullptr);
-    write_table_pages(output, *month.store, *month.tables, month.options, month.latitude,
+    std::unique_ptr<MonthStore> room;
+    write_table_pages(output, store_of(month, room), *month.tables, month.options, month.latitude,
                       month.longitude);
     flush_output_file(output);
     const off_t size = ::lseek(fd, 0, SEEK_CUR);
@@ -370,8 +414,9 @@ py::bytes table_pages(const ReadMonth& month) {
 
 void export_files(const ReadMonth& month, const std::string& folder) {
   const py::gil_scoped_release unlocked;
-  MonthExport exported = export_month(folder, *month.store, *month.tables, month.options,
-                                      month.latitude, month.longitude);
+  std::unique_ptr<MonthStore> room;
+  MonthExport exported = export_month(folder, store_of(month, room), *month.tables,
+                                      month.options, month.latitude, month.longitude);
   std::vector<ReplacementFile*> files;
   for (ReplacementFile& file : exported.files) files.push_back(&file);
   commit_replacements(files);
@@ -392,7 +437,7 @@ py::dict description_of(const ReadMonth& month) {
   py::dict crowded;
   for (int day = 1; day <= description.days; ++day) {
     filed.append(description.soundings_filed[day]);
-    if (month.store->lost_count[day] > 0) crowded[py::int_(day)] = month.store->lost_count[day];
+    if (month.lost_count[day] > 0) crowded[py::int_(day)] = month.lost_count[day];
   }
   about["soundings_filed"] = filed;
   about["crowded_days"] = crowded;
@@ -414,15 +459,12 @@ py::list characteristics() {
 }
 
 // A month travels to another process of the same build (a pickle, as a cluster's workers send
-// their results) as its store's bytes and the names and position the pages take.
-static_assert(std::is_trivially_copyable_v<MonthStore>);
-
+// their results) as its packed store and the names and position the pages take.
 py::tuple month_state(const ReadMonth& month) {
-  return py::make_tuple(
-      SAOTABLES_VERSION, sizeof(MonthStore),
-      py::bytes(reinterpret_cast<const char*>(month.store.get()), sizeof(MonthStore)),
-      py::bytes(month.options.station_name), py::bytes(month.options.system_name),
-      month.latitude, month.longitude);
+  std::string packed = month.store ? pack_store(*month.store) : month.packed;
+  return py::make_tuple(SAOTABLES_VERSION, sizeof(MonthStore), py::bytes(packed),
+                        py::bytes(month.options.station_name),
+                        py::bytes(month.options.system_name), month.latitude, month.longitude);
 }
 
 std::shared_ptr<ReadMonth> month_from_state(const py::tuple& state) {
@@ -431,14 +473,13 @@ std::shared_ptr<ReadMonth> month_from_state(const py::tuple& state) {
     throw std::invalid_argument("a month of another build of saotables");
   }
   auto month = std::make_shared<ReadMonth>();
-  const std::string store = state[2].cast<std::string>();
-  if (store.size() != sizeof(MonthStore)) throw std::invalid_argument("a damaged month");
-  std::memcpy(month->store.get(), store.data(), sizeof(MonthStore));
+  month->store = unpack_store(state[2].cast<std::string>());
   month->options.station_name = state[3].cast<std::string>();
   month->options.system_name = state[4].cast<std::string>();
   month->latitude = state[5].cast<float>();
   month->longitude = state[6].cast<float>();
   complete(*month);
+  put_away(*month);
   return month;
 }
 

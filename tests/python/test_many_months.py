@@ -4,6 +4,8 @@ cluster of worker processes on this machine as the README shows it."""
 
 from __future__ import annotations
 
+import subprocess
+import sys
 import warnings
 
 import pandas as pd
@@ -103,3 +105,25 @@ def test_an_archive_without_soundings_is_an_error(tmp_path):
     with pytest.raises(saotables.DataError, match="no sounding"):
         saotables.read_archive(tmp_path / "empty.sao")
     assert list(saotables.months_frame({}).columns) == ["month", *STATISTICS_COLUMNS]
+
+
+def test_an_archives_months_take_little_memory(archive_tree):
+    # Fourteen months' stores would take 31 MB; put away, a month takes tens of kilobytes.
+    root, names = archive_tree
+    code = f"""
+import gc, os, saotables
+def resident():
+    with open("/proc/self/statm") as statm:
+        return int(statm.read().split()[1]) * os.sysconf("SC_PAGE_SIZE")
+saotables.read_archive({str(root)!r}, recursive=True)  # the reading's own memory, once
+gc.collect()
+before = resident()
+archive = saotables.read_archive({str(root)!r}, recursive=True)
+gc.collect()
+print(len(archive), resident() - before)
+"""
+    shown = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True,
+                           check=True)
+    months, grown = map(int, shown.stdout.split())
+    assert months == len(names)
+    assert grown < 8 << 20, f"{grown / 2**20:.1f} MB"
