@@ -101,7 +101,10 @@ for i in $(seq "$runs"); do
 done
 awk -v t="$(median "${t[@]}")" -v x="$(median "${x[@]}")" \
   'BEGIN { printf "--export (each month and the overview, in memory): %.3f s against %.3f s: %+.1f%%\n", x, t, (x / t - 1) * 100 }'
-echo "(goal: the export adds under 10 %)"
+overview_ms=$("$build/archive_overview_bench" 12 "$memory/overview")
+awk -v o="$overview_ms" -v t="$(median "${t[@]}")" \
+  'BEGIN { printf "the overview alone (months.csv, 14 plots, index.html of 12 months): %.1f ms, %.1f%% of the run\n", o, o / 10 / t }'
+echo "(goal: the overview adds under 10 %)"
 
 if [ -x /usr/bin/time ]; then
   quarter=()
@@ -116,4 +119,23 @@ if [ -x /usr/bin/time ]; then
     -o "$memory/t-{year}-{month}.txt" --export "$memory/export" 2021 > /dev/null 2>&1
   awk '{ printf "peak memory (RSS), --each-month --export over the year: %.1f MB\n", $1 / 1024 }' "$work/rss.txt"
   echo "(goal: at most 32 MB, not growing with the months)"
+  # Out of time order: the day folders taken one day of each month in turn, so that every
+  # month is met again and again.
+  shuffled=()
+  for day in $(seq 0 30); do
+    for month in $(seq 0 11); do
+      read -r -a folders <<< "${month_folders[$month]}"
+      [ "$day" -lt "${#folders[@]}" ] && shuffled+=("${folders[$day]}")
+    done
+  done
+  start=$EPOCHREALTIME
+  /usr/bin/time -f '%M' -o "$work/rss.txt" "$program" "${tables[@]}" --each-month \
+    -o "$memory/s-{year}-{month}.txt" "${shuffled[@]}" > /dev/null 2>&1
+  awk -v a="$start" -v b="$EPOCHREALTIME" -v rss="$(cat "$work/rss.txt")" \
+    'BEGIN { printf "out of time order (a day of each month in turn): %.3f s, peak memory %.1f MB\n", b - a, rss / 1024 }'
+  for month in $(seq -w 1 12); do
+    cmp -s "$memory/s-2021-$month.txt" "$memory/t-2021-$month.txt" ||
+      { echo "archive-bench: 2021-$month out of time order differs" >&2; exit 1; }
+  done
+  echo "(the months out of time order are the same bytes as in time order)"
 fi
