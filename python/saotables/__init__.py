@@ -143,7 +143,7 @@ class Month:
         day, hour = columns.pop("day"), columns.pop("hour")
         times = (_month_start(self.year, self.month) + (day - 1) * np.timedelta64(1, "D")
                  + hour * np.timedelta64(1, "h"))
-        return pd.DataFrame({"time": _utc(times), **columns})
+        return pd.DataFrame({"time": _utc(times), **columns}, copy=False)  # arrays of its own
 
     @property
     def statistics(self) -> pd.DataFrame:
@@ -151,7 +151,7 @@ class Month:
         columns = self._native.statistics_columns()
         for name in ("characteristic", "unit"):
             columns[name] = np.array(columns[name], dtype=object)
-        return pd.DataFrame(columns)
+        return pd.DataFrame(columns, copy=False)
 
     @property
     def soundings(self) -> pd.DataFrame:
@@ -165,7 +165,7 @@ class Month:
             if name.endswith("_letter"):
                 column = np.frombuffer(column, dtype="S1").astype("U1").astype(object)
             frame[name] = column
-        return pd.DataFrame(frame)
+        return pd.DataFrame(frame, copy=False)
 
     def tables(self) -> bytes:
         """The fourteen pages: the bytes the program writes for the same inputs and names."""
