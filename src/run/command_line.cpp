@@ -292,7 +292,8 @@ std::string take_months(CommandLine& line) {
     line.output_folders = true;
   }
   if ((line.each_month || line.month.month != 0) && is_sao_file_name(line.output_name)) {
-    return "--output given a name ending in .sao or .sao.gz, which would be read as an input";
+    return "--output given the name of an input file (.sao, .sao.gz, .xml, .xml.gz), which "
+           "would be read as one";
   }
   return "";
 }

@@ -204,7 +204,11 @@ TEST(CommandLine, WrongCommandLinesNameTheProblem) {
       {{"-o", "{year}/t.txt", "a.sao"},
        "--output with {year} or {month} needs --each-month or --month"},
       {{"--each-month", "-o", "{year}-{month}.SAO"},
-       "--output given a name ending in .sao or .sao.gz, which would be read as an input"},
+       "--output given the name of an input file (.sao, .sao.gz, .xml, .xml.gz), which would be "
+       "read as one"},
+      {{"--month", "2020-01", "-o", "t-{month}.Xml.gz"},
+       "--output given the name of an input file (.sao, .sao.gz, .xml, .xml.gz), which would be "
+       "read as one"},
       {{"-o", ""}, "--output given an empty name"},
       {{"--output="}, "--output given an empty name"},
       {{"--", ""}, "INPUT given an empty name"},
