@@ -1,8 +1,5 @@
 #include "sao/sao_xml_reader.hpp"
 
-#include <libxml/parser.h>
-#include <libxml/xmlerror.h>
-#include <libxml/xmlmemory.h>
 #include <malloc.h>
 
 #include <algorithm>
@@ -19,6 +16,7 @@
 #include "core/calendar.hpp"
 #include "core/run_error.hpp"
 #include "sao/field_values.hpp"
+#include "sao/xml_library.hpp"
 
 namespace saotables {
 
@@ -85,25 +83,40 @@ char* counted_strdup(const char* text) {
 // What libxml2 would print on standard error; its errors reach the reader as values instead.
 void say_nothing(void* /*context*/, const char* /*format*/, ...) {}
 
-void set_up_library() {
+// libxml2, set up once for the process with the counted allocation functions; F6533 naming
+// the document where the system has no libxml2.
+const XmlLibrary& set_up_library(std::string_view document) {
+  const XmlLibrary* library = xml_library();
+  if (library == nullptr) {
+    RunError error = make_error(kErrorXmlNotRead, "READ", document, document);
+    error.message += ": libxml2 (libxml2.so.2, of the package libxml2) is not installed";
+    throw error;
+  }
   static std::once_flag done;
-  std::call_once(done, [] {
-    xmlMemSetup(counted_free, counted_malloc, counted_realloc, counted_strdup);
-    xmlInitParser();
-    xmlSetGenericErrorFunc(nullptr, say_nothing);
+  std::call_once(done, [library] {
+    library->mem_setup(counted_free, counted_malloc, counted_realloc, counted_strdup);
+    library->init_parser();
   });
+  return *library;
 }
 
-// Bounds the parser's memory while it runs.
+// Bounds the parser's memory while it runs, and keeps what it would print to itself.
 class ParserLimited {
  public:
-  ParserLimited() {
+  explicit ParserLimited(const XmlLibrary& library) : library_(library) {
     parser_limited = true;
     allocation_refused = false;
+    library_.set_generic_error_func(nullptr, say_nothing);
   }
-  ~ParserLimited() { parser_limited = false; }
+  ~ParserLimited() {
+    library_.set_generic_error_func(nullptr, nullptr);  // libxml2's own again
+    parser_limited = false;
+  }
   ParserLimited(const ParserLimited&) = delete;
   ParserLimited& operator=(const ParserLimited&) = delete;
+
+ private:
+  const XmlLibrary& library_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -267,6 +280,7 @@ void write_preface(SaoRecord& record, const Stamp& stamp) {
 // The reader.
 
 struct SaoXmlReader::State {
+  const XmlLibrary& library;
   xmlParserCtxtPtr parser = nullptr;
   std::string name;
   SaoRecord& record;
@@ -286,7 +300,10 @@ struct SaoXmlReader::State {
   std::string first_bytes;
 
   State(std::string_view document, SaoRecord& target, RecordSink record_sink)
-      : name(document), record(target), sink(std::move(record_sink)) {}
+      : library(set_up_library(document)),
+        name(document),
+        record(target),
+        sink(std::move(record_sink)) {}
 
   // Stops the parser, which lets go of its buffer at once: nothing it handed over may be used
   // after this.
@@ -295,7 +312,7 @@ struct SaoXmlReader::State {
     error = make_error(number, "READ", name, where);
     error->message += ": ";
     error->message += detail;
-    xmlStopParser(parser);
+    library.stop_parser(parser);
   }
 };
 
@@ -542,7 +559,7 @@ void end_element(void* data, const xmlChar* /*local_name*/, const xmlChar* /*pre
         s.sink(s.record);
       } catch (...) {
         s.sink_failure = std::current_exception();
-        xmlStopParser(s.parser);
+        s.library.stop_parser(s.parser);
       }
       // The names are the record's own: what follows (a record of SAO text) states none.
       s.record.stated_station[0] = '\0';
@@ -596,8 +613,8 @@ void parse(State& s, std::span<const char> bytes, bool last) {
     const bool end = last && now == bytes.size();
     int failed;
     {
-      const ParserLimited limited;
-      failed = xmlParseChunk(s.parser, bytes.data(), static_cast<int>(now), end ? 1 : 0);
+      const ParserLimited limited(s.library);
+      failed = s.library.parse_chunk(s.parser, bytes.data(), static_cast<int>(now), end ? 1 : 0);
     }
     if (s.sink_failure || s.error) throw_failure(s);
     if (failed != 0 || s.parse_error) {
@@ -635,18 +652,18 @@ xmlSAXHandler make_handler() {
 // A parser that reads nothing from elsewhere: no DTD loaded, no network, no entity substituted.
 xmlParserCtxtPtr make_parser(State& s) {
   static xmlSAXHandler handler = make_handler();
-  const ParserLimited limited;
-  xmlParserCtxtPtr parser = xmlCreatePushParserCtxt(&handler, &s, nullptr, 0, nullptr);
+  const ParserLimited limited(s.library);
+  xmlParserCtxtPtr parser = s.library.create_push_parser(&handler, &s, nullptr, 0, nullptr);
   if (parser == nullptr) throw std::bad_alloc();
-  xmlCtxtUseOptions(parser, XML_PARSE_NONET | XML_PARSE_NOCDATA);
+  s.library.use_options(parser, XML_PARSE_NONET | XML_PARSE_NOCDATA);
   return parser;
 }
 
 // The parser, and the document it may have made for declarations it met.
-void free_parser(xmlParserCtxtPtr parser) {
+void free_parser(const XmlLibrary& library, xmlParserCtxtPtr parser) {
   if (parser == nullptr) return;
-  if (parser->myDoc != nullptr) xmlFreeDoc(parser->myDoc);
-  xmlFreeParserCtxt(parser);
+  if (parser->myDoc != nullptr) library.free_doc(parser->myDoc);
+  library.free_parser(parser);
 }
 
 void start_document(State& s) {
@@ -667,11 +684,10 @@ constexpr std::size_t kEncodingBytes = 4;
 
 SaoXmlReader::SaoXmlReader(std::string_view name, SaoRecord& record, RecordSink sink)
     : state_(std::make_unique<State>(name, record, std::move(sink))) {
-  set_up_library();
   state_->parser = make_parser(*state_);
 }
 
-SaoXmlReader::~SaoXmlReader() { free_parser(state_->parser); }
+SaoXmlReader::~SaoXmlReader() { free_parser(state_->library, state_->parser); }
 
 void SaoXmlReader::read(std::span<const char> bytes) {
   State& s = *state_;
@@ -697,7 +713,7 @@ void SaoXmlReader::finish() {
 
 void SaoXmlReader::restart(std::string_view name) {
   State& s = *state_;
-  free_parser(s.parser);
+  free_parser(s.library, s.parser);
   s.parser = nullptr;
   s.name = name;
   start_document(s);
