@@ -226,8 +226,9 @@ struct Stamp {
   int year, day_of_year, month, day, hour, minute, second;
 };
 
-// "YYYY-MM-DD -DDD HH:MM:SS[.s]" or "YYYY-MM-DDTHH:MM:SS[.s]Z", the date a real one and the
-// day of year (where given) the date's, by the calendar the month is filed by.
+// "YYYY-MM-DD -DDD HH:MM:SS[.s]" (the day of the year in one to three digits) or
+// "YYYY-MM-DDTHH:MM:SS[.s]Z", the date a real one and the day of year (where given) the date's,
+// by the calendar the month is filed by.
 std::optional<Stamp> parse_stamp(std::string_view text) {
   text = trimmed(text);
   Digits d{text};
@@ -245,9 +246,15 @@ std::optional<Stamp> parse_stamp(std::string_view text) {
   } else {
     d.is(10, ' ');
     d.is(11, '-');
-    given_day_of_year = d.number(12, 3);
-    d.is(15, ' ');
-    time_at = 16;
+    // Three digits as a rule; a writer that does not pad them gives one or two.
+    std::size_t digits = 0;
+    while (digits < 3 && 12 + digits < text.size() && text[12 + digits] >= '0' &&
+           text[12 + digits] <= '9') {
+      ++digits;
+    }
+    given_day_of_year = digits > 0 ? d.number(12, digits) : d.number(12, 1);
+    d.is(12 + digits, ' ');
+    time_at = 13 + digits;
   }
   stamp.hour = d.number(time_at, 2);
   d.is(time_at + 2, ':');
