@@ -66,8 +66,8 @@ def _input_names(inputs: PathName | Iterable[PathName]) -> list[bytes]:
 def _page_name(name: str | None, what: str) -> bytes | None:
     if name is None:
         return None
-    if "\n" in name or "\r" in name:
-        raise ValueError(f"saotables: the {what} name may not hold a line end")
+    if "\n" in name or "\r" in name or "\0" in name:
+        raise ValueError(f"saotables: the {what} name may not hold a line end or a NUL")
     return name.encode("utf-8")
 
 

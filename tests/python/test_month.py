@@ -175,6 +175,21 @@ def test_damaged_field_is_reported_at_its_line_and_column(tmp_path):
     assert (raised.value.line, raised.value.column) == (3, 8)
 
 
+@pytest.mark.parametrize("names", [{"station": "two\nlines"}, {"system": "cr\r"},
+                                   {"station": "nul\0"}])
+def test_names_that_no_page_can_show_are_refused(names):
+    with pytest.raises(ValueError, match="may not hold a line end"):
+        saotables.read_month(EXAMPLE_MONTH, **names)
+
+
+def test_a_name_is_cut_as_the_command_line_cuts_it(tmp_path):
+    name = "Geophysical Observatory Tromsø"  # the ø's two bytes are the 30th and the 31st
+    run_program("-q", "--station", name, "-o", tmp_path / "pages", EXAMPLE_MONTH)
+    month = quietly(EXAMPLE_MONTH, station=name)
+    assert month.tables() == (tmp_path / "pages").read_bytes()
+    assert month.station == "Geophysical Observatory Troms"
+
+
 def test_export_into_a_file_is_an_os_error(tmp_path):
     (tmp_path / "file").write_text("")
     month = quietly(EXAMPLE_MONTH)
