@@ -16,7 +16,6 @@ namespace saotables {
 
 namespace {
 
-constexpr std::string_view kFileName = "month store";
 
 // What a month put aside holds besides its soundings.
 struct AsideHead {
@@ -39,14 +38,21 @@ struct AsideSounding {
   std::array<char, kCharacteristics> letters{};
 };
 
+// The folder of temporary files, where the months put aside go.
+std::string temporary_folder() {
+  const char* folder = std::getenv("TMPDIR");
+  return folder != nullptr && *folder != '\0' ? folder : "/tmp";
+}
+
+// The report names the folder, so that a full or missing $TMPDIR is seen for what it is.
 [[noreturn]] void fail(int number, std::string_view operation) {
-  throw make_error(number, operation, kFileName, kFileName);
+  const std::string name = "months put aside in " + temporary_folder();
+  throw make_error(number, operation, name, name);
 }
 
 // A file of no name in the temporary folder, gone when closed.
 int make_aside_file() {
-  const char* folder = std::getenv("TMPDIR");
-  std::string path = folder != nullptr && *folder != '\0' ? folder : "/tmp";
+  std::string path = temporary_folder();
   const int fd = ::open(path.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd >= 0) return fd;
   path += "/.saotables-months-XXXXXX";

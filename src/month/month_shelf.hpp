@@ -56,7 +56,7 @@ using MonthLeaving = std::function<void(ShelfMonth&)>;
 // (initialised, its run_month and run_year set). Before a month is opened, the open months
 // before the month before it are handed to `leaving` (when changed); where the open ones are
 // at their limit, the one used longest ago is handed on (when changed) and put aside. A failure of
-// the temporary file throws its error (naming it "month store").
+// the temporary file throws its error (naming it "months put aside in" and the folder).
 ShelfMonth& shelf_month(MonthShelf& shelf, YearMonth month, const MonthLeaving& leaving);
 
 // At the end of the reading: every open month, oldest first, handed to `leaving` when changed.

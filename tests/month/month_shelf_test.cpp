@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "core/run_error.hpp"
 
 namespace saotables {
 namespace {
@@ -128,6 +131,33 @@ TEST(MonthShelf, ANewMonthIsEmptyAndKnowsItsMonth) {
   ShelfMonth& june = shelf_month(shelf, {2019, 6}, none);  // takes May's store over
   expect_same(june, expected_month({2019, 6}, {}));
   EXPECT_EQ(june.latitude, 0.0F);  // as a run without records shows it
+}
+
+// A month that cannot be put aside ends the run with a report naming the temporary folder, so
+// that a missing or full $TMPDIR is seen for what it is.
+TEST(MonthShelf, AMonthThatCannotBePutAsideIsReportedWithTheTemporaryFolder) {
+  const char* before = std::getenv("TMPDIR");
+  const std::string kept = before != nullptr ? before : "";
+  const std::string missing = "/nonexistent-saotables-folder/tmp";
+  ::setenv("TMPDIR", missing.c_str(), 1);
+  MonthShelf shelf;
+  shelf.open_limit = 1;
+  const MonthLeaving none = [](ShelfMonth&) {};
+  fill(shelf_month(shelf, {2019, 5}, none), 10, 1);
+  RunError error;
+  try {
+    shelf_month(shelf, {2019, 9}, none);  // May, changed, must make room
+  } catch (const RunError& thrown) {
+    error = thrown;
+  }
+  if (before != nullptr) {
+    ::setenv("TMPDIR", kept.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  EXPECT_EQ(error.number, kErrorFileNotFound);
+  EXPECT_EQ(error.operation, "OPEN");
+  EXPECT_EQ(error.file, "months put aside in " + missing);
 }
 
 }  // namespace
