@@ -23,6 +23,15 @@ std::string month_export_folder(const std::string& folder, YearMonth month) {
   return export_path(folder, year_month_text(month));
 }
 
+std::vector<std::string> archive_file_names() {
+  std::vector<std::string> names{"months.csv"};
+  for (int k = 1; k <= kCharacteristics; ++k) {
+    names.push_back(characteristic_labels()[k].file_stem + ".svg");
+  }
+  names.emplace_back("index.html");
+  return names;
+}
+
 void export_archive(const std::string& folder, std::span<const MonthOverview> months,
                     const RunOptions& options) {
   MadeFolders made = make_export_folder(folder);

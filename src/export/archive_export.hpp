@@ -4,6 +4,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/run_options.hpp"
 #include "export/archive_overview.hpp"
@@ -12,6 +13,9 @@ namespace saotables {
 
 // The folder of one month's export: DIR/YYYY-MM.
 std::string month_export_folder(const std::string& folder, YearMonth month);
+
+// The names of the overview's files in DIR.
+std::vector<std::string> archive_file_names();
 
 // Creates the folder where it is missing and writes the overview of the months (oldest first)
 // into it, replacing files of these names, all together once every one is written. Failures

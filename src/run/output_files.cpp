@@ -73,8 +73,10 @@ Place place_of(const std::string& name) {
   return place;
 }
 
+// Where one of them is not there yet, its path is where it will be once its folders are made
+// ("DIR/new/.." is DIR).
 bool same_place(const Place& a, const Place& b) {
-  if (a.found || b.found) return a.found && b.found && same_file(a.status, b.status);
+  if (a.found && b.found) return same_file(a.status, b.status);
   return a.path == b.path;
 }
 

@@ -16,6 +16,8 @@
 #include "core/removal_on_signal.hpp"
 #include "core/run_error.hpp"
 #include "core/run_options.hpp"
+#include "core/year_month.hpp"
+#include "export/archive_export.hpp"
 #include "export/export_folder.hpp"
 #include "export/month_export.hpp"
 #include "input/input_source.hpp"
@@ -28,6 +30,7 @@
 #include "run/month_writing.hpp"
 #include "run/reading_progress.hpp"
 #include "run/output_files.hpp"
+#include "run/output_template.hpp"
 #include "run/sounding_notices.hpp"
 #include "sao/sao_record.hpp"
 #include "stats/month_tables.hpp"
@@ -171,9 +174,32 @@ void explain_refused_export(RunError& error, const std::string& export_folder) {
   }
 }
 
+// A chosen month's output name, or every month's of a template, that the export would write
+// over (its folder, one of its files, with --each-month a file of the archive's overview) is
+// refused before anything is read. The template is tried on one month: where it puts that
+// month's tables it puts every month's, beside that month's export.
+void refuse_months_output_in_export(const CommandLine& line) {
+  if (line.export_folder.empty() || is_standard_stream(line.output_name)) return;
+  if (!line.each_month) {
+    refuse_output_in_export_folder(line.output_name, line.export_folder, export_file_names());
+    return;
+  }
+  const YearMonth tried{2000, 1};
+  const std::string name = fill_output_template(line.output_name, tried);
+  try {
+    refuse_output_in_export_folder(name, month_export_folder(line.export_folder, tried),
+                                   export_file_names());
+    refuse_output_in_export_folder(name, line.export_folder, archive_file_names());
+  } catch (RunError& error) {
+    error.file = error.location = line.output_name;
+    throw;
+  }
+}
+
 void run_options(const CommandLine& line, const ProgramStreams& streams, Console& notices,
                  Console& pages, RunFiles& files) {
   if (line.month.month != 0 || line.each_month) {
+    refuse_months_output_in_export(line);
     run_months(line, streams.output, notices, pages);
     return;
   }

@@ -289,6 +289,40 @@ TEST_F(MonthsTest, TwoMonthsNeverGoIntoOneFile) {
   EXPECT_TRUE(dir.read("t-12.txt") == alone.output) << "December 2019 is not kept whole";
 }
 
+// An output name that the export would write over is refused before anything is read, with
+// --each-month for the template (a month's folder or file, a file of the overview, also
+// through "..") as for a chosen month.
+TEST_F(MonthsTest, AnOutputNameTheExportWritesIsRefusedBeforeReading) {
+  ASSERT_TRUE(generate({"--preset", "example", "--year", "2020", "--month", "1", "--cadence", "60",
+                        "-o", (dir.path / "in.sao").string()}));
+  const std::string file = ": the output file is a file of the export";
+  const std::string folder = ": the output file is the export folder";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> refused{
+      {{"--each-month", "-o", "w/{year}-{month}/index.html"}, file},
+      {{"--each-month", "-o", "w/{year}-{month}/x/../month.json"}, file},
+      {{"--each-month", "-o", "w/{year}-{month}"}, folder},
+      {{"--each-month", "-o", "w/{year}{month}/../months.csv"}, file},
+      {{"--each-month", "-o", "w/{month}{year}/../foF2.svg"}, file},
+      {{"--month", "2020-01", "-o", "w/index.html"}, file},
+      {{"--month", "2020-01", "-o", "w"}, folder},
+  };
+  for (const auto& [options, what] : refused) {
+    std::vector<std::string> arguments = options;
+    for (const std::string extra : {"-q", "--export", "w", "in.sao"}) arguments.push_back(extra);
+    const ProgramRun run_refused = run(arguments);
+    EXPECT_EQ(run_refused.status, 1) << ::testing::PrintToString(options);
+    EXPECT_NE(run_refused.error.find("F6413: OPEN(" + options.back() + ")\r\n- file already open" +
+                                     what),
+              std::string::npos)
+        << run_refused.error;
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"in.sao"});
+  }
+  const ProgramRun beside =
+      run({"-q", "--each-month", "-o", "w/{year}-{month}/t.txt", "--export", "w", "in.sao"});
+  EXPECT_EQ(beside.status, 0) << beside.error;
+  EXPECT_TRUE(dir.exists("w/2020-01/t.txt") && dir.exists("w/2020-01/index.html"));
+}
+
 TEST_F(MonthsTest, UsageErrorsTouchNothing) {
   const std::vector<std::vector<std::string>> wrong{
       {"--each-month", "-o", "tables.txt", "in.sao"},
