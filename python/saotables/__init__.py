@@ -212,10 +212,10 @@ def read_month(inputs: PathName | Iterable[PathName], *, month: str | None = Non
     and ``.xml.gz`` files, in byte order of their names). The month is that of the first
     sounding with a usable time stamp, or the one ``month`` names (``"YYYY-MM"``): soundings of
     other months are then left out, counted in one notice, as they are after the first.
-    ``station`` and ``system`` are the names on the
-    pages (at most 30 bytes of UTF-8, as the command line takes them); where one is not given,
-    the records' names take its place, as in an options run. Reading runs without Python's
-    interpreter lock, so threads read months at the same time.
+    ``station`` and ``system`` are the names on the pages (at most 30 bytes of UTF-8, as the
+    command line takes them); where one is not given, the records' names take its place, as in
+    an options run. Reading runs without Python's interpreter lock, so threads read months at
+    the same time; Ctrl-C ends a long reading (KeyboardInterrupt).
 
     Returns a ``Month`` (see ``help(saotables.Month)``).
 
