@@ -80,11 +80,11 @@ def _chosen_month(month: str | None) -> tuple[int, int] | None:
     return int(found.group(1)), int(found.group(2))
 
 
-def _month_start(year: int, month: int) -> np.datetime64:
-    return np.datetime64(f"{year:04d}-{month:02d}-01", "ns")
-
-
-def _utc(times: np.ndarray) -> pd.DatetimeIndex:
+def _utc_times(year: int, month: int, day: np.ndarray, after: np.ndarray,
+               unit: str) -> pd.DatetimeIndex:
+    """The times of the month's days (from 1) and the time after each day's start."""
+    start = np.datetime64(f"{year:04d}-{month:02d}-01", "ns")
+    times = start + (day - 1) * np.timedelta64(1, "D") + after * np.timedelta64(1, unit)
     return pd.DatetimeIndex(times).tz_localize("UTC")
 
 
@@ -140,10 +140,8 @@ class Month:
     def hourly(self) -> pd.DataFrame:
         """A row per day and hour: ``time``, then per characteristic its value and letters."""
         columns = self._native.hourly_columns()
-        day, hour = columns.pop("day"), columns.pop("hour")
-        times = (_month_start(self.year, self.month) + (day - 1) * np.timedelta64(1, "D")
-                 + hour * np.timedelta64(1, "h"))
-        return pd.DataFrame({"time": _utc(times), **columns}, copy=False)  # arrays of its own
+        times = _utc_times(self.year, self.month, columns.pop("day"), columns.pop("hour"), "h")
+        return pd.DataFrame({"time": times, **columns}, copy=False)  # arrays of its own
 
     @property
     def statistics(self) -> pd.DataFrame:
@@ -157,10 +155,10 @@ class Month:
     def soundings(self) -> pd.DataFrame:
         """Every filed sounding: its time stamp, its day, its fourteen values and letters."""
         columns = self._native.sounding_columns()
-        day, seconds = columns.pop("day"), columns.pop("seconds")
-        times = (_month_start(self.year, self.month) + (day - 1) * np.timedelta64(1, "D")
-                 + seconds * np.timedelta64(1, "s"))
-        frame: dict[str, object] = {"time": _utc(times), "day": day}
+        day = columns.pop("day")
+        frame: dict[str, object] = {
+            "time": _utc_times(self.year, self.month, day, columns.pop("seconds"), "s"),
+            "day": day}
         for name, column in columns.items():
             if name.endswith("_letter"):
                 column = np.frombuffer(column, dtype="S1").astype("U1").astype(object)
