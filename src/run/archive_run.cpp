@@ -1,11 +1,14 @@
 #include "run/archive_run.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/run_error.hpp"
@@ -43,6 +46,35 @@ void refuse_second_month(std::map<std::string, YearMonth>& names_written,
   RunError error = make_error(kErrorFileAlreadyOpen, "OPEN", name, name);
   error.message += ": " + year_month_text(written->second) + " and " + year_month_text(month) +
                    " would both be written to this file; {year} in the name tells them apart";
+  throw error;
+}
+
+// The files named as inputs, as the system knows them (a folder's files are SAO or SAO-XML
+// names, which no month's output may have).
+std::vector<std::pair<dev_t, ino_t>> named_inputs(const MonthInputs& inputs) {
+  std::vector<std::pair<dev_t, ino_t>> named;
+  for (std::size_t i = 0; i < input_count(inputs); ++i) {
+    struct stat status {};
+    if (inputs.entries[i].folder == MonthInputs::kNamedFile &&
+        ::stat(input_path(inputs, i).c_str(), &status) == 0) {
+      named.emplace_back(status.st_dev, status.st_ino);
+    }
+  }
+  return named;
+}
+
+// A month's output file that is one of the inputs is F6413 naming it: the inputs are never
+// written.
+void refuse_input_as_output(const std::string& name,
+                            const std::vector<std::pair<dev_t, ino_t>>& named) {
+  struct stat status {};
+  if (::stat(name.c_str(), &status) != 0) return;
+  if (std::find(named.begin(), named.end(), std::pair{status.st_dev, status.st_ino}) ==
+      named.end()) {
+    return;
+  }
+  RunError error = make_error(kErrorFileAlreadyOpen, "OPEN", name, name);
+  error.message += ": the output file is one of the inputs, which are never written";
   throw error;
 }
 
@@ -113,12 +145,16 @@ void run_months(const CommandLine& line, int output_fd, Console& notices, Consol
   std::optional<MonthWriter> writer;
   if (!output) writer.emplace(write);
   std::map<std::string, YearMonth> names_written;  // each month's file, by its name
+  const std::vector<std::pair<dev_t, ino_t>> named = named_inputs(inputs);
   const auto hand_on = [&](const ArchiveMonth& month) {
     if (line.month.month != 0 && !has_sounding(month.store)) {
       throw no_sounding_report(line.inputs, "no sounding of " + year_month_text(month.month) +
                                                 " with a usable time stamp");
     }
-    if (!output) refuse_second_month(names_written, line.output_name, month.month);
+    if (!output) {
+      refuse_second_month(names_written, line.output_name, month.month);
+      refuse_input_as_output(fill_output_template(line.output_name, month.month), named);
+    }
     end_progress(progress.display);
     console_end_run(notices);  // the notices so far come before the month's pages
     MonthToWrite copy{month.month, std::make_unique<MonthStore>(month.store), month.latitude,

@@ -287,6 +287,16 @@ TEST_F(MonthsTest, TwoMonthsNeverGoIntoOneFile) {
             std::string::npos)
       << each.error;
   EXPECT_TRUE(dir.read("t-12.txt") == alone.output) << "December 2019 is not kept whole";
+
+  // A month's file that is one of the inputs named is refused, and the input stays as it was.
+  dir.write("t-12.txt", dir.read("two.sao"));
+  const ProgramRun refused = run({"-q", "--each-month", "-o", "t-{month}.txt", "t-12.txt"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.error.find("F6413: OPEN(t-12.txt)\r\n- file already open: the output file is "
+                             "one of the inputs"),
+            std::string::npos)
+      << refused.error;
+  EXPECT_TRUE(dir.read("t-12.txt") == dir.read("two.sao")) << "the input was written";
 }
 
 // An output name that the export would write over is refused before anything is read, with
