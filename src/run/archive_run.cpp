@@ -15,6 +15,7 @@
 #include "core/year_month.hpp"
 #include "export/archive_export.hpp"
 #include "export/export_folder.hpp"
+#include "export/month_export.hpp"
 #include "input/month_inputs.hpp"
 #include "reading/archive_reading.hpp"
 #include "report/progress_display.hpp"
@@ -154,6 +155,12 @@ void run_months(const CommandLine& line, int output_fd, Console& notices, Consol
     if (!output) {
       refuse_second_month(names_written, line.output_name, month.month);
       refuse_input_as_output(fill_output_template(line.output_name, month.month), named);
+    }
+    if (line.each_month && !line.export_folder.empty()) {
+      const std::string folder = month_export_folder(line.export_folder, month.month);
+      for (const std::string& file : export_file_names()) {
+        refuse_input_as_output(export_path(folder, file), named);
+      }
     }
     end_progress(progress.display);
     console_end_run(notices);  // the notices so far come before the month's pages

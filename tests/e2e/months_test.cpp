@@ -297,6 +297,15 @@ TEST_F(MonthsTest, TwoMonthsNeverGoIntoOneFile) {
             std::string::npos)
       << refused.error;
   EXPECT_TRUE(dir.read("t-12.txt") == dir.read("two.sao")) << "the input was written";
+  // And so is one of a month's export files.
+  fs::create_directories(dir.path / "web" / "2019-12");
+  dir.write("web/2019-12/hourly.csv", dir.read("two.sao"));
+  const ProgramRun exported = run({"-q", "--each-month", "-o", "out-{year}-{month}.txt",
+                                   "--export", "web", "web/2019-12/hourly.csv"});
+  EXPECT_EQ(exported.status, 1);
+  EXPECT_NE(exported.error.find("F6413: OPEN(web/2019-12/hourly.csv)"), std::string::npos)
+      << exported.error;
+  EXPECT_TRUE(dir.read("web/2019-12/hourly.csv") == dir.read("two.sao")) << "the input was written";
 }
 
 // An output name that the export would write over is refused before anything is read, with
