@@ -10,7 +10,6 @@
 #include <zlib.h>
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -34,8 +33,8 @@
 #include "input/month_inputs.hpp"
 #include "reading/archive_reading.hpp"
 #include "reading/month_reading.hpp"
-#include "report/output_file.hpp"
 #include "report/console.hpp"
+#include "report/output_file.hpp"
 #include "report/table_page_writer.hpp"
 #include "run/sounding_notices.hpp"
 #include "sao/data_names.hpp"
