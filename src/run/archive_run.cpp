@@ -156,8 +156,10 @@ void run_months(const CommandLine& line, int output_fd, Console& notices, Consol
       refuse_second_month(names_written, line.output_name, month.month);
       refuse_input_as_output(fill_output_template(line.output_name, month.month), named);
     }
-    if (line.each_month && !line.export_folder.empty()) {
-      const std::string folder = month_export_folder(line.export_folder, month.month);
+    if (!line.export_folder.empty()) {  // a chosen month's export goes into the folder itself
+      const std::string folder = line.each_month
+                                     ? month_export_folder(line.export_folder, month.month)
+                                     : line.export_folder;
       for (const std::string& file : export_file_names()) {
         refuse_input_as_output(export_path(folder, file), named);
       }

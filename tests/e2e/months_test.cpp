@@ -306,6 +306,13 @@ TEST_F(MonthsTest, TwoMonthsNeverGoIntoOneFile) {
   EXPECT_NE(exported.error.find("F6413: OPEN(web/2019-12/hourly.csv)"), std::string::npos)
       << exported.error;
   EXPECT_TRUE(dir.read("web/2019-12/hourly.csv") == dir.read("two.sao")) << "the input was written";
+  // Also where a chosen month's export goes: into the folder itself.
+  dir.write("web/index.html", dir.read("two.sao"));
+  const ProgramRun chosen = run({"-q", "--month", "2019-12", "-o", "out.txt", "--export", "web",
+                                 "web/index.html"});
+  EXPECT_EQ(chosen.status, 1);
+  EXPECT_NE(chosen.error.find("F6413: OPEN(web/index.html)"), std::string::npos) << chosen.error;
+  EXPECT_TRUE(dir.read("web/index.html") == dir.read("two.sao")) << "the input was written";
 }
 
 // An output name that the export would write over is refused before anything is read, with
