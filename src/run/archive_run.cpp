@@ -50,30 +50,45 @@ void refuse_second_month(std::map<std::string, YearMonth>& names_written,
   throw error;
 }
 
-// The files named as inputs, as the system knows them (a folder's files are SAO or SAO-XML
-// names, which no month's output may have).
-std::vector<std::pair<dev_t, ino_t>> named_inputs(const MonthInputs& inputs) {
-  std::vector<std::pair<dev_t, ino_t>> named;
+using FileIdentities = std::vector<std::pair<dev_t, ino_t>>;
+
+// The input files, as the system knows them: those named, or every one.
+FileIdentities input_identities(const MonthInputs& inputs, bool every) {
+  FileIdentities identities;
   for (std::size_t i = 0; i < input_count(inputs); ++i) {
     struct stat status {};
-    if (inputs.entries[i].folder == MonthInputs::kNamedFile &&
+    if ((every || inputs.entries[i].folder == MonthInputs::kNamedFile) &&
+        inputs.entries[i].folder != MonthInputs::kStandardInput &&
         ::stat(input_path(inputs, i).c_str(), &status) == 0) {
-      named.emplace_back(status.st_dev, status.st_ino);
+      identities.emplace_back(status.st_dev, status.st_ino);
     }
   }
-  return named;
+  return identities;
 }
+
+// The files named as inputs, and every input once a month's file is a link. A folder's files
+// have SAO or SAO-XML names, which no month's output may have, so only a link (symbolic, or a
+// file of several names) can lead a month's file to one: only then are they all looked up, so
+// that a run without such links makes no system call per input for this.
+struct InputFiles {
+  const MonthInputs& inputs;
+  FileIdentities named;
+  std::optional<FileIdentities> every;
+};
 
 // A month's output file that is one of the inputs is F6413 naming it: the inputs are never
 // written.
-void refuse_input_as_output(const std::string& name,
-                            const std::vector<std::pair<dev_t, ino_t>>& named) {
+void refuse_input_as_output(const std::string& name, InputFiles& files) {
+  struct stat link {};
   struct stat status {};
-  if (::stat(name.c_str(), &status) != 0) return;
-  if (std::find(named.begin(), named.end(), std::pair{status.st_dev, status.st_ino}) ==
-      named.end()) {
-    return;
+  if (::lstat(name.c_str(), &link) != 0 || ::stat(name.c_str(), &status) != 0) return;
+  const std::pair identity{status.st_dev, status.st_ino};
+  bool input = std::find(files.named.begin(), files.named.end(), identity) != files.named.end();
+  if (!input && S_ISREG(status.st_mode) && (S_ISLNK(link.st_mode) || status.st_nlink > 1)) {
+    if (!files.every) files.every = input_identities(files.inputs, true);
+    input = std::find(files.every->begin(), files.every->end(), identity) != files.every->end();
   }
+  if (!input) return;
   RunError error = make_error(kErrorFileAlreadyOpen, "OPEN", name, name);
   error.message += ": the output file is one of the inputs, which are never written";
   throw error;
@@ -146,7 +161,7 @@ void run_months(const CommandLine& line, int output_fd, Console& notices, Consol
   std::optional<MonthWriter> writer;
   if (!output) writer.emplace(write);
   std::map<std::string, YearMonth> names_written;  // each month's file, by its name
-  const std::vector<std::pair<dev_t, ino_t>> named = named_inputs(inputs);
+  InputFiles input_files{inputs, input_identities(inputs, false), std::nullopt};
   const auto hand_on = [&](const ArchiveMonth& month) {
     if (line.month.month != 0 && !has_sounding(month.store)) {
       throw no_sounding_report(line.inputs, "no sounding of " + year_month_text(month.month) +
@@ -154,14 +169,14 @@ void run_months(const CommandLine& line, int output_fd, Console& notices, Consol
     }
     if (!output) {
       refuse_second_month(names_written, line.output_name, month.month);
-      refuse_input_as_output(fill_output_template(line.output_name, month.month), named);
+      refuse_input_as_output(fill_output_template(line.output_name, month.month), input_files);
     }
     if (!line.export_folder.empty()) {  // a chosen month's export goes into the folder itself
       const std::string folder = line.each_month
                                      ? month_export_folder(line.export_folder, month.month)
                                      : line.export_folder;
       for (const std::string& file : export_file_names()) {
-        refuse_input_as_output(export_path(folder, file), named);
+        refuse_input_as_output(export_path(folder, file), input_files);
       }
     }
     end_progress(progress.display);

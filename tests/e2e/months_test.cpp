@@ -349,6 +349,32 @@ TEST_F(MonthsTest, AnOutputNameTheExportWritesIsRefusedBeforeReading) {
   EXPECT_TRUE(dir.exists("w/2020-01/t.txt") && dir.exists("w/2020-01/index.html"));
 }
 
+// A file of an input folder can be a month's file only through a link, symbolic or hard: it
+// is refused, and the input stays as it was.
+TEST_F(MonthsTest, AMonthsFileLinkedToAFileOfAnInputFolderIsRefused) {
+  fs::create_directories(dir.path / "in");
+  ASSERT_TRUE(generate({"--preset", "example", "--year", "2020", "--month", "1", "--cadence", "60",
+                        "-o", (dir.path / "in" / "month.sao").string()}));
+  const std::string month = dir.read("in/month.sao");
+  for (const bool symbolic : {true, false}) {
+    fs::remove_all(dir.path / "out");
+    fs::create_directories(dir.path / "out");
+    const fs::path link = dir.path / "out" / "2020-01.txt";
+    if (symbolic) {
+      fs::create_symlink("../in/month.sao", link);
+    } else {
+      fs::create_hard_link(dir.path / "in" / "month.sao", link);
+    }
+    const ProgramRun refused = run({"-q", "--each-month", "-o", "out/{year}-{month}.txt", "in"});
+    EXPECT_EQ(refused.status, 1) << symbolic;
+    EXPECT_NE(refused.error.find("F6413: OPEN(out/2020-01.txt)\r\n- file already open: the "
+                                 "output file is one of the inputs"),
+              std::string::npos)
+        << refused.error;
+    EXPECT_TRUE(dir.read("in/month.sao") == month) << "the input was written";
+  }
+}
+
 TEST_F(MonthsTest, UsageErrorsTouchNothing) {
   const std::vector<std::vector<std::string>> wrong{
       {"--each-month", "-o", "tables.txt", "in.sao"},
