@@ -186,13 +186,13 @@ def _soundings(count: int, one: str, many: str) -> str:
 def _warn_other_months(count: int, where: str) -> None:
     if count:
         text = _soundings(count, "sounding of another month", "soundings of other months")
-        warnings.warn(Notice(f"{text} left out{where}"), stacklevel=4)
+        warnings.warn(Notice(f"{text} left out{where}"), stacklevel=3)  # the caller's line
 
 
 def _warn_crowded_days(count: int, where: str) -> None:
     if count:
         text = _soundings(count, "sounding", "soundings")
-        warnings.warn(Notice(f"{text} beyond 1440 a day left out ({where})"), stacklevel=4)
+        warnings.warn(Notice(f"{text} beyond 1440 a day left out ({where})"), stacklevel=3)
 
 
 def _crowded_days(month: Month) -> str:

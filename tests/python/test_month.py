@@ -232,6 +232,8 @@ def test_notices_are_one_warning_per_kind_with_its_count(tmp_path):
     assert texts[0].startswith(f"{mixed} soundings of other months left out")
     assert texts[1].startswith(f"{lost} soundings beyond 1440 a day left out")
     assert texts[2] == f"{repeated} soundings repeat a time stamp already read"
+    # each shown at the line that read the month, not somewhere inside the package
+    assert {w.filename for w in caught if w.category is saotables.Notice} == {__file__}
     assert (month.left_out["mixed_months"], month.left_out["crowded_days"]) == (mixed, lost)
 
 
