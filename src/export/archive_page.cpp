@@ -91,18 +91,8 @@ std::string archive_html_section(int k, std::string_view plot_svg) {
   const CharacteristicLabel& label = labels[k];
   std::string out;
   XmlWriter html(out);
-  html.open("section", {{"class", "characteristic"}, {"id", label.file_stem}});
-  html.open("div", {{"class", "heading"}});
-  html.open("h2");
-  html.text(label.name);
-  html.element("span", label.unit.empty() ? std::string("no unit") : label.unit,
-               {{"class", "unit"}});
-  html.close();
-  html.open("nav", {{"class", "steps"}});
-  html.element("a", "\xE2\x86\x91 months", {{"href", "#summary"}});
-  html.element("a", label.file_stem + ".svg", {{"href", label.file_stem + ".svg"}});
-  html.close();
-  html.close();
+  characteristic_heading(html, label, label.unit.empty() ? std::string("no unit") : label.unit,
+                         {{"\xE2\x86\x91 months", "#summary"}});
   out += plot_svg;  // made by the plot writer, already escaped
   html.close();
   out += '\n';

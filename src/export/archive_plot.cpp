@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "export/characteristic_labels.hpp"
+#include "export/plot_style.hpp"
 #include "export/scaled_number.hpp"
 #include "export/xml_writer.hpp"
 
@@ -23,11 +24,11 @@ constexpr double kLegendHeight = 64;
 constexpr double kRightMargin = 16;
 constexpr int kHourLabelStep = 3;
 
-constexpr std::string_view kTextColour = "#202020";
-constexpr std::string_view kMutedColour = "#5b6472";
+constexpr std::string_view kTextColour = kPlotTextColour;
+constexpr std::string_view kMutedColour = kPlotMutedColour;
 constexpr std::string_view kFrameColour = "#c9cfd8";
 constexpr std::string_view kEmptyFill = "#ffffff";
-constexpr std::string_view kFont = "DejaVu Sans, Liberation Sans, Arial, Helvetica, sans-serif";
+constexpr std::string_view kFont = kPlotFont;
 
 // The shades run through these colours, light to dark, of the blue of the month plots.
 struct Rgb {

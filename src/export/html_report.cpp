@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "export/characteristic_labels.hpp"
 #include "export/page_charts.hpp"
@@ -254,26 +256,15 @@ std::string html_section(int k, const MonthDescription& description, const Month
   const CharacteristicLabel& label = labels[k];
   std::string out;
   XmlWriter html(out);
-  html.open("section", {{"class", "characteristic"}, {"id", label.file_stem}});
-  html.open("div", {{"class", "heading"}});
-  html.open("h2");
-  html.text(label.name);
-  html.element("span",
-               (label.unit.empty() ? std::string("no unit") : label.unit) + ", table unit " +
-                   label.table_unit,
-               {{"class", "unit"}});
-  html.close();
-  html.open("nav", {{"class", "steps"}});
-  html.element("a", "\xE2\x86\x91 summary", {{"href", "#summary"}});
-  if (k > 1) {
-    html.element("a", "\xE2\x86\x90 " + labels[k - 1].name, {{"href", "#" + labels[k - 1].file_stem}});
-  }
+  std::vector<std::pair<std::string, std::string>> steps{{"\xE2\x86\x91 summary", "#summary"}};
+  if (k > 1) steps.emplace_back("\xE2\x86\x90 " + labels[k - 1].name, "#" + labels[k - 1].file_stem);
   if (k < kCharacteristics) {
-    html.element("a", labels[k + 1].name + " \xE2\x86\x92", {{"href", "#" + labels[k + 1].file_stem}});
+    steps.emplace_back(labels[k + 1].name + " \xE2\x86\x92", "#" + labels[k + 1].file_stem);
   }
-  html.element("a", label.file_stem + ".svg", {{"href", label.file_stem + ".svg"}});
-  html.close();
-  html.close();
+  characteristic_heading(html, label,
+                         (label.unit.empty() ? std::string("no unit") : label.unit) +
+                             ", table unit " + label.table_unit,
+                         steps);
   html.open("div", {{"class", "plot-row"}});
   out += plot_svg;  // made by the plot writer, already escaped
   month_facts(html, k, tables.characteristics[k], tables.days, description);

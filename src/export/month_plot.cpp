@@ -8,6 +8,7 @@
 
 #include "export/characteristic_labels.hpp"
 #include "export/plot_scale.hpp"
+#include "export/plot_style.hpp"
 #include "export/scaled_number.hpp"
 #include "export/xml_writer.hpp"
 
@@ -35,8 +36,8 @@ constexpr std::string_view kDotColour = "#2a2a2a";
 constexpr std::string_view kCountColour = "#555555";
 constexpr std::string_view kGridColour = "#e3e3e3";
 constexpr std::string_view kAxisColour = "#404040";
-constexpr std::string_view kTextColour = "#202020";
-constexpr std::string_view kFont = "DejaVu Sans, Liberation Sans, Arial, Helvetica, sans-serif";
+constexpr std::string_view kTextColour = kPlotTextColour;
+constexpr std::string_view kFont = kPlotFont;
 
 // Hours -0.5 to 24.5 across, so that the markers of 00 and 23 UT stand clear of the frame.
 constexpr double kFirstHour = -0.5;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "export/plot_style.hpp"
+
 namespace saotables {
 
 void soundings_chart(XmlWriter& html, const MonthDescription& description) {
@@ -27,9 +29,9 @@ void soundings_chart(XmlWriter& html, const MonthDescription& description) {
                      {"stroke", "#9aa3ae"}});
   html.element("text", std::to_string(most),
                {{"x", "34"}, {"y", coordinate(kTopRoom + 4)}, {"text-anchor", "end"},
-                {"fill", "#5b6472"}});
+                {"fill", std::string(kPlotMutedColour)}});
   html.element("text", "0", {{"x", "34"}, {"y", coordinate(kBase + 4)}, {"text-anchor", "end"},
-                             {"fill", "#5b6472"}});
+                             {"fill", std::string(kPlotMutedColour)}});
   for (int day = 1; day <= description.days; ++day) {
     const std::int32_t count = description.soundings_filed[day];
     const double height = most == 0 ? 0 : (kBase - kTopRoom) * count / most;
@@ -43,10 +45,10 @@ void soundings_chart(XmlWriter& html, const MonthDescription& description) {
     html.close();
     html.element("text", std::to_string(day),
                  {{"x", coordinate(x + slot / 2)}, {"y", coordinate(kBase + 15)},
-                  {"text-anchor", "middle"}, {"fill", "#5b6472"}});
+                  {"text-anchor", "middle"}, {"fill", std::string(kPlotMutedColour)}});
   }
   html.element("text", "soundings filed per day",
-               {{"x", "40"}, {"y", coordinate(kChartHeight - 2)}, {"fill", "#5b6472"}});
+               {{"x", "40"}, {"y", coordinate(kChartHeight - 2)}, {"fill", std::string(kPlotMutedColour)}});
   html.close();
 }
 

@@ -28,4 +28,20 @@ void open_page(XmlWriter& html, std::string& out, std::string_view title,
   html.close();
 }
 
+void characteristic_heading(XmlWriter& html, const CharacteristicLabel& label,
+                            const std::string& unit_text,
+                            const std::vector<std::pair<std::string, std::string>>& steps) {
+  html.open("section", {{"class", "characteristic"}, {"id", label.file_stem}});
+  html.open("div", {{"class", "heading"}});
+  html.open("h2");
+  html.text(label.name);
+  html.element("span", unit_text, {{"class", "unit"}});
+  html.close();
+  html.open("nav", {{"class", "steps"}});
+  for (const auto& [text, target] : steps) html.element("a", text, {{"href", target}});
+  html.element("a", label.file_stem + ".svg", {{"href", label.file_stem + ".svg"}});
+  html.close();
+  html.close();
+}
+
 }  // namespace saotables

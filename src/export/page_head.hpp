@@ -1,10 +1,13 @@
-// The beginning every export page shares: the head with its title and style sheet, and the
-// summary's heading of station and period.
+// What every export page shares: the head with its title and style sheet, the summary's heading
+// of station and period, and the heading of a characteristic's section.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "export/characteristic_labels.hpp"
 #include "export/xml_writer.hpp"
 
 namespace saotables {
@@ -16,5 +19,11 @@ namespace saotables {
 void open_page(XmlWriter& html, std::string& out, std::string_view title,
                std::string_view station, std::string_view period,
                std::string_view more_style = "");
+
+// Opens the section of a characteristic, which stays open in `html`, and writes its heading:
+// the name with `unit_text`, then the links of `steps` (text, target) and the one to its plot.
+void characteristic_heading(XmlWriter& html, const CharacteristicLabel& label,
+                            const std::string& unit_text,
+                            const std::vector<std::pair<std::string, std::string>>& steps);
 
 }  // namespace saotables
