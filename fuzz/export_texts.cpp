@@ -18,6 +18,7 @@
 #include "export/json_export.hpp"
 #include "export/month_description.hpp"
 #include "export/month_plot.hpp"
+#include "export/page_frame.hpp"
 #include "fuzz_targets.hpp"
 #include "input/input_source.hpp"
 #include "reading/month_reading.hpp"
@@ -75,7 +76,7 @@ int export_texts(const std::uint8_t* data, std::size_t size) {
         month_plot_svg(k, tables->characteristics[k], tables->days, description);
     page += html_section(k, description, *tables, plot);
   }
-  page += html_end();
+  page += page_end();
   return 0;
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "export/characteristic_labels.hpp"
-#include "export/page_head.hpp"
+#include "export/page_frame.hpp"
 #include "export/xml_writer.hpp"
 
 namespace saotables {
@@ -58,17 +58,13 @@ void months_table(XmlWriter& html, std::span<const MonthOverview> months) {
 }  // namespace
 
 std::string archive_html_start(const ArchiveNames& names, std::span<const MonthOverview> months) {
-  std::string title = "Ionospheric characteristics";
-  if (!names.station.empty()) title += " of " + names.station;
-  title += ", " + months_span(months);
-
+  const std::string period = months_span(months);
   std::string out;
   XmlWriter html(out);
-  open_page(html, out, title, names.station, months_span(months), kArchiveStyle);
+  open_page(html, out, page_title(names.station, period), names.station, period, kArchiveStyle);
   std::int64_t soundings = 0;
   for (const MonthOverview& month : months) soundings += month.soundings;
-  std::string meta;
-  if (!names.system.empty()) meta += "System: " + names.system + " \xC2\xB7 ";
+  std::string meta = system_meta(names.system);
   meta += std::to_string(months.size()) + (months.size() == 1 ? " month, " : " months, ") +
           std::to_string(soundings) + (soundings == 1 ? " sounding filed" : " soundings filed");
   html.element("p", meta, {{"class", "meta"}});
@@ -79,10 +75,7 @@ std::string archive_html_start(const ArchiveNames& names, std::span<const MonthO
   }
   html.close();
   months_table(html, months);
-  html.close();
-  out += '\n';
-  html.open("main");
-  // The writer's open elements end with it; the page's end is archive_html_end().
+  end_summary(html, out);
   return out;
 }
 
@@ -91,14 +84,10 @@ std::string archive_html_section(int k, std::string_view plot_svg) {
   const CharacteristicLabel& label = labels[k];
   std::string out;
   XmlWriter html(out);
-  characteristic_heading(html, label, label.unit.empty() ? std::string("no unit") : label.unit,
-                         {{"\xE2\x86\x91 months", "#summary"}});
+  characteristic_heading(html, label, unit_or_none(label), {{"\xE2\x86\x91 months", "#summary"}});
   out += plot_svg;  // made by the plot writer, already escaped
-  html.close();
-  out += '\n';
+  end_section(html, out);
   return out;
 }
-
-std::string archive_html_end() { return "</main>\n</body>\n</html>\n"; }
 
 }  // namespace saotables

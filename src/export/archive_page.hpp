@@ -23,6 +23,6 @@ std::string archive_html_start(const ArchiveNames& names, std::span<const MonthO
 // The section of characteristic k with its plot (the <svg> of archive_plot_svg).
 std::string archive_html_section(int k, std::string_view plot_svg);
 
-std::string archive_html_end();
+// The page ends with page_end() (page_frame.hpp).
 
 }  // namespace saotables

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <optional>
 
 #include "export/characteristic_labels.hpp"
+#include "export/plot_axes.hpp"
+#include "export/plot_scale.hpp"
 #include "export/plot_style.hpp"
 #include "export/scaled_number.hpp"
 #include "export/xml_writer.hpp"
@@ -27,8 +28,6 @@ constexpr int kHourLabelStep = 3;
 constexpr std::string_view kTextColour = kPlotTextColour;
 constexpr std::string_view kMutedColour = kPlotMutedColour;
 constexpr std::string_view kFrameColour = "#c9cfd8";
-constexpr std::string_view kEmptyFill = "#ffffff";
-constexpr std::string_view kFont = kPlotFont;
 
 // The shades run through these colours, light to dark, of the blue of the month plots.
 struct Rgb {
@@ -57,34 +56,23 @@ std::string shade(double fraction) {
   return hex_colour({a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t});
 }
 
-std::string two_digits(int number) { return (number < 10 ? "0" : "") + std::to_string(number); }
-
-std::string with_unit(const CharacteristicLabel& label, std::int32_t value) {
-  return scaled_text(value, label.decimals) + (label.unit.empty() ? "" : " " + label.unit);
-}
-
-struct Range {
-  std::optional<std::int16_t> low;
-  std::optional<std::int16_t> high;
-};
+using Range = ValueExtent;
 
 Range median_range(int k, std::span<const MonthOverview> months) {
   Range range;
   for (const MonthOverview& month : months) {
     for (int h = 0; h < kHours; ++h) {
-      const auto median = statistic_at(month.statistics[k], kMedian, h);
-      if (!median) continue;
-      range.low = range.low ? std::min(*range.low, *median) : *median;
-      range.high = range.high ? std::max(*range.high, *median) : *median;
+      if (const auto median = statistic_at(month.statistics[k], kMedian, h)) range.add(*median);
     }
   }
   return range;
 }
 
-double fraction_of(std::int16_t value, const Range& range) {
-  return *range.high == *range.low
+double fraction_of(std::int32_t value, const Range& range) {
+  return range.largest == range.smallest
              ? 0.5
-             : static_cast<double>(value - *range.low) / static_cast<double>(*range.high - *range.low);
+             : static_cast<double>(value - range.smallest) /
+                   static_cast<double>(range.largest - range.smallest);
 }
 
 void draw_cells(XmlWriter& svg, int k, std::span<const MonthOverview> months, const Range& range) {
@@ -101,7 +89,7 @@ void draw_cells(XmlWriter& svg, int k, std::span<const MonthOverview> months, co
                         {"width", coordinate(kCellWidth)}, {"height", coordinate(kCellHeight)},
                         {"fill", shade(fraction_of(*median, range))}});
       svg.element("title", year_month_text(month.month) + " " + two_digits(h) + " UT: median " +
-                               with_unit(label, *median) + " (" + std::to_string(count) +
+                               value_with_unit(label, *median) + " (" + std::to_string(count) +
                                (count == 1 ? " value)" : " values)"));
       svg.close();
     }
@@ -148,7 +136,7 @@ void draw_frame_and_labels(XmlWriter& svg, std::span<const MonthOverview> months
 void draw_legend(XmlWriter& svg, int k, const Range& range, double top) {
   const CharacteristicLabel& label = characteristic_labels()[k];
   svg.open("g", {{"class", "legend"}, {"font-size", "11"}, {"fill", std::string(kTextColour)}});
-  if (!range.low) {
+  if (range.empty()) {
     svg.element("text", "no median in any month", {{"x", coordinate(kLeft)},
                                                     {"y", coordinate(top + 24)}});
     svg.close();
@@ -161,9 +149,9 @@ void draw_legend(XmlWriter& svg, int k, const Range& range, double top) {
                       {"width", coordinate(kStepWidth)}, {"height", "12"},
                       {"fill", shade(static_cast<double>(i) / (kSteps - 1))}});
   }
-  svg.element("text", "median " + with_unit(label, *range.low),
+  svg.element("text", "median " + value_with_unit(label, range.smallest),
               {{"x", coordinate(kLeft)}, {"y", coordinate(top + 38)}});
-  svg.element("text", with_unit(label, *range.high),
+  svg.element("text", value_with_unit(label, range.largest),
               {{"x", coordinate(kLeft + kStepWidth * kSteps)}, {"y", coordinate(top + 38)},
                {"text-anchor", "end"}});
   svg.element("text", "blank: no median; pointing at a cell shows its median and count",
@@ -191,16 +179,7 @@ std::string archive_plot_svg(int k, std::span<const MonthOverview> months,
 
   std::string out;
   XmlWriter svg(out);
-  svg.open("svg", {{"xmlns", "http://www.w3.org/2000/svg"},
-                   {"class", "archive-plot"},
-                   {"viewBox", "0 0 " + coordinate(width) + " " + coordinate(height)},
-                   {"width", coordinate(width)},
-                   {"height", coordinate(height)},
-                   {"font-family", std::string(kFont)},
-                   {"role", "img"}});
-  svg.element("title", title);
-  svg.leaf("rect", {{"width", coordinate(width)}, {"height", coordinate(height)},
-                    {"fill", std::string(kEmptyFill)}});
+  open_plot(svg, "archive-plot", width, height, title);
   svg.element("text", title, {{"x", coordinate(kLeft)}, {"y", "20"}, {"font-size", "14"},
                               {"font-weight", "bold"}, {"fill", std::string(kTextColour)}});
   draw_cells(svg, k, months, range);

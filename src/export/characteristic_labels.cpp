@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/characteristic_catalogue.hpp"
+#include "export/scaled_number.hpp"
 
 namespace saotables {
 
@@ -49,6 +50,14 @@ std::array<CharacteristicLabel, kCharacteristics + 1> make_labels() {
 const std::array<CharacteristicLabel, kCharacteristics + 1>& characteristic_labels() {
   static const std::array<CharacteristicLabel, kCharacteristics + 1> labels = make_labels();
   return labels;
+}
+
+std::string value_with_unit(const CharacteristicLabel& label, std::int32_t value) {
+  return scaled_text(value, label.decimals) + (label.unit.empty() ? "" : " " + label.unit);
+}
+
+std::string unit_or_none(const CharacteristicLabel& label) {
+  return label.unit.empty() ? std::string("no unit") : label.unit;
 }
 
 }  // namespace saotables

@@ -16,6 +16,12 @@ struct CharacteristicLabel {
   int decimals = 0;        // decimals of the table unit: 1, 2, 0
 };
 
+// A value in table units written in the physical unit, the unit after it: "5.2 MHz", "2.85".
+std::string value_with_unit(const CharacteristicLabel& label, std::int32_t value);
+
+// "MHz", or "no unit" for a characteristic without one.
+std::string unit_or_none(const CharacteristicLabel& label);
+
 // Entries 1..14 in page order; entry 0 is unused.
 const std::array<CharacteristicLabel, kCharacteristics + 1>& characteristic_labels();
 

@@ -7,7 +7,7 @@
 
 #include "export/characteristic_labels.hpp"
 #include "export/page_charts.hpp"
-#include "export/page_head.hpp"
+#include "export/page_frame.hpp"
 #include "export/scaled_number.hpp"
 #include "export/text_escape.hpp"
 #include "export/xml_writer.hpp"
@@ -16,18 +16,8 @@ namespace saotables {
 
 namespace {
 
-std::string two_digits(int number) {
-  return (number < 10 ? "0" : "") + std::to_string(number);
-}
-
 std::string plural(long count, std::string_view one, std::string_view many) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-}
-
-std::string page_title(const MonthDescription& description) {
-  std::string title = "Ionospheric characteristics";
-  if (!description.station.empty()) title += " of " + description.station;
-  return title + ", " + month_title(description);
 }
 
 std::string degrees(const std::optional<std::int64_t>& tenths) {
@@ -161,9 +151,7 @@ std::string day_and_hour(const MonthDescription& description, int day, int h) {
 void month_facts(XmlWriter& html, int k, const CharacteristicMonth& month, int days,
                  const MonthDescription& description) {
   const CharacteristicLabel& label = characteristic_labels()[k];
-  const auto with_unit = [&label](std::int32_t value) {
-    return scaled_text(value, label.decimals) + (label.unit.empty() ? "" : " " + label.unit);
-  };
+  const auto with_unit = [&label](std::int32_t value) { return value_with_unit(label, value); };
   const DayValues values = day_values(month, days);
   html.open("dl", {{"class", "facts"}});
   html.element("dt", "values");
@@ -208,10 +196,10 @@ void month_facts(XmlWriter& html, int k, const CharacteristicMonth& month, int d
 std::string html_start(const MonthDescription& description, const MonthTables& tables) {
   std::string out;
   XmlWriter html(out);
-  open_page(html, out, page_title(description), description.station, month_title(description));
+  open_page(html, out, page_title(description.station, month_title(description)),
+            description.station, month_title(description));
 
-  std::string meta;
-  if (!description.system.empty()) meta += "System: " + description.system + " \xC2\xB7 ";
+  std::string meta = system_meta(description.system);
   if (!description.scaling.empty()) meta += description.scaling + " scaling \xC2\xB7 ";
   if (!description.editing.empty()) meta += "data " + description.editing + " \xC2\xB7 ";
   meta += "latitude " + degrees(description.latitude_tenths) + ", longitude " +
@@ -243,10 +231,7 @@ std::string html_start(const MonthDescription& description, const MonthTables& t
                  {{"class", "empty-month"}});
   }
   overview(html, tables);
-  html.close();
-  out += '\n';
-  html.open("main");
-  // The writer's open elements end with it; the page's end is html_end().
+  end_summary(html, out);
   return out;
 }
 
@@ -261,9 +246,7 @@ std::string html_section(int k, const MonthDescription& description, const Month
   if (k < kCharacteristics) {
     steps.emplace_back(labels[k + 1].name + " \xE2\x86\x92", "#" + labels[k + 1].file_stem);
   }
-  characteristic_heading(html, label,
-                         (label.unit.empty() ? std::string("no unit") : label.unit) +
-                             ", table unit " + label.table_unit,
+  characteristic_heading(html, label, unit_or_none(label) + ", table unit " + label.table_unit,
                          steps);
   html.open("div", {{"class", "plot-row"}});
   out += plot_svg;  // made by the plot writer, already escaped
@@ -275,11 +258,8 @@ std::string html_section(int k, const MonthDescription& description, const Month
                "page, else \"//\"); a small letter: the record's descriptive letter. Shades "
                "run from the month's smallest to its largest value.",
                {{"class", "note"}});
-  html.close();
-  out += '\n';
+  end_section(html, out);
   return out;
 }
-
-std::string html_end() { return "</main>\n</body>\n</html>\n"; }
 
 }  // namespace saotables

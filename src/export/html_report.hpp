@@ -18,6 +18,6 @@ std::string html_start(const MonthDescription& description, const MonthTables& t
 std::string html_section(int k, const MonthDescription& description, const MonthTables& tables,
                          std::string_view plot_svg);
 
-std::string html_end();
+// The page ends with page_end() (page_frame.hpp).
 
 }  // namespace saotables

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <optional>
 #include <vector>
 
 #include "export/characteristic_labels.hpp"
+#include "export/plot_axes.hpp"
 #include "export/plot_scale.hpp"
 #include "export/plot_style.hpp"
 #include "export/scaled_number.hpp"
@@ -25,7 +25,7 @@ constexpr double kTop = 84;
 constexpr double kBottom = 360;
 constexpr double kHourLabels = kBottom + 20;  // the hours under the plot area
 constexpr double kCountRow = kBottom + 38;    // and under them each hour's count of values
-constexpr int kHourTickStep = 3;
+constexpr double kHourTitle = kCountRow + 26;
 
 // Shades of one blue that stay apart in grey: light decile band, middle quartile band, dark
 // median; the dots a neutral grey.
@@ -34,44 +34,26 @@ constexpr std::string_view kQuartileFill = "#8fb9dc";
 constexpr std::string_view kMedianColour = "#0b2f5e";
 constexpr std::string_view kDotColour = "#2a2a2a";
 constexpr std::string_view kCountColour = "#555555";
-constexpr std::string_view kGridColour = "#e3e3e3";
-constexpr std::string_view kAxisColour = "#404040";
 constexpr std::string_view kTextColour = kPlotTextColour;
-constexpr std::string_view kFont = kPlotFont;
 
-// Hours -0.5 to 24.5 across, so that the markers of 00 and 23 UT stand clear of the frame.
-constexpr double kFirstHour = -0.5;
-constexpr double kLastHour = 24.5;
-double x_of_hour(double hour) {
-  return kLeft + (kRight - kLeft) * (hour - kFirstHour) / (kLastHour - kFirstHour);
-}
+// The plot area without its scale.
+constexpr PlotArea kArea{kLeft, kRight, kTop, kBottom, {}};
 
-struct Extent {
-  std::int32_t smallest = std::numeric_limits<std::int32_t>::max();
-  std::int32_t largest = std::numeric_limits<std::int32_t>::min();
-  bool empty() const { return smallest > largest; }
-  void add(std::int32_t value) {
-    smallest = std::min(smallest, value);
-    largest = std::max(largest, value);
-  }
-};
+double x_of_hour(double hour) { return saotables::x_of_hour(kArea, hour); }
 
 struct Plot {
   const CharacteristicLabel& label;
   const CharacteristicMonth& month;
   int days;
-  PlotScale scale;
-  double y_of(std::int32_t value) const {
-    return kBottom - (kBottom - kTop) * static_cast<double>(value - scale.low) /
-                         static_cast<double>(scale.high - scale.low);
-  }
+  PlotArea area;
+  double y_of(std::int32_t value) const { return area.y_of(value); }
   std::optional<std::int16_t> at(StatisticsRow row, int h) const {
     return statistic_at(month, row, h);
   }
 };
 
-Extent extent_of(const CharacteristicMonth& month, int days) {
-  Extent extent;
+ValueExtent extent_of(const CharacteristicMonth& month, int days) {
+  ValueExtent extent;
   if (const DayValues values = day_values(month, days); values.count > 0) {
     extent.add(values.smallest);
     extent.add(values.largest);
@@ -83,12 +65,6 @@ Extent extent_of(const CharacteristicMonth& month, int days) {
     }
   }
   return extent;
-}
-
-std::string value_text(const Plot& plot, std::int32_t value) {
-  std::string text = scaled_text(value, plot.label.decimals);
-  if (!plot.label.unit.empty()) text += " " + plot.label.unit;
-  return text;
 }
 
 // The runs of consecutive hours where `defined` holds: [first, last] pairs.
@@ -216,71 +192,12 @@ void draw_median(XmlWriter& svg, const Plot& plot) {
                         {"cy", coordinate(plot.y_of(*median))},
                         {"r", "3.6"}});
     const std::int16_t count = hour_count(plot.month, h);
-    svg.element("title", std::to_string(h) + " UT: median " + value_text(plot, *median) +
+    svg.element("title", std::to_string(h) + " UT: median " + value_with_unit(plot.label, *median) +
                              " (" + std::to_string(count) +
                              (count == 1 ? " value)" : " values)"));
     svg.close();
   }
   svg.close();
-}
-
-void draw_hour_axis(XmlWriter& svg) {
-  svg.open("g", {{"class", "hour-axis"}, {"font-size", "12"}, {"text-anchor", "middle"},
-                 {"fill", std::string(kTextColour)}});
-  for (int hour = 0; hour <= 24; ++hour) {
-    const double x = x_of_hour(hour);
-    const bool major = hour % kHourTickStep == 0;
-    if (major) {
-      svg.leaf("line", {{"x1", coordinate(x)}, {"y1", coordinate(kTop)}, {"x2", coordinate(x)},
-                        {"y2", coordinate(kBottom)}, {"stroke", std::string(kGridColour)}});
-    }
-    svg.leaf("line", {{"x1", coordinate(x)}, {"y1", coordinate(kBottom)},
-                      {"x2", coordinate(x)}, {"y2", coordinate(kBottom + (major ? 6 : 3))},
-                      {"stroke", std::string(kAxisColour)}});
-    if (major) {
-      const std::string label = (hour < 10 ? "0" : "") + std::to_string(hour);
-      svg.element("text", label, {{"x", coordinate(x)}, {"y", coordinate(kHourLabels)}});
-    }
-  }
-  svg.element("text", "Hour (UT)",
-              {{"x", coordinate((kLeft + kRight) / 2)}, {"y", coordinate(kCountRow + 26)},
-               {"font-size", "13"}});
-  svg.close();
-}
-
-void draw_value_axis(XmlWriter& svg, const Plot& plot) {
-  svg.open("g", {{"class", "value-axis"}, {"font-size", "12"}, {"text-anchor", "end"},
-                 {"fill", std::string(kTextColour)}});
-  for (std::int32_t tick = plot.scale.low; tick <= plot.scale.high; tick += plot.scale.step) {
-    const double y = plot.y_of(tick);
-    if (tick != plot.scale.low && tick != plot.scale.high) {
-      svg.leaf("line", {{"x1", coordinate(kLeft)}, {"y1", coordinate(y)},
-                        {"x2", coordinate(kRight)}, {"y2", coordinate(y)},
-                        {"stroke", std::string(kGridColour)}});
-    }
-    svg.leaf("line", {{"x1", coordinate(kLeft - 6)}, {"y1", coordinate(y)},
-                      {"x2", coordinate(kLeft)}, {"y2", coordinate(y)},
-                      {"stroke", std::string(kAxisColour)}});
-    svg.element("text", tick_label(tick, plot.scale.step, plot.label.decimals),
-                {{"x", coordinate(kLeft - 10)}, {"y", coordinate(y + 4)}});
-  }
-  svg.close();
-}
-
-void draw_axis_title(XmlWriter& svg, const CharacteristicLabel& label) {
-  const std::string title =
-      label.unit.empty() ? label.name : label.name + " (" + label.unit + ")";
-  const double middle = (kTop + kBottom) / 2;
-  svg.element("text", title,
-              {{"x", "20"}, {"y", coordinate(middle)}, {"font-size", "13"},
-               {"text-anchor", "middle"}, {"fill", std::string(kTextColour)},
-               {"transform", "rotate(-90 20 " + coordinate(middle) + ")"}});
-}
-
-void draw_frame(XmlWriter& svg) {
-  svg.leaf("rect", {{"x", coordinate(kLeft)}, {"y", coordinate(kTop)},
-                    {"width", coordinate(kRight - kLeft)}, {"height", coordinate(kBottom - kTop)},
-                    {"fill", "none"}, {"stroke", std::string(kAxisColour)}});
 }
 
 // One legend entry: its mark drawn by `mark` at x, then its text; returns where the next
@@ -343,18 +260,8 @@ std::string month_plot_svg(int k, const CharacteristicMonth& month, int days,
   const CharacteristicLabel& label = characteristic_labels()[k];
   std::string out;
   XmlWriter svg(out);
-  const std::string width = coordinate(kWidth);
-  const std::string height = coordinate(kHeight);
-  svg.open("svg", {{"xmlns", "http://www.w3.org/2000/svg"},
-                   {"class", "plot"},
-                   {"viewBox", "0 0 " + width + " " + height},
-                   {"width", width},
-                   {"height", height},
-                   {"font-family", std::string(kFont)},
-                   {"role", "img"}});
   const std::string station = description.station.empty() ? "" : ", " + description.station;
-  svg.element("title", label.name + station + ", " + month_title(description));
-  svg.leaf("rect", {{"width", width}, {"height", height}, {"fill", "#ffffff"}});
+  open_plot(svg, "plot", kWidth, kHeight, label.name + station + ", " + month_title(description));
 
   // Title: the characteristic, the station and the month; below it what the plot holds.
   svg.open("text", {{"x", coordinate(kLeft)}, {"y", "26"}, {"font-size", "18"},
@@ -364,9 +271,7 @@ std::string month_plot_svg(int k, const CharacteristicMonth& month, int days,
            month_title(description));
   svg.close();
   const DayValues values = day_values(month, days);
-  const std::string unit =
-      label.unit.empty() ? "no unit (table unit " + label.table_unit + ")"
-                         : label.unit + " (table unit " + label.table_unit + ")";
+  const std::string unit = unit_or_none(label) + " (table unit " + label.table_unit + ")";
   svg.element("text",
               unit + ", " + std::to_string(values.count) +
                   (values.count == 1 ? " value" : " values") + " on " +
@@ -374,11 +279,11 @@ std::string month_plot_svg(int k, const CharacteristicMonth& month, int days,
                   (days == 1 ? " day" : " days"),
               {{"x", coordinate(kLeft)}, {"y", "44"}, {"font-size", "12"}, {"fill", "#555555"}});
 
-  const Extent extent = extent_of(month, days);
-  draw_axis_title(svg, label);
+  const ValueExtent extent = extent_of(month, days);
+  draw_value_title(svg, kArea, label);
   if (extent.empty()) {
-    draw_hour_axis(svg);
-    draw_frame(svg);
+    draw_hour_axis(svg, kArea, kHourLabels, kHourTitle);
+    draw_frame(svg, kArea);
     svg.element("text", "no data",
                 {{"class", "no-data"}, {"x", coordinate((kLeft + kRight) / 2)},
                  {"y", coordinate((kTop + kBottom) / 2 + 8)}, {"font-size", "22"},
@@ -386,16 +291,18 @@ std::string month_plot_svg(int k, const CharacteristicMonth& month, int days,
     svg.finish();
     return out;
   }
-  const Plot plot{label, month, days, plot_scale(extent.smallest, extent.largest)};
+  PlotArea area = kArea;
+  area.scale = plot_scale(extent.smallest, extent.largest);
+  const Plot plot{label, month, days, area};
   draw_legend(svg, plot);
-  draw_value_axis(svg, plot);
-  draw_hour_axis(svg);
+  draw_value_axis(svg, area, label.decimals);
+  draw_hour_axis(svg, kArea, kHourLabels, kHourTitle);
   draw_counts(svg, month);
   draw_band(svg, plot, kLowerDecile, kUpperDecile, kDecileFill, "deciles");
   draw_band(svg, plot, kLowerQuartile, kUpperQuartile, kQuartileFill, "quartiles");
   draw_days(svg, plot);
   draw_median(svg, plot);
-  draw_frame(svg);
+  draw_frame(svg, kArea);
   svg.finish();
   return out;
 }

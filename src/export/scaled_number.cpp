@@ -35,4 +35,6 @@ std::string scaled_text(std::int32_t value, int decimals) {
   return text;
 }
 
+std::string two_digits(int number) { return (number < 10 ? "0" : "") + std::to_string(number); }
+
 }  // namespace saotables

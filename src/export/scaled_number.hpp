@@ -12,4 +12,7 @@ void append_scaled(std::string& text, std::int32_t value, int decimals);
 
 std::string scaled_text(std::int32_t value, int decimals);
 
+// An hour or a day of the month in two digits: "07", "23".
+std::string two_digits(int number);
+
 }  // namespace saotables

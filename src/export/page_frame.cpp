@@ -1,8 +1,18 @@
-#include "export/page_head.hpp"
+#include "export/page_frame.hpp"
 
 #include "export/page_style.hpp"
 
 namespace saotables {
+
+std::string page_title(std::string_view station, std::string_view period) {
+  std::string title = "Ionospheric characteristics";
+  if (!station.empty()) title += " of " + std::string(station);
+  return title + ", " + std::string(period);
+}
+
+std::string system_meta(std::string_view system) {
+  return system.empty() ? "" : "System: " + std::string(system) + " \xC2\xB7 ";
+}
 
 void open_page(XmlWriter& html, std::string& out, std::string_view title,
                std::string_view station, std::string_view period,
@@ -43,5 +53,20 @@ void characteristic_heading(XmlWriter& html, const CharacteristicLabel& label,
   html.close();
   html.close();
 }
+
+
+void end_summary(XmlWriter& html, std::string& out) {
+  html.close();
+  out += '\n';
+  html.open("main");
+  // The writer's open elements end with it; the page's end is page_end().
+}
+
+void end_section(XmlWriter& html, std::string& out) {
+  html.close();
+  out += '\n';
+}
+
+std::string page_end() { return "</main>\n</body>\n</html>\n"; }
 
 }  // namespace saotables

@@ -1,5 +1,6 @@
-// What every export page shares: the head with its title and style sheet, the summary's heading
-// of station and period, and the heading of a characteristic's section.
+// The frame every export page shares (the month's and the archive's): the title, the head with
+// its style sheet, the summary's heading of station and period and its end, where the main part
+// begins, a characteristic's section with its heading, and the page's end.
 #pragma once
 
 #include <string>
@@ -11,6 +12,12 @@
 #include "export/xml_writer.hpp"
 
 namespace saotables {
+
+// "Ionospheric characteristics of <station>, <period>" ("of" left out without a station).
+std::string page_title(std::string_view station, std::string_view period);
+
+// The start of the summary's line under the heading: "System: <system> · ", "" without one.
+std::string system_meta(std::string_view system);
 
 // Writes the document type, <html>, the head (the page fetches nothing: the style sheet,
 // kStyle and more_style, stands in it) and opens <body> and the summary header, which stay
@@ -25,5 +32,16 @@ void open_page(XmlWriter& html, std::string& out, std::string_view title,
 void characteristic_heading(XmlWriter& html, const CharacteristicLabel& label,
                             const std::string& unit_text,
                             const std::vector<std::pair<std::string, std::string>>& steps);
+
+
+// Ends the summary header (open since open_page) and opens <main>, which stays open: the
+// page's sections follow, then page_end().
+void end_summary(XmlWriter& html, std::string& out);
+
+// Ends the section opened by characteristic_heading.
+void end_section(XmlWriter& html, std::string& out);
+
+// The end of a page after its sections.
+std::string page_end();
 
 }  // namespace saotables

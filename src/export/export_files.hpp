@@ -1,0 +1,73 @@
+// The files of an export family (a month's folder, an archive's overview): one list of names,
+// each with the writer of its bytes, that both names the files (for the guard of what a run
+// may not write over) and writes them, so that no file is written that the list does not name.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/replacement_file.hpp"
+#include "export/characteristic_labels.hpp"
+
+namespace saotables {
+
+// Takes the bytes of a file in parts, in order.
+using WritePart = std::function<void(std::string_view)>;
+
+// An SVG plot as a file of its own: the XML declaration, the <svg> element, a line end.
+void write_svg_file(const WritePart& write, std::string_view svg);
+
+// A file of the family whose content is `Content`: its name in the folder and how its bytes
+// are written.
+template <typename Content>
+struct ExportFile {
+  std::string name;
+  std::function<void(const Content&, const WritePart&)> write;
+};
+
+// Every family has the same shape: its data files (`leading`), a plot per characteristic
+// (<name>.svg, the <svg> of plot(content, k)), then its page, index.html.
+template <typename Content>
+std::vector<ExportFile<Content>> family_files(std::vector<ExportFile<Content>> leading,
+                                              std::string (*plot)(const Content&, int),
+                                              void (*page)(const Content&, const WritePart&)) {
+  for (int k = 1; k <= kCharacteristics; ++k) {
+    leading.push_back({characteristic_labels()[k].file_stem + ".svg",
+                       [plot, k](const Content& content, const WritePart& write) {
+                         write_svg_file(write, plot(content, k));
+                       }});
+  }
+  leading.push_back({"index.html", page});
+  return leading;
+}
+
+template <typename Content>
+std::vector<std::string> export_names(const std::vector<ExportFile<Content>>& files) {
+  std::vector<std::string> names;
+  names.reserve(files.size());
+  for (const ExportFile<Content>& file : files) names.push_back(file.name);
+  return names;
+}
+
+// Writes the file `name` of `folder` as a new file beside the one it replaces, its parts given
+// by write_parts, and sets it aside (closed), waiting to be committed. Failures throw the
+// OPEN or WRITE error naming the file.
+ReplacementFile write_export_file(const std::string& folder, std::string_view name,
+                                  const std::function<void(const WritePart&)>& write_parts);
+
+// Writes every file of the list, one at a time (one descriptor open for them), each set aside
+// beside its target; `files` receives them as they are begun, so that what was written before
+// a failure goes with the vector.
+template <typename Content>
+void write_export_files(const std::string& folder, const std::vector<ExportFile<Content>>& list,
+                        const Content& content, std::vector<ReplacementFile>& files) {
+  for (const ExportFile<Content>& file : list) {
+    files.push_back(write_export_file(
+        folder, file.name, [&](const WritePart& write) { file.write(content, write); }));
+  }
+}
+
+
+}  // namespace saotables
