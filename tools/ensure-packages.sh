@@ -23,12 +23,13 @@ if [ "${1:-}" != build ]; then
   command -v chromium >/dev/null 2>&1 || missing+=(chromium)      # the export page's test
   command -v parallel >/dev/null 2>&1 || missing+=(parallel)      # GNU parallel over months
   # The Python package (python/), built by pip into a virtual environment of Debian's Python,
-  # and its tests (pytest; a dask.distributed cluster on this machine).
+  # and its tests (pytest; a dask.distributed cluster on this machine; xarray and netCDF).
   [ -f /usr/lib/cmake/pybind11/pybind11Config.cmake ] || missing+=(pybind11-dev)
   ls /usr/include/python3*/Python.h >/dev/null 2>&1 || missing+=(python3-dev)
   for module in ensurepip:python3-venv setuptools:python3-setuptools wheel:python3-wheel \
                 numpy:python3-numpy pandas:python3-pandas pytest:python3-pytest \
-                dask:python3-dask distributed:python3-distributed; do
+                dask:python3-dask distributed:python3-distributed xarray:python3-xarray \
+                netCDF4:python3-netcdf4; do
     /usr/bin/python3 -c "import ${module%%:*}" >/dev/null 2>&1 || missing+=("${module#*:}")
   done
 fi

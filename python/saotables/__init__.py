@@ -27,15 +27,18 @@ from typing import TYPE_CHECKING, Iterable, Union
 import numpy as np
 import pandas as pd
 
-from . import _native
+from . import _native, _xarray
 from ._errors import DataError
 
 if TYPE_CHECKING:
+    import xarray
+
     PathName = Union[str, bytes, os.PathLike[str], os.PathLike[bytes]]
 else:
     PathName = Union[str, bytes, os.PathLike]
 
-__all__ = ["DataError", "Month", "Notice", "months_frame", "read_archive", "read_month"]
+__all__ = ["DataError", "Month", "Notice", "months_dataset", "months_frame", "read_archive",
+           "read_month"]
 __version__: str = _native.version
 
 _CHARACTERISTICS = [name for name, _, _, _ in _native.characteristics()]
@@ -178,6 +181,21 @@ class Month:
         """
         self._native.export(os.fsencode(folder))
 
+    def to_xarray(self) -> xarray.Dataset:
+        """The month as an xarray Dataset (xarray from Debian's python3-xarray).
+
+        Per characteristic (named as its plot: ``hF2`` for h'F2) a ``day`` x ``hour`` variable
+        of its table values (NaN where the page's cell is blank) and ``<name>_letters``; per
+        hour its statistics, ``<name>_median``, ``_upper_quartile``, ``_lower_quartile``,
+        ``_quartile_range``, ``_upper_decile``, ``_lower_decile`` and ``_count``; and
+        ``soundings_filed`` per day. Coordinates ``day``, ``hour``, ``time`` (day x hour, the
+        full hour in UTC), ``latitude`` and ``longitude``. CF-style attributes: ``units``,
+        ``long_name``, the table unit, the station, system and month. The values are those of
+        the pages: cut to the table unit. ``to_netcdf(path)`` writes it (with Debian's
+        python3-netcdf4).
+        """
+        return _xarray.month_dataset(self)
+
 
 def _soundings(count: int, one: str, many: str) -> str:
     return f"1 {one}" if count == 1 else f"{count} {many}"
@@ -282,3 +300,11 @@ def months_frame(archive: dict[str, Month]) -> pd.DataFrame:
         columns = ["month", "characteristic", "unit", "hour", *_native.statistics_keys()]
         return pd.DataFrame(columns=columns)
     return pd.concat(frames, ignore_index=True)
+
+
+def months_dataset(archive: dict[str, Month]) -> xarray.Dataset:
+    """An archive's months (from ``read_archive``) as one xarray Dataset: the variables of
+    ``Month.to_xarray`` stacked along a ``month`` dimension (``"YYYY-MM"``, oldest first), the
+    days of shorter months padded (NaN, empty letters, no time), the station's ``latitude`` and
+    ``longitude`` and the counts ``left_out_*`` by month."""
+    return _xarray.archive_dataset(archive)
