@@ -21,25 +21,23 @@
 #include <vector>
 
 #include "core/fitted_name.hpp"
+#include "core/month_in_hand.hpp"
 #include "core/month_store.hpp"
-#include "core/replacement_file.hpp"
 #include "core/run_error.hpp"
 #include "core/run_options.hpp"
+#include "core/run_plan.hpp"
 #include "core/year_month.hpp"
 #include "export/characteristic_labels.hpp"
-#include "export/export_folder.hpp"
 #include "export/month_description.hpp"
-#include "export/month_export.hpp"
 #include "input/month_inputs.hpp"
+#include "month/sounding_tally.hpp"
 #include "reading/archive_reading.hpp"
-#include "reading/month_reading.hpp"
-#include "report/console.hpp"
+#include "reading/first_month_reading.hpp"
 #include "report/output_file.hpp"
 #include "report/table_page_writer.hpp"
-#include "run/sounding_notices.hpp"
-#include "sao/data_names.hpp"
 #include "sao/sao_record.hpp"
 #include "stats/month_tables.hpp"
+#include "writing/month_writing.hpp"
 
 namespace py = pybind11;
 
@@ -47,19 +45,15 @@ namespace saotables {
 
 namespace {
 
-constexpr std::size_t kNameLength = 30;  // station and system names, as the pages take them
-
-// One month read from its inputs, with its tables computed once. An archive's months keep
-// their stores packed (most of a store is the blanks of soundings never filed): a month then
-// takes tens of kilobytes instead of a store's 2.2 MB, and its store is unpacked for the pages,
-// the exports and the soundings while they are made.
+// One month read from its inputs: the month in hand as the program writes it, with its tables
+// computed once and what the package shows of it. A struct of its own beside MonthInHand,
+// for an archive's months keep their stores packed (most of a store is the blanks of soundings
+// never filed): a month then takes tens of kilobytes instead of a store's 2.2 MB, and its store
+// is unpacked for the pages, the exports and the soundings while they are made.
 struct ReadMonth {
-  std::unique_ptr<MonthStore> store = std::make_unique<MonthStore>();  // none while packed
-  std::string packed;  // the store's bytes, deflated
+  MonthInHand in_hand;  // its store none while packed
+  std::string packed;   // the store's bytes, deflated
   std::unique_ptr<const MonthTables> tables;
-  RunOptions options;
-  float latitude = 0.0F;
-  float longitude = 0.0F;
   MonthDescription description;
   std::array<std::int64_t, kDays + 1> lost_count{};  // the store's, for the notices
 };
@@ -88,20 +82,15 @@ std::unique_ptr<MonthStore> unpack_store(const std::string& packed) {
 }
 
 void put_away(ReadMonth& month) {
-  month.packed = pack_store(*month.store);
-  month.store.reset();
+  month.packed = pack_store(*month.in_hand.store);
+  month.in_hand.store.reset();
 }
 
 // The month's store, unpacked into `room` where it is put away.
 const MonthStore& store_of(const ReadMonth& month, std::unique_ptr<MonthStore>& room) {
-  if (month.store) return *month.store;
+  if (month.in_hand.store) return *month.in_hand.store;
   room = unpack_store(month.packed);
   return *room;
-}
-
-// A name as the pages take it, as the command line takes it: 30 bytes.
-std::string page_name(const std::optional<std::string>& name) {
-  return fitted_name(name.value_or(""), kNameLength);
 }
 
 // Ctrl-C (or another signal with a Python handler that raises) ends a long reading: every so
@@ -122,58 +111,42 @@ class SignalCheck {
 
 // The month's tables and description, from its store.
 void complete(ReadMonth& month) {
-  month.tables = compute_month_tables(*month.store);
-  month.description =
-      describe_month(*month.store, month.options, month.latitude, month.longitude);
-  for (int day = 1; day <= kDays; ++day) month.lost_count[day] = month.store->lost_count[day];
+  const MonthInHand& in_hand = month.in_hand;
+  month.tables = compute_month_tables(*in_hand.store);
+  month.description = describe_month(*in_hand.store, in_hand.options, in_hand.position.latitude,
+                                     in_hand.position.longitude);
+  for (int day = 1; day <= kDays; ++day) month.lost_count[day] = in_hand.store->lost_count[day];
 }
 
-// The names on the pages: those given, and for the others those the data give, as an options
-// run takes them.
-struct PageNames {
-  std::optional<std::string> station;
-  std::optional<std::string> system;
-
-  RunOptions options(const std::optional<DataNames>& from_data) const {
-    RunOptions options;
-    options.station_name = page_name(station);
-    options.system_name = page_name(system);
-    return with_data_names(options, station.has_value(), system.has_value(), from_data);
-  }
-  bool wanted_from_data() const { return !station || !system; }
-};
-
-// Notices are counted, never shown: the package gives them as warnings.
-Console silent_console() {
-  Console console{-1, "notices"};
-  console.silent = true;
-  return console;
+// The plan of a run over the inputs as the package's call gives it: the names on the pages
+// those given, as the command line takes them, the others those the data give.
+RunPlan plan_of(const std::vector<std::string>& names, const std::optional<std::string>& station,
+                const std::optional<std::string>& system) {
+  RunPlan plan;
+  plan.inputs = names;
+  plan.station_given = station.has_value();
+  plan.system_given = system.has_value();
+  plan.options.station_name = fitted_name(station.value_or(""), kPageNameWidth);
+  plan.options.system_name = fitted_name(system.value_or(""), kPageNameWidth);
+  return plan;
 }
 
 // The month of the first sounding with a usable time stamp, as an options run without a chosen
 // month reads it. The soundings the filing leaves out are counted in the store, the repeated
 // time stamps in `repeated`.
-std::shared_ptr<ReadMonth> read_first_month(const std::vector<std::string>& names,
-                                            const PageNames& page_names,
-                                            long long& repeated) {
+std::shared_ptr<ReadMonth> read_first_month(const RunPlan& plan, long long& repeated) {
   auto month = std::make_shared<ReadMonth>();
   const py::gil_scoped_release unlocked;
-  MonthStore& store = *month->store;
-  initialise(store);
-  Console console = silent_console();
-  SoundingReport report = options_report(console, true, page_names.wanted_from_data());
+  month->in_hand = empty_month_in_hand();
+  SoundingTally tally = make_sounding_tally(Repeats::counted, names_from_data(plan));
   const auto record = std::make_unique<SaoRecord>();
-  MonthInputs inputs = open_month_inputs(names, false);
+  MonthInputs inputs = open_month_inputs(plan.inputs, InputDash::file_name);
   SignalCheck signals;
-  read_month_records(inputs, GuardedOutput{}, *record, [&](const SaoRecord& read) {
-    file_and_report(read, store, report);
-    signals.after_record();
-  });
-  if (!has_sounding(store)) throw no_sounding_report(names);
-  repeated = report.repeated;
-  month->options = page_names.options(report.names);
-  month->latitude = record->constants[3];
-  month->longitude = record->constants[4];
+  read_first_month(inputs, GuardedOutput{}, *record, month->in_hand, tally,
+                   [&](const SoundingFiling&, const MonthStore&) { signals.after_record(); });
+  if (!has_sounding(*month->in_hand.store)) throw no_sounding_error(plan);
+  repeated = tally.repeated;
+  month->in_hand.options = page_options(plan, tally.names);
   complete(*month);
   return month;
 }
@@ -187,43 +160,25 @@ struct ReadMonths {
   std::uint64_t unusable_stamps = 0;
 };
 
-ReadMonths read_months(const std::vector<std::string>& names, const PageNames& page_names,
-                       const std::optional<std::pair<int, int>>& chosen, bool recursive) {
+ReadMonths read_months(const RunPlan& plan) {
   ReadMonths read;
   const py::gil_scoped_release unlocked;
-  ArchivePlan plan;
-  if (chosen) {
-    plan.chosen = {static_cast<std::int16_t>(chosen->first),
-                   static_cast<std::int16_t>(chosen->second)};
-  }
-  plan.all_at_end = true;  // each month once, oldest first, the names of the data known
-  Console console = silent_console();
-  SoundingReport report = options_report(console, true, page_names.wanted_from_data());
-  const auto record = std::make_unique<SaoRecord>();
+  SoundingTally tally = make_sounding_tally(Repeats::not_counted, names_from_data(plan));
   SignalCheck signals;
   ArchiveCallbacks callbacks;
-  callbacks.month = [&](const ArchiveMonth& handed) {
-    if (!has_sounding(handed.store)) return;
+  callbacks.month = [&](MonthInHand handed) {
     auto month = std::make_shared<ReadMonth>();
-    *month->store = handed.store;
-    month->options = page_names.options(report.names);
-    month->latitude = handed.latitude;
-    month->longitude = handed.longitude;
+    month->in_hand = std::move(handed);
     complete(*month);
-    if (!chosen) put_away(*month);  // one of many
+    if (plan.mode == RunMode::each_month) put_away(*month);  // one of many
     read.months.push_back(std::move(month));
   };
-  callbacks.outcome = [&](const ArchiveOutcome&) {
-    note_data_names(report, *record);
-    signals.after_record();
-  };
-  MonthInputs inputs = open_month_inputs(names, false, recursive);
-  const ArchiveCounts counts = read_archive(inputs, GuardedOutput{}, *record, plan, callbacks);
-  if (read.months.empty()) {
-    throw chosen ? no_sounding_report(names, "no sounding of " + year_month_text(plan.chosen) +
-                                                 " with a usable time stamp")
-                 : no_sounding_report(names);
-  }
+  callbacks.outcome = [&](const ArchiveOutcome&) { signals.after_record(); };
+  MonthInputs inputs = open_month_inputs(plan.inputs, InputDash::file_name, plan.recursive);
+  // Each month once, oldest first, the names of the data known.
+  const ArchiveCounts counts =
+      read_archive(inputs, GuardedOutput{}, plan, tally, ArchivePlan{true}, callbacks);
+  if (read.months.empty()) throw no_sounding_error(plan);
   read.other_months = counts.other_months;
   read.unusable_stamps = counts.unusable_stamps;
   return read;
@@ -388,15 +343,16 @@ py::bytes table_pages(const ReadMonth& month) {
   {
     const py::gil_scoped_release unlocked;
     const int fd = ::memfd_create("saotables-pages", MFD_CLOEXEC);
-    if (fd < 0) throw make_error(6420, "OPEN", "pages", "pages");
+    if (fd < 0) throw open_error(kErrorFileSystem, "pages");
     struct Closing {
       int fd;
       ~Closing() { ::close(fd); }
     } closing{fd};
     OutputFile output = make_output_file(fd, "pages", OutputDevice::file, nullptr);
     std::unique_ptr<MonthStore> room;
-    write_table_pages(output, store_of(month, room), *month.tables, month.options, month.latitude,
-                      month.longitude);
+    const MonthInHand& in_hand = month.in_hand;
+    write_table_pages(output, store_of(month, room), *month.tables, in_hand.options,
+                      in_hand.position.latitude, in_hand.position.longitude);
     flush_output_file(output);
     const off_t size = ::lseek(fd, 0, SEEK_CUR);
     pages.resize(static_cast<std::size_t>(size));
@@ -404,7 +360,7 @@ py::bytes table_pages(const ReadMonth& month) {
     while (done < pages.size()) {
       const ssize_t got = ::pread(fd, pages.data() + done, pages.size() - done,
                                   static_cast<off_t>(done));
-      if (got <= 0) throw make_error(6500, "READ", "pages", "pages");
+      if (got <= 0) throw make_error(kErrorNotOpenForReading, "READ", "pages", "pages");
       done += static_cast<std::size_t>(got);
     }
   }
@@ -413,13 +369,14 @@ py::bytes table_pages(const ReadMonth& month) {
 
 void export_files(const ReadMonth& month, const std::string& folder) {
   const py::gil_scoped_release unlocked;
-  std::unique_ptr<MonthStore> room;
-  MonthExport exported = export_month(folder, store_of(month, room), *month.tables,
-                                      month.options, month.latitude, month.longitude);
-  std::vector<ReplacementFile*> files;
-  for (ReplacementFile& file : exported.files) files.push_back(&file);
-  commit_replacements(files);
-  keep_made_folders(exported.folders);
+  if (month.in_hand.store) {
+    write_month_exports(month.in_hand, folder);
+    return;
+  }
+  const MonthInHand& in_hand = month.in_hand;
+  write_month_exports({in_hand.month, unpack_store(month.packed), in_hand.position,
+                       in_hand.options},
+                      folder);
 }
 
 py::dict description_of(const ReadMonth& month) {
@@ -460,10 +417,12 @@ py::list characteristics() {
 // A month travels to another process of the same build (a pickle, as a cluster's workers send
 // their results) as its packed store and the names and position the pages take.
 py::tuple month_state(const ReadMonth& month) {
-  std::string packed = month.store ? pack_store(*month.store) : month.packed;
+  const MonthInHand& in_hand = month.in_hand;
+  std::string packed = in_hand.store ? pack_store(*in_hand.store) : month.packed;
   return py::make_tuple(SAOTABLES_VERSION, sizeof(MonthStore), py::bytes(packed),
-                        py::bytes(month.options.station_name),
-                        py::bytes(month.options.system_name), month.latitude, month.longitude);
+                        py::bytes(in_hand.options.station_name),
+                        py::bytes(in_hand.options.system_name), in_hand.position.latitude,
+                        in_hand.position.longitude);
 }
 
 std::shared_ptr<ReadMonth> month_from_state(const py::tuple& state) {
@@ -472,11 +431,12 @@ std::shared_ptr<ReadMonth> month_from_state(const py::tuple& state) {
     throw std::invalid_argument("a month of another build of saotables");
   }
   auto month = std::make_shared<ReadMonth>();
-  month->store = unpack_store(state[2].cast<std::string>());
-  month->options.station_name = state[3].cast<std::string>();
-  month->options.system_name = state[4].cast<std::string>();
-  month->latitude = state[5].cast<float>();
-  month->longitude = state[6].cast<float>();
+  MonthInHand& in_hand = month->in_hand;
+  in_hand.store = unpack_store(state[2].cast<std::string>());
+  in_hand.month = {in_hand.store->run_year, in_hand.store->run_month};
+  in_hand.options.station_name = state[3].cast<std::string>();
+  in_hand.options.system_name = state[4].cast<std::string>();
+  in_hand.position = {state[5].cast<float>(), state[6].cast<float>()};
   complete(*month);
   put_away(*month);
   return month;
@@ -518,7 +478,8 @@ PYBIND11_MODULE(_native, module) {
       [](const std::vector<std::string>& names, const std::optional<std::string>& station,
          const std::optional<std::string>& system) {
         long long repeated = 0;
-        std::shared_ptr<ReadMonth> month = read_first_month(names, {station, system}, repeated);
+        std::shared_ptr<ReadMonth> month = read_first_month(plan_of(names, station, system),
+                                                            repeated);
         return py::make_tuple(month, repeated);
       },
       py::arg("names"), py::arg("station"), py::arg("system"));
@@ -527,7 +488,14 @@ PYBIND11_MODULE(_native, module) {
       [](const std::vector<std::string>& names, const std::optional<std::string>& station,
          const std::optional<std::string>& system,
          const std::optional<std::pair<int, int>>& month, bool recursive) {
-        ReadMonths read = read_months(names, {station, system}, month, recursive);
+        RunPlan plan = plan_of(names, station, system);
+        plan.mode = month ? RunMode::chosen_month : RunMode::each_month;
+        if (month) {
+          plan.month = {static_cast<std::int16_t>(month->first),
+                        static_cast<std::int16_t>(month->second)};
+        }
+        plan.recursive = recursive;
+        ReadMonths read = read_months(plan);
         return py::make_tuple(read.months, read.other_months, read.unusable_stamps);
       },
       py::arg("names"), py::arg("station"), py::arg("system"), py::arg("month"),

@@ -63,6 +63,10 @@ RunError make_error(int number, std::string_view operation, std::string_view fil
                   std::string(error_text(number))};
 }
 
+RunError open_error(int number, std::string_view name) {
+  return make_error(number, "OPEN", name, name);
+}
+
 RunError make_report(std::string_view where, std::string_view message) {
   return RunError{0, "", std::string(where), std::string(where), std::string(message)};
 }

@@ -61,6 +61,9 @@ std::string_view error_text(int number);
 RunError make_error(int number, std::string_view operation, std::string_view file,
                     std::string_view location);
 
+// The OPEN error of the file `name`, naming it as file and location.
+RunError open_error(int number, std::string_view name);
+
 // A report without an error number (number 0): a run that cannot give what it was asked for,
 // although nothing failed, written "saotables(<where>) : run-time error: <message>".
 RunError make_report(std::string_view where, std::string_view message);

@@ -14,10 +14,6 @@ namespace saotables {
 
 namespace {
 
-[[noreturn]] void fail_open(int error_number, const std::string& path) {
-  throw make_error(open_error_number(error_number), "OPEN", path, path);
-}
-
 bool is_folder(const std::string& path) {
   struct stat status {};
   return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
@@ -47,7 +43,7 @@ void make_one_folder(const std::string& path, const std::string& folder, MadeFol
                         : "file is not a directory: " + path + " above the export folder is a file";
     throw error;
   }
-  fail_open(error_number, folder);
+  throw open_error(error_number, folder);
 }
 
 }  // namespace
@@ -77,7 +73,7 @@ std::string export_path(const std::string& folder, std::string_view name) {
 
 MadeFolders make_export_folder(const std::string& folder) {
   if (folder.empty() || folder.find('\0') != std::string::npos) {
-    throw make_error(kErrorIllegalFileName, "OPEN", folder, folder);
+    throw open_error(kErrorIllegalFileName, folder);
   }
   MadeFolders made;
   // Each folder on the way, from the top down.

@@ -13,24 +13,20 @@ namespace saotables {
 
 namespace {
 
-[[noreturn]] void fail_open(int number, const std::string& name) {
-  throw make_error(number, "OPEN", name, name);
-}
-
 }  // namespace
 
 int open_input_file_at(int folder_fd, const char* relative, const std::string& name,
                        struct stat* status) {
-  if (name.find('\0') != std::string::npos) fail_open(kErrorIllegalFileName, name);
+  if (name.find('\0') != std::string::npos) throw open_error(kErrorIllegalFileName, name);
   const int fd = ::openat(folder_fd, relative, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) fail_open(open_error_number(errno), name);
+  if (fd < 0) throw open_error(open_error_number(errno), name);
   struct stat own {};
   struct stat& found = status != nullptr ? *status : own;
   if (::fstat(fd, &found) != 0) {
     found = {};
   } else if (S_ISDIR(found.st_mode)) {
     ::close(fd);
-    fail_open(kErrorIsDirectory, name);
+    throw open_error(kErrorIsDirectory, name);
   }
   return fd;
 }

@@ -19,10 +19,6 @@ namespace {
 
 constexpr std::string_view kStandardInputName = "stdin";
 
-[[noreturn]] void fail_open(int number, const std::string& name) {
-  throw make_error(number, "OPEN", name, name);
-}
-
 void close_input(MonthInputs& inputs) {
   if (inputs.fd_owned && inputs.fd >= 0) ::close(inputs.fd);
   inputs.fd = -1;
@@ -73,13 +69,13 @@ std::size_t add_folder(MonthInputs& inputs, int fd, const std::string& name, boo
       const int number = open_error_number(errno);
       if (sub >= 0) ::close(sub);
       ::close(fd);
-      fail_open(number, path);
+      throw open_error(number, path);
     }
     const std::pair<dev_t, ino_t> id{status.st_dev, status.st_ino};
     if (std::find(listed.begin(), listed.end(), id) != listed.end()) {
       ::close(sub);
       ::close(fd);
-      fail_open(open_error_number(ELOOP), path);
+      throw open_error(open_error_number(ELOOP), path);
     }
     listed.push_back(id);
     try {
@@ -97,19 +93,19 @@ std::size_t add_folder(MonthInputs& inputs, int fd, const std::string& name, boo
 // `keep_open` (any other is only looked up).
 void add_named_input(MonthInputs& inputs, const std::string& name, bool keep_open,
                      bool recursive) {
-  if (name.find('\0') != std::string::npos) fail_open(kErrorIllegalFileName, name);
+  if (name.find('\0') != std::string::npos) throw open_error(kErrorIllegalFileName, name);
   struct stat status {};
   int fd = -1;
   if (keep_open) {
     fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) fail_open(open_error_number(errno), name);
+    if (fd < 0) throw open_error(open_error_number(errno), name);
     if (::fstat(fd, &status) != 0) {
       const int number = open_error_number(errno);
       ::close(fd);
-      fail_open(number, name);
+      throw open_error(number, name);
     }
   } else if (::stat(name.c_str(), &status) != 0) {
-    fail_open(open_error_number(errno), name);
+    throw open_error(open_error_number(errno), name);
   }
   if (!S_ISDIR(status.st_mode)) {
     add_entry(inputs, MonthInputs::kNamedFile, name);
@@ -121,7 +117,7 @@ void add_named_input(MonthInputs& inputs, const std::string& name, bool keep_ope
     return;
   }
   if (fd < 0) fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) fail_open(open_error_number(errno), name);
+  if (fd < 0) throw open_error(open_error_number(errno), name);
   std::vector<std::pair<dev_t, ino_t>> listed{{status.st_dev, status.st_ino}};
   if (add_folder(inputs, fd, name, recursive, listed) == 0) fail_without_sao_files(name);
 }
@@ -150,10 +146,10 @@ MonthInputs::~MonthInputs() {
 }
 
 MonthInputs open_month_inputs(const std::vector<std::string>& names,
-                              bool dash_is_standard_input, bool recursive) {
+                              InputDash dash, bool recursive) {
   MonthInputs inputs;
   for (const std::string& name : names) {
-    if (dash_is_standard_input && name == "-") {
+    if (dash == InputDash::standard_input && name == "-") {
       add_entry(inputs, MonthInputs::kStandardInput, "");
     } else {
       add_named_input(inputs, name, inputs.entries.empty(), recursive);
@@ -207,7 +203,7 @@ void refuse_guarded_input(int input_fd, const GuardedOutput& output) {
   struct stat status {};
   if (::fstat(input_fd, &status) != 0) return;
   if (const std::string* name = guarded_name(status, output)) {
-    fail_open(kErrorFileAlreadyOpen, *name);
+    throw open_error(kErrorFileAlreadyOpen, *name);
   }
 }
 
@@ -235,7 +231,7 @@ void open_input_at(MonthInputs& inputs, std::size_t index, const GuardedOutput& 
       const std::string& folder = inputs.folders[entry.folder];
       inputs.folder_fd =
           ::open(folder.empty() ? "/" : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (inputs.folder_fd < 0) fail_open(open_error_number(errno), folder);
+      if (inputs.folder_fd < 0) throw open_error(open_error_number(errno), folder);
       inputs.open_folder = entry.folder;
     }
     inputs.fd = open_input_file_at(inputs.folder_fd, entry_name(inputs, index), inputs.path,
@@ -244,7 +240,7 @@ void open_input_at(MonthInputs& inputs, std::size_t index, const GuardedOutput& 
   }
   inputs.fd_size = regular_file_size(status);
   if (const std::string* name = guarded_name(status, output)) {
-    fail_open(kErrorFileAlreadyOpen, *name);
+    throw open_error(kErrorFileAlreadyOpen, *name);
   }
 }
 

@@ -45,15 +45,19 @@ struct MonthInputs {
   ~MonthInputs();
 };
 
+// What the name "-" stands for among the inputs: standard input (the options), or a file of
+// that name (the dialogue).
+enum class InputDash { file_name, standard_input };
+
 // The inputs the names stand for: a file itself, a folder its SAO files, "-" standard input
-// when dash_is_standard_input; no name at all is standard input. The first input is opened
+// with InputDash::standard_input; no name at all is standard input. The first input is opened
 // here, so that its open error comes now, and every other name is looked up (a missing one is
 // F6416) and folders are listed (one without SAO files is F6416 naming it); the files are
 // opened when they are read. With `recursive` a folder stands also for the SAO files of its
 // subfolders, at any depth, in byte order of their paths below it; folders whose names begin
 // with "." are not looked into, a link to a folder is followed, and a folder met again (a
 // loop of links) is F6409 naming the path that leads to it.
-MonthInputs open_month_inputs(const std::vector<std::string>& names, bool dash_is_standard_input,
+MonthInputs open_month_inputs(const std::vector<std::string>& names, InputDash dash,
                               bool recursive = false);
 
 std::size_t input_count(const MonthInputs& inputs);

@@ -35,8 +35,9 @@ ArchiveOutcome file_archive_record(ArchiveFiling& filing, const SaoRecord& recor
   }
   ShelfMonth& month = shelf_month(filing.shelf, counting.month, leaving);
   const SoundingFiling filed = file_sounding_of_month(record, *stamp, counting, *month.store);
-  month.latitude = record.constants[3];
-  month.longitude = record.constants[4];
+  const StationPosition position = record_position(record);
+  month.latitude = position.latitude;
+  month.longitude = position.longitude;
   month.changed = true;
   return {filed, month.store.get()};
 }

@@ -10,31 +10,24 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/month_store.hpp"
-#include "core/year_month.hpp"
+#include "core/month_in_hand.hpp"
+#include "core/run_plan.hpp"
 #include "input/month_inputs.hpp"
 #include "month/archive_filing.hpp"
-#include "sao/sao_record.hpp"
+#include "month/sounding_tally.hpp"
 
 namespace saotables {
 
 struct ArchivePlan {
-  YearMonth chosen;            // month 0: every month with a filed sounding; else that one alone
   bool all_at_end = false;     // hand the months on at the end only, oldest first, each once
   std::size_t open_months = 3; // month stores open at once (about 2.2 MB each)
 };
 
-// A month as it is handed on; valid during the call.
-struct ArchiveMonth {
-  YearMonth month;
-  const MonthStore& store;
-  float latitude;   // the station's, as the month's last record gave them
-  float longitude;
-};
-
 struct ArchiveCallbacks {
-  std::function<void(const ArchiveMonth&)> month;       // writes the month
-  std::function<void(const ArchiveOutcome&)> outcome;   // after each record's filing; may be empty
+  // Writes the month: a store of its own, its position, and the names on its pages (those the
+  // plan gives, the others as the data have given them so far).
+  std::function<void(MonthInHand)> month;
+  std::function<void(const ArchiveOutcome&)> outcome;  // after each record's filing; may be empty
 };
 
 struct ArchiveCounts {
@@ -42,11 +35,13 @@ struct ArchiveCounts {
   std::uint64_t unusable_stamps = 0;  // records without a usable time stamp
 };
 
-// Reads every input and hands the months on. With a chosen month that month is handed on
-// once, at the end, even without a sounding; otherwise every month with at least one filed
-// sounding, as it completes, or, with all_at_end, oldest first at the end. Errors of the
-// reading, of the months' temporary file and of the callbacks end it where they happen.
-ArchiveCounts read_archive(MonthInputs& inputs, const GuardedOutput& output, SaoRecord& record,
-                           const ArchivePlan& plan, const ArchiveCallbacks& callbacks);
+// Reads every input and hands the months on, tallying the names the data give. With
+// RunMode::chosen_month that month is handed on once, at the end, and is the "no sounding"
+// report when it has none; otherwise every month with at least one filed sounding, as it
+// completes, or, with all_at_end, oldest first at the end. Errors of the reading, of the
+// months' temporary file and of the callbacks end it where they happen.
+ArchiveCounts read_archive(MonthInputs& inputs, const GuardedOutput& output, const RunPlan& plan,
+                           SoundingTally& tally, const ArchivePlan& archive,
+                           const ArchiveCallbacks& callbacks);
 
 }  // namespace saotables

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "report/console.hpp"
-#include "run/command_line.hpp"
+#include "core/run_plan.hpp"
 
 namespace saotables {
 
@@ -13,6 +13,6 @@ namespace saotables {
 // a month is written once it is complete, and --export DIR writes each month into
 // DIR/YYYY-MM and the archive's overview into DIR at the end. Ends with a notice of the
 // soundings of other months left out, where there were any.
-void run_months(const CommandLine& line, int output_fd, Console& notices, Console& pages);
+void run_months(const RunPlan& line, int output_fd, Console& notices, Console& pages);
 
 }  // namespace saotables

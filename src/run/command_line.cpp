@@ -12,7 +12,7 @@
 
 #include "core/fitted_name.hpp"
 #include "input/input_folder.hpp"
-#include "run/output_template.hpp"
+#include "writing/name_template.hpp"
 
 namespace saotables {
 
@@ -22,7 +22,6 @@ namespace {
 #define SAOTABLES_VERSION "unknown"
 #endif
 
-constexpr std::size_t kNameLength = 30;  // station and system names, as the dialogue takes them
 constexpr std::size_t kHelpColumn = 24;  // where the descriptions of --help start
 constexpr std::size_t kHelpWidth = 80;   // and where they end
 
@@ -99,7 +98,7 @@ std::string shown_on_one_line(std::string_view problem) {
 
 // Takes the value of an option into its field of `line`; returns what is wrong with it after
 // the option's name ("" when nothing is).
-using TakeValue = std::string (*)(const std::string& value, CommandLine& line);
+using TakeValue = std::string (*)(const std::string& value, RunPlan& line);
 
 std::string take_file_name(const std::string& value, std::string& field) {
   if (value.empty()) return std::string(kEmptyName);
@@ -109,7 +108,7 @@ std::string take_file_name(const std::string& value, std::string& field) {
 
 std::string take_page_name(const std::string& value, std::string& field) {
   if (value.find_first_of("\r\n") != std::string::npos) return std::string(kNameWithLineEnd);
-  field = fitted_name(value, kNameLength);
+  field = fitted_name(value, kPageNameWidth);
   return "";
 }
 
@@ -145,59 +144,62 @@ bool read_year_month(std::string_view text, YearMonth& month) {
 
 const std::array<ValueOption, 7> kValueOptions{{
     {"-o,--output", "FILE", "the tables (default: standard output; CON, NUL: devices)",
-     [](const std::string& value, CommandLine& line) {
+     [](const std::string& value, RunPlan& line) {
        return take_file_name(value, line.output_name);
      }},
     {"--station", "NAME", "station name on every page (first 30 characters; else the records' name)",
-     [](const std::string& value, CommandLine& line) {
+     [](const std::string& value, RunPlan& line) {
        line.station_given = true;
        return take_page_name(value, line.options.station_name);
      }},
     {"--system", "NAME", "ionosonde system name (first 30 characters; else the records' name)",
-     [](const std::string& value, CommandLine& line) {
+     [](const std::string& value, RunPlan& line) {
        line.system_given = true;
        return take_page_name(value, line.options.system_name);
      }},
     {"--scaling", "KIND", "manual | automatic (or 1 | 2)",
-     [](const std::string& value, CommandLine& line) {
+     [](const std::string& value, RunPlan& line) {
        return take_kind(value, kScalingKinds, line.options.scaling_type);
      }},
     {"--editing", "KIND", "edited | not-edited | mixed (or 1 | 2 | 3)",
-     [](const std::string& value, CommandLine& line) {
+     [](const std::string& value, RunPlan& line) {
        return take_kind(value, kEditingKinds, line.options.editing_type);
      }},
     {"--export", "DIR",
      "also the month as CSV, JSON, SVG plots and index.html in DIR (made if missing)",
-     [](const std::string& value, CommandLine& line) {
+     [](const std::string& value, RunPlan& line) {
        return take_file_name(value, line.export_folder);
      }},
     {"--month", "YYYY-MM", "that month's tables, whatever month the first sounding is of",
-     [](const std::string& value, CommandLine& line) -> std::string {
-       if (read_year_month(value, line.month)) return "";
+     [](const std::string& value, RunPlan& line) -> std::string {
+       if (read_year_month(value, line.month)) {
+         line.mode = RunMode::chosen_month;
+         return "";
+       }
        return "given '" + value + "', which is no month YYYY-MM";
      }},
 }};
 
-// The options that take no value, in the order of --help.
+// The options that take no value, in the order of --help; each sets its field.
 struct FlagOption {
   std::string_view names;
   std::string_view description;
-  bool CommandLine::*field;
+  void (*take)(RunPlan& line);
 };
 
 const std::array<FlagOption, 5> kFlagOptions{{
     {"--each-month",
      "every month of the inputs, oldest first; -o then names each month's tables with {year} "
      "and {month}, --export DIR each month's folder DIR/YYYY-MM and the archive's overview",
-     &CommandLine::each_month},
+     [](RunPlan& line) { line.mode = RunMode::each_month; }},
     {"-r,--recursive", "a folder stands also for the SAO files of its subfolders, at any depth",
-     &CommandLine::recursive},
+     [](RunPlan& line) { line.recursive = true; }},
     {"-q,--quiet", "no notices (mixed months, crowded days, repeats), no progress",
-     &CommandLine::quiet},
+     [](RunPlan& line) { line.quiet = true; }},
     {"--all-notices", "every notice, not the first ten of each kind and a count",
-     &CommandLine::all_notices},
+     [](RunPlan& line) { line.all_notices = true; }},
     {"--progress", "the progress line on standard error even when it is no terminal",
-     &CommandLine::progress},
+     [](RunPlan& line) { line.progress = true; }},
 }};
 
 constexpr std::string_view kInputDescription = "SAO files and folders, in turn; '-' or none: stdin";
@@ -255,7 +257,7 @@ std::vector<std::string> arguments_for_parser(std::span<const std::string> argum
 }
 
 // What is wrong with the values the parser found, "" when nothing is; takes them into `line`.
-std::string take_values(const Options& options, CommandLine& line) {
+std::string take_values(const Options& options, RunPlan& line) {
   for (std::size_t i = 0; i < kValueOptions.size(); ++i) {
     const CLI::Option& option = *options.values[i];
     if (option.count() == 0) continue;
@@ -271,27 +273,29 @@ std::string take_values(const Options& options, CommandLine& line) {
     const std::string name = "--" + flag.get_lnames().front();
     if (flag.count() > 1) return name + " given twice";
     if (flag.count() == 1 && flag.results().front() != "true") return name + " takes no value";
-    line.*kFlagOptions[i].field = flag.count() == 1;
+    if (flag.count() == 1) kFlagOptions[i].take(line);
   }
   return "";
 }
 
 // What is wrong with the months and the output's template together, "" when nothing is; fills
 // the template of a chosen month.
-std::string take_months(CommandLine& line) {
-  if (line.each_month && line.month.month != 0) return "--each-month given with --month";
+std::string take_months(RunPlan& line) {
+  if (line.mode == RunMode::each_month && line.month.month != 0) {
+    return "--each-month given with --month";
+  }
   const TemplateFields fields = template_fields(line.output_name);
-  if (line.each_month) {
-    if (!fields.month && line.output_name != "-" && !line.output_name.empty()) {
+  if (line.mode == RunMode::each_month) {
+    if (!fields.month && !is_standard_stream(line.output_name)) {
       return "--output needs {month} with --each-month, as in tables-{year}-{month}.txt";
     }
-    line.output_folders = true;
+    line.output_folders = OutputFolders::made;
   } else if (fields.year || fields.month) {
     if (line.month.month == 0) return "--output with {year} or {month} needs --each-month or --month";
     line.output_name = fill_output_template(line.output_name, line.month);
-    line.output_folders = true;
+    line.output_folders = OutputFolders::made;
   }
-  if ((line.each_month || line.month.month != 0) && is_sao_file_name(line.output_name)) {
+  if (over_chosen_months(line) && is_sao_file_name(line.output_name)) {
     return "--output given the name of an input file (.sao, .sao.gz, .xml, .xml.gz), which "
            "would be read as one";
   }
@@ -360,16 +364,16 @@ ParsedCommandLine parse_command_line(std::span<const std::string> arguments) {
   }
   const std::vector<std::string> unknown = options->app->remaining();
   if (!unknown.empty()) return usage_error("unknown option " + unknown.front());
-  std::string problem = take_values(*options, parsed.line);
-  if (problem.empty()) problem = take_months(parsed.line);
+  std::string problem = take_values(*options, parsed.plan);
+  if (problem.empty()) problem = take_months(parsed.plan);
   if (!problem.empty()) return usage_error(problem);
-  parsed.line.inputs = options->inputs;
+  parsed.plan.inputs = options->inputs;
   if (end_of_options != arguments.end()) {
-    parsed.line.inputs.insert(parsed.line.inputs.end(), std::next(end_of_options),
+    parsed.plan.inputs.insert(parsed.plan.inputs.end(), std::next(end_of_options),
                               arguments.end());
   }
-  if (std::find(parsed.line.inputs.begin(), parsed.line.inputs.end(), "") !=
-      parsed.line.inputs.end()) {
+  if (std::find(parsed.plan.inputs.begin(), parsed.plan.inputs.end(), "") !=
+      parsed.plan.inputs.end()) {
     return usage_error("INPUT " + std::string(kEmptyName));
   }
   return parsed;

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/station_position.hpp"
+
 namespace saotables {
 
 constexpr int kIndexEntries = 80;
@@ -66,5 +68,10 @@ struct SaoRecord {
   // empty for every other record (SAO text names them in group 2).
   std::array<char, kStatedNameLength + 1> stated_station{}, stated_system{};
 };
+
+// The station's position as the record gives it (group 1).
+inline StationPosition record_position(const SaoRecord& record) {
+  return {record.constants[3], record.constants[4]};
+}
 
 }  // namespace saotables

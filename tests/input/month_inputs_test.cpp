@@ -20,6 +20,9 @@
 namespace saotables {
 namespace {
 
+constexpr InputDash kStdin = InputDash::standard_input;
+constexpr InputDash kFileName = InputDash::file_name;
+
 using testing::run_error_of;
 using testing::WorkDir;
 
@@ -61,7 +64,7 @@ struct Folder : ::testing::Test {
   std::vector<std::string> listed(const std::string& folder) const {
     std::vector<std::string> files;
     const std::optional<RunError> error =
-        run_error_of([&] { files = paths(open_month_inputs({folder}, true)); });
+        run_error_of([&] { files = paths(open_month_inputs({folder}, kStdin)); });
     if (error) ADD_FAILURE() << format_report(*error);
     return files;
   }
@@ -93,7 +96,7 @@ TEST_F(Folder, RegularFilesOnlyAndNotItsSubfolders) {
 
 TEST_F(Folder, WithoutSaoFileIsAnErrorNamingTheFolder) {
   const std::string folder = month();
-  const auto list = [&] { return run_error_of([&] { open_month_inputs({folder}, true); }); };
+  const auto list = [&] { return run_error_of([&] { open_month_inputs({folder}, kStdin); }); };
   expect_open_error(list(), 6416, folder, kNoSaoFile);  // empty
   dir.write("month/readme.txt", "");
   std::filesystem::create_directory(dir.path / "month" / "sub.sao");
@@ -107,7 +110,7 @@ TEST_F(Folder, OpenMonthInputsExpandsFoldersAndOpensTheFirstInput) {
   dir.write("single.sao", "single");
   const std::string single = (dir.path / "single.sao").string();
   {
-    MonthInputs inputs = open_month_inputs({month(), single, "-", month()}, true);
+    MonthInputs inputs = open_month_inputs({month(), single, "-", month()}, kStdin);
     const std::string m = month() + "/";
     EXPECT_EQ(paths(inputs), (std::vector<std::string>{m + "a.sao", m + "b.sao", single, "stdin",
                                                         m + "a.sao", m + "b.sao"}));
@@ -117,12 +120,12 @@ TEST_F(Folder, OpenMonthInputsExpandsFoldersAndOpensTheFirstInput) {
     EXPECT_EQ(byte, 'a');  // the folder's first file is open
     EXPECT_EQ(inputs.fd_size, 1);
   }
-  MonthInputs file_first = open_month_inputs({single, month()}, true);
+  MonthInputs file_first = open_month_inputs({single, month()}, kStdin);
   EXPECT_EQ(input_count(file_first), 3U);
   EXPECT_EQ(file_first.fd_size, 6);
   for (const std::vector<std::string>& names :
        {std::vector<std::string>{}, std::vector<std::string>{"-", single}}) {
-    MonthInputs standard = open_month_inputs(names, true);
+    MonthInputs standard = open_month_inputs(names, kStdin);
     EXPECT_EQ(input_path(standard, 0), "stdin");
     EXPECT_EQ(standard.fd, 0);
     EXPECT_FALSE(standard.fd_owned);
@@ -134,14 +137,14 @@ TEST_F(Folder, NamesThatCannotBeUsedAreErrorsBeforeAnythingIsRead) {
   std::filesystem::create_directory(dir.path / "empty");
   const std::string missing = (dir.path / "missing.sao").string();
   const std::string empty = (dir.path / "empty").string();
-  expect_open_error(run_error_of([&] { open_month_inputs({missing}, true); }), 6416, missing,
+  expect_open_error(run_error_of([&] { open_month_inputs({missing}, kStdin); }), 6416, missing,
                     "file not found");
-  expect_open_error(run_error_of([&] { open_month_inputs({month(), missing}, true); }), 6416,
+  expect_open_error(run_error_of([&] { open_month_inputs({month(), missing}, kStdin); }), 6416,
                     missing, "file not found");
-  expect_open_error(run_error_of([&] { open_month_inputs({month(), empty}, true); }), 6416,
+  expect_open_error(run_error_of([&] { open_month_inputs({month(), empty}, kStdin); }), 6416,
                     empty, kNoSaoFile);
   // In the dialogue "-" is a file name like any other.
-  expect_open_error(run_error_of([&] { open_month_inputs({"-"}, false); }), 6416, "-",
+  expect_open_error(run_error_of([&] { open_month_inputs({"-"}, kFileName); }), 6416, "-",
                     "file not found");
 }
 

@@ -1,6 +1,6 @@
 // The order of the folders, held: every include in a folder of src/, and in the tests of that
 // folder, names a header of the same folder or of one below it in the order the build gives
-// (core, input, sao, month, stats, reading, report, export, run).
+// (core, input, sao, month, stats, reading, report, export, writing, run).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -62,7 +62,7 @@ std::vector<std::string> includes_pointing_up(const std::filesystem::path& root,
 
 TEST(IncludeOrder, EveryIncludePointsDown) {
   const std::vector<std::string> order = layer_order();
-  ASSERT_EQ(order.size(), 9U) << SAOTABLES_LAYER_ORDER;
+  ASSERT_EQ(order.size(), 10U) << SAOTABLES_LAYER_ORDER;
   const std::vector<std::string> up = includes_pointing_up(testing::kSourceDir, order);
   EXPECT_TRUE(up.empty()) << ::testing::PrintToString(up);
 }

@@ -53,7 +53,7 @@ struct ManyFiles : ::testing::Test {
   void read(const std::vector<std::string>& names, const std::string& output_name = "",
             ReadAheadLimits pool = {}, const std::function<void()>& meanwhile = {}) {
     error = testing::run_error_of([&] {
-      MonthInputs inputs = open_month_inputs(names, true);
+      MonthInputs inputs = open_month_inputs(names, InputDash::standard_input);
       GuardedOutput guard;
       if (!output_name.empty()) guard_file(guard, output_name);
       if (meanwhile) meanwhile();

@@ -43,7 +43,7 @@ ReadingOutcome read_folder(const std::string& folder, const ReadAheadLimits* poo
   if (changes.fresh) changes.fresh();
   initialise(*out.store);
   out.error = testing::run_error_of([&] {
-    MonthInputs inputs = open_month_inputs({folder}, true);
+    MonthInputs inputs = open_month_inputs({folder}, InputDash::standard_input);
     if (changes.listed) changes.listed();
     const auto file = [&](const SaoRecord& record) { out.file(record); };
     if (pool != nullptr) {

@@ -42,7 +42,7 @@ TEST(CommandLine, EveryOptionSetsItsField) {
       parse({"-o", "tables.txt", "--station", "Tromso", "--system=DPS-4D", "--scaling", "automatic",
              "--editing", "mixed", "-q", "a.sao", "-", "b.sao"});
   ASSERT_EQ(parsed.action, CommandAction::tables) << parsed.problem;
-  const CommandLine& line = parsed.line;
+  const RunPlan& line = parsed.plan;
   EXPECT_EQ(line.output_name, "tables.txt");
   EXPECT_EQ(line.options.station_name, padded("Tromso"));
   EXPECT_EQ(line.options.system_name, padded("DPS-4D"));
@@ -55,33 +55,33 @@ TEST(CommandLine, EveryOptionSetsItsField) {
 TEST(CommandLine, DefaultsAreStandardStreamsBlankNamesAndNotices) {
   const ParsedCommandLine parsed = parse({"--"});
   ASSERT_EQ(parsed.action, CommandAction::tables) << parsed.problem;
-  EXPECT_EQ(parsed.line.output_name, "");
-  EXPECT_EQ(parsed.line.options.station_name, std::string(30, ' '));
-  EXPECT_EQ(parsed.line.options.system_name, std::string(30, ' '));
-  EXPECT_FALSE(parsed.line.quiet);
-  EXPECT_TRUE(parsed.line.inputs.empty());
+  EXPECT_EQ(parsed.plan.output_name, "");
+  EXPECT_EQ(parsed.plan.options.station_name, std::string(30, ' '));
+  EXPECT_EQ(parsed.plan.options.system_name, std::string(30, ' '));
+  EXPECT_FALSE(parsed.plan.quiet);
+  EXPECT_TRUE(parsed.plan.inputs.empty());
 }
 
 TEST(CommandLine, NamesKeepTheirFirstThirtyCharactersAsTheDialogueDoes) {
   const std::string long_name = "A station name of more than thirty characters";
   const ParsedCommandLine parsed = parse({"--station", long_name, "--system", ""});
   ASSERT_EQ(parsed.action, CommandAction::tables) << parsed.problem;
-  EXPECT_EQ(parsed.line.options.station_name, long_name.substr(0, 30));
-  EXPECT_EQ(parsed.line.options.system_name, std::string(30, ' '));
+  EXPECT_EQ(parsed.plan.options.station_name, long_name.substr(0, 30));
+  EXPECT_EQ(parsed.plan.options.system_name, std::string(30, ' '));
 
   // A name cut at 30 bytes keeps no part of a character: "ø" takes bytes 30 and 31 here.
   const ParsedCommandLine utf8 = parse({"--station", std::string(29, 'a') + "\xc3\xb8x"});
   ASSERT_EQ(utf8.action, CommandAction::tables) << utf8.problem;
-  EXPECT_EQ(utf8.line.options.station_name, std::string(29, 'a') + " ");
+  EXPECT_EQ(utf8.plan.options.station_name, std::string(29, 'a') + " ");
 }
 
 TEST(CommandLine, AnEmptyValueAfterAnEqualsSignIsTheValue) {
   const ParsedCommandLine parsed = parse({"--station=", "in.sao", "--system=", "-q"});
   ASSERT_EQ(parsed.action, CommandAction::tables) << parsed.problem;
-  EXPECT_EQ(parsed.line.options.station_name, std::string(30, ' '));
-  EXPECT_EQ(parsed.line.options.system_name, std::string(30, ' '));
-  EXPECT_EQ(parsed.line.inputs, Arguments{"in.sao"});
-  EXPECT_TRUE(parsed.line.quiet);
+  EXPECT_EQ(parsed.plan.options.station_name, std::string(30, ' '));
+  EXPECT_EQ(parsed.plan.options.system_name, std::string(30, ' '));
+  EXPECT_EQ(parsed.plan.inputs, Arguments{"in.sao"});
+  EXPECT_TRUE(parsed.plan.quiet);
 }
 
 TEST(CommandLine, KindsAreWordsInAnyCaseOrTheirNumbers) {
@@ -98,16 +98,16 @@ TEST(CommandLine, KindsAreWordsInAnyCaseOrTheirNumbers) {
   for (const Case& c : cases) {
     const ParsedCommandLine parsed = parse({"--scaling", c.scaling, "--editing", c.editing});
     ASSERT_EQ(parsed.action, CommandAction::tables) << c.scaling << " " << parsed.problem;
-    EXPECT_EQ(parsed.line.options.scaling_type, c.scaling_type) << c.scaling;
-    EXPECT_EQ(parsed.line.options.editing_type, c.editing_type) << c.editing;
+    EXPECT_EQ(parsed.plan.options.scaling_type, c.scaling_type) << c.scaling;
+    EXPECT_EQ(parsed.plan.options.editing_type, c.editing_type) << c.editing;
   }
 }
 
 TEST(CommandLine, EverythingAfterTheEndOfOptionsIsAnInput) {
   const ParsedCommandLine parsed = parse({"-q", "--", "-o", "--station", "-"});
   ASSERT_EQ(parsed.action, CommandAction::tables) << parsed.problem;
-  EXPECT_EQ(parsed.line.inputs, (Arguments{"-o", "--station", "-"}));
-  EXPECT_EQ(parsed.line.output_name, "");
+  EXPECT_EQ(parsed.plan.inputs, (Arguments{"-o", "--station", "-"}));
+  EXPECT_EQ(parsed.plan.output_name, "");
 }
 
 TEST(CommandLine, MonthsAndTheOutputTemplate) {
@@ -135,16 +135,16 @@ TEST(CommandLine, MonthsAndTheOutputTemplate) {
     const ParsedCommandLine parsed = parse(c.arguments);
     ASSERT_EQ(parsed.action, CommandAction::tables)
         << ::testing::PrintToString(c.arguments) << parsed.problem;
-    EXPECT_EQ(parsed.line.output_name, c.output_name);
-    EXPECT_EQ(parsed.line.month, c.month);
-    EXPECT_EQ(parsed.line.each_month, c.each_month);
-    EXPECT_EQ(parsed.line.output_folders, c.output_folders);
+    EXPECT_EQ(parsed.plan.output_name, c.output_name);
+    EXPECT_EQ(parsed.plan.month, c.month);
+    EXPECT_EQ(parsed.plan.mode == RunMode::each_month, c.each_month);
+    EXPECT_EQ(parsed.plan.output_folders == OutputFolders::made, c.output_folders);
   }
   const ParsedCommandLine flags = parse({"-r", "--progress", "archive"});
   ASSERT_EQ(flags.action, CommandAction::tables) << flags.problem;
-  EXPECT_TRUE(flags.line.recursive);
-  EXPECT_TRUE(flags.line.progress);
-  EXPECT_FALSE(parse({"archive", "-q"}).line.recursive);
+  EXPECT_TRUE(flags.plan.recursive);
+  EXPECT_TRUE(flags.plan.progress);
+  EXPECT_FALSE(parse({"archive", "-q"}).plan.recursive);
 }
 
 TEST(CommandLine, HelpAndVersionWinOverEverythingElse) {

@@ -12,23 +12,13 @@
 #include <optional>
 #include <thread>
 
-#include "core/month_store.hpp"
-#include "core/run_options.hpp"
-#include "core/year_month.hpp"
+#include "core/month_in_hand.hpp"
 
 namespace saotables {
 
-struct MonthToWrite {
-  YearMonth month;
-  std::unique_ptr<MonthStore> store;
-  float latitude = 0;
-  float longitude = 0;
-  RunOptions options;  // the names on its pages
-};
-
 class MonthWriter {
  public:
-  using Write = std::function<void(const MonthToWrite&)>;
+  using Write = std::function<void(const MonthInHand&)>;
   // Starts the thread (every signal blocked in it); where none can be started, each month is
   // written in hand_over.
   explicit MonthWriter(Write write);
@@ -38,7 +28,7 @@ class MonthWriter {
   MonthWriter& operator=(const MonthWriter&) = delete;
 
   // Waits until the month before is written; throws its failure, else hands this one over.
-  void hand_over(MonthToWrite month);
+  void hand_over(MonthInHand month);
   // Waits until every month handed over is written; throws the failure of one.
   void finish();
 
@@ -49,7 +39,7 @@ class MonthWriter {
   Write write_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::optional<MonthToWrite> pending_;
+  std::optional<MonthInHand> pending_;
   bool busy_ = false;
   bool stopping_ = false;
   std::exception_ptr failure_;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/year_month.hpp"
+#include "export/export_folder.hpp"
 
 namespace saotables {
 
@@ -19,5 +20,8 @@ TemplateFields template_fields(std::string_view name);
 
 // The name with every {year} and {month} filled in for `month`.
 std::string fill_output_template(std::string_view name, YearMonth month);
+
+// Makes the folders of a file name where they are missing (removed again unless kept).
+MadeFolders make_folders_of(const std::string& name);
 
 }  // namespace saotables

@@ -1,4 +1,4 @@
-#include "run/month_writer.hpp"
+#include "writing/month_writer.hpp"
 
 #include <new>
 #include <system_error>
@@ -31,7 +31,7 @@ void MonthWriter::run() {
   for (;;) {
     changed_.wait(lock, [this] { return pending_.has_value() || stopping_; });
     if (!pending_) return;
-    const MonthToWrite month = std::move(*pending_);
+    const MonthInHand month = std::move(*pending_);
     pending_.reset();
     busy_ = true;
     lock.unlock();
@@ -53,7 +53,7 @@ void MonthWriter::wait_until_free(std::unique_lock<std::mutex>& lock) {
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
-void MonthWriter::hand_over(MonthToWrite month) {
+void MonthWriter::hand_over(MonthInHand month) {
   if (!thread_.joinable()) {
     write_(month);
     return;

@@ -1,14 +1,9 @@
-// Opening the output file under the name the operator gave, and what the inputs must not be.
+// Opening the tables' output file under the name the user gave.
 #pragma once
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <string>
-#include <vector>
 
 #include "core/system_errors.hpp"
-#include "input/month_inputs.hpp"
 #include "report/console.hpp"
 #include "report/output_file.hpp"
 
@@ -26,19 +21,12 @@ namespace saotables {
 // F6413, so the data cannot be overwritten.
 OutputFile open_output_file(const std::string& name, Console& console, int input_fd);
 
-// Whether the output name stands for standard output: none, or "-".
-bool is_standard_stream(const std::string& name);
-
 // Standard output (fd) as the output file, named "stdout": it gets the records as a disk file
 // gets them; what it already holds (a file opened for appending) is kept.
 OutputFile standard_output_file(int fd, Console& pages);
 
-// The output file as the inputs must not be it.
-GuardedOutput guard_of(const OutputFile& output);
-
-// F6413 naming the output when the output name is the export folder itself or one of the
-// files the export writes into it (`export_names`), whether these exist yet or not.
-void refuse_output_in_export_folder(const std::string& output_name, const std::string& folder,
-                                    const std::vector<std::string>& export_names);
+// At the end of a run, however it ends: closes the file the run opened to write directly (a
+// replacement closes its own; standard streams stay open).
+void close_output_file(OutputFile& output) noexcept;
 
 }  // namespace saotables

@@ -1,7 +1,7 @@
 // Months written beside the reading: each written once, in the order handed over, from a store
 // of its own; a failed month's error comes back to the reading, and no month is written after
 // it.
-#include "run/month_writer.hpp"
+#include "writing/month_writer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,10 @@
 namespace saotables {
 namespace {
 
-MonthToWrite month_to_write(std::int16_t month, std::int16_t soundings) {
-  MonthToWrite to_write{{2020, month}, std::make_unique<MonthStore>(), 1.0F, 2.0F, {}};
-  initialise(*to_write.store);
+MonthInHand month_to_write(std::int16_t month, std::int16_t soundings) {
+  MonthInHand to_write = empty_month_in_hand();
+  to_write.month = {2020, month};
+  to_write.position = {1.0F, 2.0F};
   to_write.store->sounding_count[1] = soundings;
   return to_write;
 }
@@ -24,7 +25,7 @@ MonthToWrite month_to_write(std::int16_t month, std::int16_t soundings) {
 TEST(MonthWriter, WritesEveryMonthInTurnFromItsOwnStore) {
   std::vector<std::string> written;  // only the writer touches it until finish()
   {
-    MonthWriter writer([&written](const MonthToWrite& month) {
+    MonthWriter writer([&written](const MonthInHand& month) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
       written.push_back(year_month_text(month.month) + " " +
                         std::to_string(month.store->sounding_count[1]));
@@ -40,7 +41,7 @@ TEST(MonthWriter, WritesEveryMonthInTurnFromItsOwnStore) {
 
 TEST(MonthWriter, AFailureComesBackToTheReading) {
   int writes = 0;
-  MonthWriter writer([&writes](const MonthToWrite& month) {
+  MonthWriter writer([&writes](const MonthInHand& month) {
     ++writes;
     if (month.month.month == 2) throw std::runtime_error("disk full");
   });

@@ -1,0 +1,29 @@
+// A month in hand: its soundings in a store of its own, the station's position and the names
+// its pages and exports take. What the reading hands to the writing, one month at a time.
+#pragma once
+
+#include <memory>
+
+#include "core/month_store.hpp"
+#include "core/run_options.hpp"
+#include "core/station_position.hpp"
+#include "core/year_month.hpp"
+
+namespace saotables {
+
+struct MonthInHand {
+  YearMonth month;
+  std::unique_ptr<MonthStore> store;
+  StationPosition position;  // as the month's last record gave it
+  RunOptions options;  // the names on its pages, the scaling and the editing
+};
+
+// A month in hand with a store of its own, initialised (no sounding yet).
+inline MonthInHand empty_month_in_hand() {
+  MonthInHand month;
+  month.store = std::make_unique<MonthStore>();
+  initialise(*month.store);
+  return month;
+}
+
+}  // namespace saotables

@@ -1,0 +1,101 @@
+#include "month/sounding_tally.hpp"
+
+#include "core/fitted_name.hpp"
+#include "core/year_month.hpp"
+#include "month/sounding_stamp.hpp"
+
+namespace saotables {
+
+namespace {
+
+// The seconds of a day as the repeated time stamps are told apart (a second may be 60).
+constexpr std::size_t kStampsPerDay = 24 * 60 * 61;
+constexpr std::size_t kWordsPerDay = (kStampsPerDay + 63) / 64;
+
+// Marks the time of a sounding of `day` as read; returns whether it was read before.
+bool seen_before(SoundingTally& tally, int day, int hour, int minute, int second) {
+  const std::size_t stamp =
+      (static_cast<std::size_t>(hour) * 60 + static_cast<std::size_t>(minute)) * 61 +
+      static_cast<std::size_t>(second);
+  std::unique_ptr<std::uint64_t[]>& bits = tally.stamps_seen[static_cast<std::size_t>(day)];
+  if (!bits) bits = std::make_unique<std::uint64_t[]>(kWordsPerDay);  // zeroed
+  std::uint64_t& word = bits[stamp / 64];
+  const std::uint64_t mask = std::uint64_t{1} << (stamp % 64);
+  const bool seen = (word & mask) != 0;
+  word |= mask;
+  return seen;
+}
+
+void count_repeat(SoundingTally& tally, const SaoRecord& record, const MonthStore& store,
+                  const SoundingFiling& filing) {
+  if (filing.outcome == FilingOutcome::filed) {
+    const std::int32_t time = store.sounding_time[filing.day][store.sounding_count[filing.day]];
+    if (seen_before(tally, filing.day, time / 10000, time / 100 % 100, time % 100)) {
+      ++tally.repeated;
+    }
+  } else if (filing.outcome == FilingOutcome::crowded_day) {
+    if (const std::optional<SoundingStamp> stamp = sounding_stamp(record);
+        stamp && seen_before(tally, filing.day, stamp->hour, stamp->minute, stamp->second)) {
+      ++tally.repeated;
+    }
+  }
+}
+
+// The inputs as a report names them: standard input, a few files, or their number.
+std::string inputs_named(const std::vector<std::string>& inputs) {
+  constexpr std::size_t kInputsNamed = 3;
+  if (inputs.empty()) return "stdin";
+  if (inputs.size() > kInputsNamed) return std::to_string(inputs.size()) + " inputs";
+  std::string named;
+  for (const std::string& input : inputs) {
+    if (!named.empty()) named += ", ";
+    named += input == "-" ? "stdin" : input;
+  }
+  return named;
+}
+
+}  // namespace
+
+SoundingTally make_sounding_tally(Repeats repeats, bool names_wanted) {
+  SoundingTally tally;
+  tally.repeats = repeats;
+  tally.names_wanted = names_wanted;
+  if (repeats == Repeats::counted) tally.stamps_seen.resize(kDays + 1);
+  return tally;
+}
+
+void note_data_names(SoundingTally& tally, const SaoRecord& record) {
+  if (tally.names_wanted && !tally.names) tally.names = record_names(record);
+}
+
+SoundingFiling file_and_tally(const SaoRecord& record, MonthStore& store, SoundingTally& tally) {
+  note_data_names(tally, record);
+  const SoundingFiling filing = file_sounding(record, store);
+  if (tally.repeats == Repeats::counted) count_repeat(tally, record, store, filing);
+  return filing;
+}
+
+bool has_sounding(const MonthStore& store) {
+  for (int day = 1; day <= kDays; ++day) {
+    if (store.sounding_count[day] > 0) return true;
+  }
+  return false;
+}
+
+RunOptions page_options(const RunPlan& plan, const std::optional<DataNames>& names) {
+  RunOptions options = plan.options;
+  if (!names) return options;
+  if (!plan.station_given) options.station_name = fitted_name(names->station, kPageNameWidth);
+  if (!plan.system_given) options.system_name = fitted_name(names->system, kPageNameWidth);
+  return options;
+}
+
+RunError no_sounding_error(const RunPlan& plan) {
+  const std::string what = plan.mode == RunMode::chosen_month
+                               ? "no sounding of " + year_month_text(plan.month) +
+                                     " with a usable time stamp"
+                               : "no sounding with a usable time stamp";
+  return make_report(inputs_named(plan.inputs), what + " in the input");
+}
+
+}  // namespace saotables

@@ -1,0 +1,55 @@
+// What a run counts of its soundings beyond their filing: the soundings that repeat a time
+// stamp of their day already read, the names the data give, and whether a month holds a
+// sounding at all. Prints nothing: the driver words the notices and reports.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/month_store.hpp"
+#include "core/run_error.hpp"
+#include "core/run_options.hpp"
+#include "core/run_plan.hpp"
+#include "month/sounding_filing.hpp"
+#include "sao/data_names.hpp"
+#include "sao/sao_record.hpp"
+
+namespace saotables {
+
+// Whether repeated time stamps are counted: not in a dialogue run, nor where the soundings go
+// to many months.
+enum class Repeats { not_counted, counted };
+
+struct SoundingTally {
+  Repeats repeats = Repeats::not_counted;
+  bool names_wanted = false;  // the names the first record that gives them gives are kept
+  long long repeated = 0;     // soundings that repeat a time stamp of their day already read
+  // Repeats::counted: for each day of the month, once it has a sounding, a bit per second
+  std::vector<std::unique_ptr<std::uint64_t[]>> stamps_seen{};
+  std::optional<DataNames> names{};
+};
+
+SoundingTally make_sounding_tally(Repeats repeats, bool names_wanted);
+
+// Keeps the names the record gives, where the tally wants them and has none yet.
+void note_data_names(SoundingTally& tally, const SaoRecord& record);
+
+// Files the record's sounding (month/sounding_filing.hpp), keeps the names it gives and
+// counts a repeated time stamp.
+SoundingFiling file_and_tally(const SaoRecord& record, MonthStore& store, SoundingTally& tally);
+
+// Whether the store holds a filed sounding.
+bool has_sounding(const MonthStore& store);
+
+// The options with the names the data give, for each of station and system the plan did not
+// give, cut to the pages' width.
+RunOptions page_options(const RunPlan& plan, const std::optional<DataNames>& names);
+
+// The report of a run that files no sounding (none of the chosen month, with
+// RunMode::chosen_month): it is missing in the input, which is named when its files are few.
+RunError no_sounding_error(const RunPlan& plan);
+
+}  // namespace saotables

@@ -1,0 +1,112 @@
+#include "writing/archive_outputs.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "export/archive_export.hpp"
+#include "export/month_export.hpp"
+#include "writing/month_writing.hpp"
+#include "writing/name_template.hpp"
+#include "writing/output_opening.hpp"
+
+namespace saotables {
+
+ArchiveOutputs::ArchiveOutputs(const RunPlan& plan, MonthInputs& inputs, int output_fd,
+                               Console& pages)
+    : plan_(plan), pages_(pages), files_guard_(inputs) {
+  if (is_standard_stream(plan.output_name)) {
+    output_ = standard_output_file(output_fd, pages);
+    refuse_guarded_input(inputs.fd, guard_of(*output_));
+  } else if (plan.mode != RunMode::each_month) {
+    if (plan.output_folders == OutputFolders::made) {
+      output_folders_.emplace(make_folders_of(plan.output_name));
+    }
+    output_ = open_output_file(plan.output_name, pages, inputs.fd);
+  }
+  if (output_) {
+    guard_ = guard_of(*output_);
+  } else {
+    // Months written into files of their own are written beside the reading.
+    writer_.emplace([this](const MonthInHand& month) { write_now(month); });
+  }
+}
+
+ArchiveOutputs::~ArchiveOutputs() { writer_.reset(); }
+
+std::string ArchiveOutputs::export_folder_of(YearMonth month) const {
+  // A chosen month's export goes into the folder itself.
+  if (plan_.mode != RunMode::each_month || plan_.export_folder.empty()) {
+    return plan_.export_folder;
+  }
+  return month_export_folder(plan_.export_folder, month);
+}
+
+void ArchiveOutputs::check(YearMonth month) {
+  if (!output_) {
+    const std::string name = fill_output_template(plan_.output_name, month);
+    files_guard_.refuse_second_month(name, month);
+    files_guard_.refuse_input(name);
+  }
+  if (!plan_.export_folder.empty()) {
+    const std::string folder = export_folder_of(month);
+    for (const std::string& file : export_file_names()) {
+      files_guard_.refuse_input(export_path(folder, file));
+    }
+  }
+}
+
+void ArchiveOutputs::write_now(const MonthInHand& month) {
+  const std::string export_folder = export_folder_of(month.month);
+  MonthOverview overview;
+  if (output_) {
+    overview = write_month(month, *output_, export_folder,
+                           plan_.mode == RunMode::each_month ? MoreMonths::follow
+                                                             : MoreMonths::none);
+  } else {
+    const std::string name = fill_output_template(plan_.output_name, month.month);
+    MadeFolders folders = make_folders_of(name);
+    OutputFile file = open_output_file(name, pages_, -1);
+    try {
+      overview = write_month(month, file, export_folder);
+    } catch (...) {
+      abandon_output_file(file);
+      throw;
+    }
+    keep_made_folders(folders);
+  }
+  // A month written again (its soundings came again later) replaces its first overview.
+  std::erase_if(overviews_, [&](const MonthOverview& m) { return m.month == month.month; });
+  overviews_.push_back(overview);
+  ++months_written_;
+}
+
+void ArchiveOutputs::write(MonthInHand month) {
+  if (writer_) {
+    writer_->hand_over(std::move(month));
+  } else {
+    write_now(month);
+  }
+}
+
+void ArchiveOutputs::finish() {
+  if (writer_) writer_->finish();
+  if (months_written_ > 0 && plan_.mode == RunMode::each_month && output_) {
+    commit_output_file(*output_);
+  }
+}
+
+void ArchiveOutputs::write_overview(const RunOptions& names) {
+  if (output_folders_) keep_made_folders(*output_folders_);
+  if (plan_.mode == RunMode::each_month && !plan_.export_folder.empty()) {
+    std::sort(overviews_.begin(), overviews_.end(),
+              [](const MonthOverview& a, const MonthOverview& b) { return a.month < b.month; });
+    export_archive(plan_.export_folder, overviews_, names);
+  }
+}
+
+void ArchiveOutputs::abandon() {
+  writer_.reset();  // the month being written is finished first
+  if (output_) abandon_output_file(*output_);
+}
+
+}  // namespace saotables

@@ -1,0 +1,72 @@
+// The outputs of a run over chosen months (RunMode::chosen_month, RunMode::each_month): the
+// pages go to the file the output name (or its template) names, or one month after another,
+// oldest first, to standard output. With RunMode::each_month a month is written once it is
+// complete, into files of its own beside the reading, and an export folder takes each month
+// into DIR/YYYY-MM and the archive's overview into DIR at the end.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/month_in_hand.hpp"
+#include "core/run_plan.hpp"
+#include "export/archive_overview.hpp"
+#include "export/export_folder.hpp"
+#include "input/month_inputs.hpp"
+#include "report/console.hpp"
+#include "report/output_file.hpp"
+#include "writing/month_writer.hpp"
+#include "writing/output_guard.hpp"
+
+namespace saotables {
+
+class ArchiveOutputs {
+ public:
+  // Opens the run's one output where it has one (standard output, or a chosen month's file,
+  // before the reading as every run's output is); with a template each month's file is made as
+  // the month comes. `inputs` has its first input open.
+  ArchiveOutputs(const RunPlan& plan, MonthInputs& inputs, int output_fd, Console& pages);
+  ArchiveOutputs(const ArchiveOutputs&) = delete;
+  ArchiveOutputs& operator=(const ArchiveOutputs&) = delete;
+  ~ArchiveOutputs();
+
+  // The files written, as the inputs must not be them.
+  const GuardedOutput& guard() const { return guard_; }
+  // Whether the months are all handed on at the end, oldest first (standard output).
+  bool all_at_end() const { return plan_.mode == RunMode::each_month && output_.has_value(); }
+
+  // F6413 when the month's files are an input, or another month's file.
+  void check(YearMonth month);
+  // Writes the month: beside the reading into files of its own, else now.
+  void write(MonthInHand month);
+  std::uint32_t months_written() const { return months_written_; }
+
+  // After the reading: waits for the months being written, then commits the run's one output
+  // where a month was written into it.
+  void finish();
+  // Then keeps the folders made for the one output, and writes the archive's overview, with
+  // these names, where it has one.
+  void write_overview(const RunOptions& names);
+  // After a failure: the month being written is finished first, the one output abandoned.
+  void abandon();
+
+ private:
+  void write_now(const MonthInHand& month);
+  std::string export_folder_of(YearMonth month) const;
+
+  const RunPlan& plan_;
+  Console& pages_;
+  std::optional<OutputFile> output_;
+  std::optional<MadeFolders> output_folders_;
+  GuardedOutput guard_;
+  MonthFilesGuard files_guard_;
+  std::vector<MonthOverview> overviews_;
+  std::atomic<std::uint32_t> months_written_{0};
+  std::optional<MonthWriter> writer_;  // last: stopped before the rest goes
+};
+
+}  // namespace saotables

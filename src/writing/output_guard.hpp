@@ -1,0 +1,66 @@
+// The one guard of what a run may not write: an input (also through links), the files of its
+// own export, or two months in one file. Each check throws F6413 naming the output before
+// anything of it is written.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/run_error.hpp"
+#include "core/run_plan.hpp"
+#include "core/year_month.hpp"
+#include "input/month_inputs.hpp"
+#include "report/output_file.hpp"
+#include "writing/file_identity.hpp"
+
+namespace saotables {
+
+// The output file as the inputs must not be it.
+GuardedOutput guard_of(const OutputFile& output);
+
+// The files a run writes, guarded against the inputs from now on: the tables' file, and the
+// files of the export folder where they exist. F6413 when the open input is one of them.
+GuardedOutput guard_written_files(const OutputFile& output, MonthInputs& inputs,
+                                  const std::string& export_folder = "");
+
+// F6413 naming the output when the output name is the export folder itself or one of the
+// files the export writes into it (`export_names`), whether these exist yet or not.
+void refuse_output_in_export_folder(const std::string& output_name, const std::string& folder,
+                                    const std::vector<std::string>& export_names);
+
+// A run's tables name (a chosen month's, or every month's of a template) that its export would
+// write over (its folder, one of its files, with RunMode::each_month a file of the archive's
+// overview) is refused before anything is read. The template is tried on one month: where it
+// puts that month's tables it puts every month's, beside that month's export.
+void refuse_output_in_export(const RunPlan& plan);
+
+// An error of opening the tables' output (named `output_name`) or of the export, of an
+// options run, told in a sentence of its own: a folder, or one of the inputs.
+void explain_refused_output(RunError& error, const std::string& output_name,
+                            const std::string& export_folder);
+
+// The months of a run and the files they go to, as the inputs must not be any of them and
+// no two months may share one. The files named as inputs are known from the start; every
+// input is looked up only once a month's file is a link (symbolic, or a file of several
+// names): a folder's files have SAO or SAO-XML names, which no month's output may have, so
+// only a link can lead a month's file to one.
+class MonthFilesGuard {
+ public:
+  explicit MonthFilesGuard(const MonthInputs& inputs);
+
+  // F6413 when `name` is one of the inputs: they are never written.
+  void refuse_input(const std::string& name);
+  // F6413 when `name` was given to another month before, or leads to a file another month
+  // was written to (through '..' or linked folders; the folders are made by then).
+  void refuse_second_month(const std::string& name, YearMonth month);
+
+ private:
+  const MonthInputs& inputs_;
+  std::vector<FileIdentity> named_;
+  std::optional<std::vector<FileIdentity>> every_;
+  std::map<std::string, YearMonth> names_;  // each month's file, by its name
+};
+
+}  // namespace saotables
