@@ -18,14 +18,22 @@ constexpr float kReplacement = 99.99F;          // converts to 9999 (x100) or 99
 constexpr float kStandardDistance = 3000.0F;
 constexpr float kMufThreshold = 9990.0F;
 
-constexpr Characteristic frequency(std::string_view name, Substitution rule = Substitution::none) {
-  return {name, "   0.1 MHz", 0, kFrequencyBias, 10.0F, rule};
+// The SAO-XML ID and Name of a characteristic.
+struct UrsiNames {
+  std::string_view id;
+  std::string_view name;
+};
+
+constexpr Characteristic frequency(std::string_view name, UrsiNames ursi,
+                                   Substitution rule = Substitution::none) {
+  return {name, "   0.1 MHz", 0, kFrequencyBias, 10.0F, rule, ursi.id, ursi.name};
 }
-constexpr Characteristic fine(std::string_view name, std::string_view unit, Substitution rule) {
-  return {name, unit, 0, kFineFrequencyBias, 100.0F, rule};
+constexpr Characteristic fine(std::string_view name, std::string_view unit, UrsiNames ursi,
+                              Substitution rule) {
+  return {name, unit, 0, kFineFrequencyBias, 100.0F, rule, ursi.id, ursi.name};
 }
-constexpr Characteristic height(std::string_view name) {
-  return {name, "    1.0 km", 0, kHeightBias, 1.0F, Substitution::none};
+constexpr Characteristic height(std::string_view name, UrsiNames ursi) {
+  return {name, "    1.0 km", 0, kHeightBias, 1.0F, Substitution::none, ursi.id, ursi.name};
 }
 
 // The element of the scaled characteristics is the catalogue index for all fourteen.
@@ -46,21 +54,41 @@ std::int16_t scaled(const Characteristic& entry, float x) {
 
 constexpr std::array<Characteristic, 15> kCatalogue = numbered({{
     {},
-    frequency("      foF2"),
-    fine("      foF1", "  0.01 MHz", Substitution::above_50),
-    fine("   M3000F2", "      0.01", Substitution::m_factor),
-    frequency(" MUF3000F2", Substitution::muf),
-    frequency("      fmin"),
-    frequency("      foEs"),
-    frequency("      fmnF"),
-    frequency("      fmnE"),
-    fine("       foE", "  0.01 MHz", Substitution::above_50),
-    frequency("       fxI"),
-    height("       h'F"),
-    height("      h'F2"),
-    height("       h'E"),
-    height("      h'Es"),
+    frequency("      foF2", {"00", "foF2"}),
+    fine("      foF1", "  0.01 MHz", {"10", "foF1"}, Substitution::above_50),
+    fine("   M3000F2", "      0.01", {"03", "M(D)"}, Substitution::m_factor),
+    frequency(" MUF3000F2", {"07", "MUF(D)"}, Substitution::muf),
+    frequency("      fmin", {"42", "fmin"}),
+    frequency("      foEs", {"30", "foEs"}),
+    frequency("      fmnF", {"80", "fminF"}),
+    frequency("      fmnE", {"81", "fminE"}),
+    fine("       foE", "  0.01 MHz", {"20", "foE"}, Substitution::above_50),
+    frequency("       fxI", {"51", "fxI"}),
+    height("       h'F", {"16", "h`F"}),
+    height("      h'F2", {"04", "h`F2"}),
+    height("       h'E", {"24", "h`E"}),
+    height("      h'Es", {"34", "h`Es"}),
 }});
+
+int characteristic_of_ursi_id(std::string_view id) {
+  for (int k = 1; k < static_cast<int>(kCatalogue.size()); ++k) {
+    if (kCatalogue[k].ursi_id == id) return k;
+  }
+  return 0;
+}
+
+int characteristic_of_ursi_name(std::string_view name) {
+  for (int k = 1; k < static_cast<int>(kCatalogue.size()); ++k) {
+    const std::string_view known = kCatalogue[k].ursi_name;
+    if (known.size() != name.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < known.size() && same; ++i) {
+      same = known[i] == name[i] || (known[i] == '`' && name[i] == '\'');
+    }
+    if (same) return k;
+  }
+  return 0;
+}
 
 std::int16_t convert_value(int k, float x, float d) {
   const Characteristic& entry = kCatalogue[k];

@@ -54,8 +54,10 @@ std::optional<SoundingStamp> sao4_stamp(const SaoRecord& record) {
 }  // namespace
 
 std::optional<SoundingStamp> sounding_stamp(const SaoRecord& record) {
-  std::optional<SoundingStamp> stamp =
-      record.layout == SaoLayout::sao4 ? sao4_stamp(record) : old_layout_stamp(record);
+  std::optional<SoundingStamp> stamp = record.stated_stamp;
+  if (!stamp) {
+    stamp = record.layout == SaoLayout::sao4 ? sao4_stamp(record) : old_layout_stamp(record);
+  }
   if (!stamp) return std::nullopt;
   const int days_in_year = stamp->year % 4 == 0 ? 366 : 365;
   if (stamp->day_of_year < 1 || stamp->day_of_year > days_in_year || stamp->hour > 23 ||

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "core/station_position.hpp"
 
@@ -24,6 +25,15 @@ constexpr int kStatedNameLength = 120;  // the most of a stated name that is kep
 enum class SaoLayout : unsigned char {
   old_layout,  // SAO 3 and earlier
   sao4,        // SAO-4.0 to 4.3 (index entry 80 from 2 to 5, group 3 a text preface)
+};
+
+// The time of a sounding.
+struct SoundingStamp {
+  std::int16_t year = 0;  // four digits
+  std::int16_t day_of_year = 0;
+  std::int32_t hour = 0;
+  std::int16_t minute = 0;
+  std::int16_t second = 0;
 };
 
 template <std::size_t N>
@@ -67,6 +77,10 @@ struct SaoRecord {
   // The station and the sounder as an SAO-XML record states them, from index 0, NUL-ended;
   // empty for every other record (SAO text names them in group 2).
   std::array<char, kStatedNameLength + 1> stated_station{}, stated_system{};
+  // The time an SAO-XML record states, when it states one in a form that is read (its hour,
+  // minute and second not yet checked); empty for every other record (SAO text gives its time
+  // in group 3).
+  std::optional<SoundingStamp> stated_stamp;
 };
 
 // The station's position as the record gives it (group 1).

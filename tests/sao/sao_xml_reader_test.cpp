@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/calendar.hpp"
 #include "core/run_error.hpp"
 #include "sao/field_values.hpp"
 #include "support/project_paths.hpp"
@@ -24,7 +26,7 @@ using testing::run_error_of;
 
 // What the month takes from a record.
 struct Taken {
-  std::string stamp;  // the preface's stamp characters, "" when there is no usable stamp
+  std::string stamp;  // the stated time as SAO-4 preface characters, "" when none
   std::vector<float> values;  // characteristics 1..14
   std::string letters;        // their letters
   float latitude = 0, longitude = 0, distance = 0;
@@ -36,7 +38,15 @@ struct Taken {
 Taken taken_from(const SaoRecord& record) {
   Taken taken;
   EXPECT_EQ(record.layout, SaoLayout::sao4);
-  if (record.index[3] == 19) taken.stamp.assign(&record.preface[1], 19);
+  // The stated time in the characters of an SAO-4 preface: "AA", YYYY DDD MM DD HH MM SS.
+  EXPECT_EQ(record.index[3], 0);
+  if (const std::optional<SoundingStamp>& t = record.stated_stamp) {
+    const CalendarDate date = day_of_year_to_date(t->year, t->day_of_year);
+    char text[64];
+    std::snprintf(text, sizeof text, "AA%04d%03d%02d%02d%02d%02d%02d", t->year, t->day_of_year,
+                  date.month, date.day, t->hour, t->minute, t->second);
+    taken.stamp = text;
+  }
   EXPECT_GE(record.index[4], 24);
   EXPECT_EQ(record.index[55], 14);
   for (int k = 1; k <= 14; ++k) {
