@@ -21,6 +21,14 @@ namespace {
 constexpr float kFill = 9999.0F;  // SAO-4's "not given"
 constexpr std::string_view kTooLarge =
     "it needs more than 4 MiB at once (a tag, a nesting or names too large)";
+// The widest start tag read. Real ones are under 1 KiB; the parser's work on a tag grows with the
+// square of its attributes, so a wide one is refused before it is read, at its line.
+constexpr long kLongestTag = long{64} << 10;
+constexpr int kMostAttributes = 256;
+constexpr std::string_view kLongTag =
+    "a start tag is longer than 64 KiB (real ones are under 1 KiB)";
+constexpr std::string_view kWideTag =
+    "a start tag has more than 256 attributes (real ones have a few)";
 
 }  // namespace
 
@@ -85,14 +93,14 @@ void each_attribute(int count, const xmlChar** attributes, Take take) {
   }
 }
 
-// A number attribute of the element being started; an error when it is no number.
+// A number attribute of the element being started; an error when it is no number or too large.
 std::optional<float> number_attribute(State& s, const XmlAttribute& attribute) {
-  const std::optional<float> value = xml_number(attribute.value);
-  if (!value) {
-    s.fail(kErrorXmlNoNumber, std::string(attribute.name) + "=" + quoted(attribute.value),
-           tag_location(s.name, *s.parser->input, attribute.name));
-  }
-  return value;
+  float value = 0.0F;
+  const int error = xml_number(attribute.value, value);
+  if (error == 0) return value;
+  s.fail(error, std::string(attribute.name) + "=" + quoted(attribute.value),
+         tag_location(s.name, *s.parser->input, attribute.name));
+  return std::nullopt;
 }
 
 void begin_record(State& s, int count, const xmlChar** attributes) {
@@ -131,6 +139,10 @@ void start_element(void* data, const xmlChar* local_name, const xmlChar* /*prefi
                    int count, int /*defaulted*/, const xmlChar** attributes) {
   State& s = *static_cast<State*>(data);
   if (s.error || s.sink_failure) return;
+  if (count > kMostAttributes) {
+    s.fail(kErrorXmlNotRead, kWideTag, tag_location(s.name, *s.parser->input));
+    return;
+  }
   const std::string_view name = text_of(local_name);
   ++s.depth;
   if (s.depth == 1) {
@@ -210,21 +222,37 @@ void throw_failure(State& s) {
   if (s.parse_error) throw *s.parse_error;
 }
 
+// A start tag whose end the parser still waits for, once it is longer than kLongestTag: an error
+// at once, before the parser reads it.
+void refuse_long_tag(State& s) {
+  const xmlParserInputPtr input = s.parser->input;
+  if (s.parser->instate != XML_PARSER_START_TAG || input->end - input->cur <= kLongestTag) return;
+  s.fail(kErrorXmlNotRead, kLongTag, field_location(s.name, input->line, std::max(input->col, 1)));
+}
+
+// The most bytes to hand the parser at once. The parser copies them into a buffer of its own: in
+// small pieces, that buffer stays small. Inside a start tag, no more than would take it one byte
+// beyond kLongestTag.
+std::size_t most_at_once(const State& s) {
+  constexpr std::size_t kPiece = std::size_t{16} << 10;
+  const xmlParserInputPtr input = s.parser->input;
+  if (s.parser->instate != XML_PARSER_START_TAG || input == nullptr) return kPiece;
+  return std::min(kPiece, static_cast<std::size_t>(kLongestTag + 1 - (input->end - input->cur)));
+}
+
 // Hands the bytes to the parser, which hands over the records they complete. At the end (`last`), a
 // document that only stops early, before its root has ended, is no error: the parser's complaints
 // about the end are what it makes of the cut.
 void parse(State& s, std::span<const char> bytes, bool last) {
-  // The parser copies what it is given into a buffer of its own: in small pieces, that buffer stays
-  // small.
-  constexpr std::size_t kMostAtOnce = std::size_t{16} << 10;
   do {
-    const std::size_t now = std::min(bytes.size(), kMostAtOnce);
+    const std::size_t now = std::min(bytes.size(), most_at_once(s));
     const bool end = last && now == bytes.size();
     int failed;
     {
       const ParserLimited limited(s.library, s.parser_held);
       failed = s.library.parse_chunk(s.parser, bytes.data(), static_cast<int>(now), end ? 1 : 0);
     }
+    if (failed == 0 && !s.error) refuse_long_tag(s);
     if (s.sink_failure || s.error) throw_failure(s);
     if (failed != 0 || s.parse_error) {
       if (end && !s.root_closed && s.parse_error &&

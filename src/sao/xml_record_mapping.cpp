@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/characteristic_catalogue.hpp"
+#include "core/run_error.hpp"
 #include "sao/field_values.hpp"
 #include "sao/xml_text.hpp"
 #include "sao/xml_time_stamp.hpp"
@@ -47,13 +48,12 @@ class StatedNameWriter {
 
 }  // namespace
 
-std::optional<float> xml_number(std::string_view text) {
+int xml_number(std::string_view text, float& value) {
   text = xml_trimmed(text);
-  if (text.empty()) return std::nullopt;
-  if (std::any_of(text.begin(), text.end(), is_xml_blank)) return std::nullopt;
-  float value = 0.0F;
-  if (real_field_value(text.data(), text.data() + text.size(), 0, value) != 0) return std::nullopt;
-  return value;
+  if (text.empty() || std::any_of(text.begin(), text.end(), is_xml_blank)) return kErrorXmlNoNumber;
+  const int error = real_field_value(text.data(), text.data() + text.size(), 0, value);
+  if (error == kErrorRealOverflow) return error;
+  return error == 0 ? 0 : kErrorXmlNoNumber;
 }
 
 void RecordTag::take(const XmlAttribute& a) {
@@ -61,8 +61,13 @@ void RecordTag::take(const XmlAttribute& a) {
     stamp = xml_time_stamp(a.value);
   } else if (a.name == "GeoLatitude" || a.name == "GeoLongitude") {
     std::optional<float>& place = a.name == "GeoLatitude" ? latitude : longitude;
-    place = xml_number(a.value);
-    if (!place && !no_number) no_number = a;
+    float value = 0.0F;
+    if (xml_number(a.value, value) == 0) {
+      place = value;
+    } else {
+      place.reset();
+      if (!no_number) no_number = a;
+    }
   } else if (a.name == "StationName") {
     station_name = xml_trimmed(a.value);
   } else if (a.name == "URSICode") {

@@ -16,15 +16,16 @@ struct XmlAttribute {
   std::string_view value;
 };
 
-// The value of a number attribute, read as a text REAL field without implied decimals; nothing when
-// it is no number (empty, blanks inside, or what the field reader refuses).
-std::optional<float> xml_number(std::string_view text);
+// The value of a number attribute, read as a text REAL field without implied decimals: 0 and the
+// value, kErrorXmlNoNumber when it is none (empty, blanks inside, or what the field reader
+// refuses), or kErrorRealOverflow when it is beyond single precision.
+int xml_number(std::string_view text, float& value);
 
 // What a <SAORecord> start tag gives; the attribute values point into the parser's buffer.
 struct RecordTag {
   std::optional<SoundingStamp> stamp;                   // StartTimeUTC, when of a form that is read
   std::optional<float> latitude, longitude;             // GeoLatitude, GeoLongitude
-  std::optional<XmlAttribute> no_number;                // the first of them that is no number
+  std::optional<XmlAttribute> no_number;                // the first of them that is none
   std::string_view station_name, station_code, system;  // trimmed
   void take(const XmlAttribute& attribute);
 };

@@ -267,6 +267,13 @@ struct BadCase {
   std::string message;
 };
 
+// ` a0="" a1="" ...`, `count` attributes.
+std::string many_attributes(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += " a" + std::to_string(i) + "=\"\"";
+  return text;
+}
+
 TEST(SaoXmlReader, BadInputIsReportedWithItsLineAndColumn) {
   const std::string head = "<SAORecordList>\n<SAORecord>\n<CharacteristicList>\n";
   const std::vector<BadCase> cases{
@@ -287,8 +294,15 @@ TEST(SaoXmlReader, BadInputIsReportedWithItsLineAndColumn) {
        "XML attribute value is no number: Val=\"\""},
       {"Val with a blank inside", head + "<URSI ID=\"04\" Val=\"2 50\"/>", 6532,
        " line 4 column 20", "XML attribute value is no number: Val=\"2 50\""},
-      {"Val too large", head + "<URSI ID=\"04\" Val=\"1e39\"/>", 6532, " line 4 column 20",
-       "XML attribute value is no number: Val=\"1e39\""},
+      {"Val too large", head + "<URSI ID=\"04\" Val=\"1e39\"/>", 6104, " line 4 column 20",
+       "REAL math overflow: Val=\"1e39\""},
+      {"latitude too large", "<SAORecord GeoLatitude=\" -1e40\"/>", 6104, " line 1 column 25",
+       "REAL math overflow: GeoLatitude=\" -1e40\""},
+      {"tag too long", "<SAORecordList>\n\n  <Other " + std::string(64 << 10, ' ') + "a=\"1\"/>",
+       6533, " line 3 column 3",
+       "XML document not read: a start tag is longer than 64 KiB (real ones are under 1 KiB)"},
+      {"tag too wide", head + " <URSI" + many_attributes(257) + "/>", 6533, " line 4 column 2",
+       "XML document not read: a start tag has more than 256 attributes (real ones have a few)"},
       {"latitude no number", "<SAORecord GeoLatitude=\"42.6N\"/>", 6532, " line 1 column 25",
        "XML attribute value is no number: GeoLatitude=\"42.6N\""},
       {"long value cut in the report",
