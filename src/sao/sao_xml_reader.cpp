@@ -1,6 +1,7 @@
 #include "sao/sao_xml_reader.hpp"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <new>
 #include <optional>
@@ -319,6 +320,13 @@ void start_document(State& s) {
 
 constexpr std::size_t kEncodingBytes = 4;
 
+// Whether the first bytes tell UTF-32, which the parser cannot read but big-endian without a
+// byte order mark: the mark of either order, or a "<" in little-endian.
+bool is_unread_utf32(std::string_view first) {
+  using namespace std::string_view_literals;
+  return first == "\0\0\xFE\xFF"sv || first == "\xFF\xFE\0\0"sv || first == "<\0\0\0"sv;
+}
+
 }  // namespace
 
 SaoXmlReader::SaoXmlReader(std::string_view name, SaoRecord& record, RecordSink sink)
@@ -335,6 +343,11 @@ void SaoXmlReader::read(std::span<const char> bytes) {
     s.first_bytes.append(bytes.data(), taken);
     bytes = bytes.subspan(taken);
     if (s.first_bytes.size() < kEncodingBytes) return;
+    if (is_unread_utf32(s.first_bytes)) {
+      RunError error = make_error(kErrorXmlNotRead, "READ", s.name, field_location(s.name, 1, 1));
+      error.message += ": it is written in UTF-32 (UTF-8 and UTF-16 are read)";
+      throw error;
+    }
     parse(s, s.first_bytes, false);
   }
   if (!bytes.empty()) parse(s, bytes, false);
@@ -360,12 +373,21 @@ void SaoXmlReader::restart(std::string_view name) {
 }
 
 std::optional<bool> starts_as_xml(std::span<const char> start) {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  using namespace std::string_view_literals;
+  constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+  // The byte order marks of UTF-16 and UTF-32, and the first "<" in their big-endian forms
+  // without one (in little-endian, "<" is the first byte): SAO text starts with none of them.
+  constexpr std::array kWideStarts{"\xFF\xFE"sv, "\xFE\xFF"sv, "\0\0\xFE\xFF"sv, "\0<"sv,
+                                   "\0\0\0<"sv};
   std::string_view text(start.data(), start.size());
-  if (text.starts_with(kByteOrderMark)) {
-    text.remove_prefix(kByteOrderMark.size());
-  } else if (kByteOrderMark.starts_with(text)) {
-    return std::nullopt;  // the mark, or a part of it, so far
+  for (const std::string_view wide : kWideStarts) {
+    if (text.starts_with(wide)) return true;
+  }
+  if (text.starts_with(kUtf8Mark)) {
+    text.remove_prefix(kUtf8Mark.size());
+  } else if (kUtf8Mark.starts_with(text) ||
+             (!text.empty() && text.front() == '\0' && text.size() < 4)) {
+    return std::nullopt;  // a mark, or a part of one, so far
   }
   while (!text.empty() && is_xml_blank(text.front())) text.remove_prefix(1);
   if (text.empty()) return std::nullopt;

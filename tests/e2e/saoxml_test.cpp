@@ -120,6 +120,43 @@ TEST_F(SaoXml, ACutOffDocumentGivesTheRecordsBeforeTheCut) {
   EXPECT_TRUE(tables({"cut.xml"}) == expected);
 }
 
+// The document's characters (all ASCII) in UTF-16 or UTF-32 of either order, with or without a
+// byte order mark.
+std::string widened(const std::string& ascii, int width, bool big_endian, bool mark) {
+  std::string wide;
+  for (const char c : std::string(mark ? "\xFF" : "") + ascii) {
+    std::string unit(static_cast<std::size_t>(width), '\0');
+    unit[big_endian ? unit.size() - 1 : 0] = c;
+    if (c == '\xFF') unit[big_endian ? unit.size() - 2 : 1] = '\xFE';  // the mark U+FEFF
+    wide += unit;
+  }
+  return wide;
+}
+
+TEST_F(SaoXml, Utf16DocumentsTabulateAsTheirSaoTextAndUtf32IsReportedPlainly) {
+  generate("month", "--sao4 --cadence 15");
+  const std::string text = tables({"month.sao"});
+  ASSERT_FALSE(text.empty());
+  const std::string xml = dir.read("month.xml");
+  for (const bool big_endian : {false, true}) {
+    for (const bool mark : {false, true}) {
+      SCOPED_TRACE(std::string(big_endian ? "big" : "little") +
+                   (mark ? "-endian, mark" : "-endian"));
+      dir.write("wide.xml", widened(xml, 2, big_endian, mark));
+      EXPECT_TRUE(tables({"wide.xml"}) == text);
+      if (big_endian && !mark) continue;  // UTF-32 read: the parser knows it in this form only
+      dir.write("wide.xml", widened(xml, 4, big_endian, mark));
+      const ProgramRun run = run_piped(dir.str(), "", {"-q", "-o", "tables.txt", "wide.xml"});
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.error,
+                "\r\nsaotables(wide.xml line 1 column 1) : run-time error F6533: READ(wide.xml)\r\n- "
+                "XML document not read: it is written in UTF-32 (UTF-8 and UTF-16 are read)\r\n");
+    }
+  }
+  dir.write("wide.xml", widened(xml, 4, true, false));
+  EXPECT_TRUE(tables({"wide.xml"}) == text);
+}
+
 TEST_F(SaoXml, BadDocumentsEndTheRunWithTheirReportAndLeaveTheTables) {
   const std::string head =
       "<?xml version=\"1.0\"?>\n<SAORecordList>\n"

@@ -382,6 +382,12 @@ TEST(SaoXmlReader, TellsXmlFromSaoTextByItsFirstByte) {
       // Blanks and the byte order mark alone: the bytes after them decide.
       {"", std::nullopt},          {"   \r\n", std::nullopt},  {"\xEF\xBB\xBF", std::nullopt},
       {"\xEF\xBB", std::nullopt},
+      // UTF-16 and UTF-32: by a byte order mark, or by "<" in either order.
+      {"\xFF\xFE<\0", true},        {"\xFE\xFF\0<", true},      {"\xFF\xFE", true},
+      {std::string_view("\0<\0?", 4), true},  {std::string_view("\0\0\xFE\xFF", 4), true},
+      {std::string_view("\0\0\0<", 4), true}, {std::string_view("<\0\0\0", 4), true},
+      {std::string_view("\0", 1), std::nullopt}, {std::string_view("\0\0\xFE", 3), std::nullopt},
+      {"\xFF", false},
   };
   for (const auto& [start, xml] : cases) EXPECT_EQ(starts_as_xml(start), xml) << start;
 }
