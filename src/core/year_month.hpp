@@ -7,6 +7,9 @@
 
 namespace saotables {
 
+// The last year a month can be of: years are written in four digits.
+inline constexpr std::int16_t kLastYear = 9999;
+
 struct YearMonth {
   std::int16_t year = 0;   // four digits
   std::int16_t month = 0;  // 1..12; 0: no month

@@ -29,6 +29,11 @@ ArchiveOutcome file_archive_record(ArchiveFiling& filing, const SaoRecord& recor
     ++before.store->past_last_day_count;
     before.changed = true;
   }
+  if (counting.month.year > kLastYear) {  // no year after the last is opened
+    if (tabulated(filing, previous_month(counting.month))) return {{FilingOutcome::past_last_day}};
+    ++filing.other_months;
+    return {{FilingOutcome::another_month}};
+  }
   if (!tabulated(filing, counting.month)) {
     ++filing.other_months;
     return {{FilingOutcome::another_month}};

@@ -45,8 +45,12 @@ SoundingFiling file_sounding(const SaoRecord& record, MonthStore& store) {
   }
   const CountingDay counting = counting_day(*stamp);
   if (store.run_month == 0) {
-    store.run_month = counting.month.month;
-    store.run_year = counting.month.year;
+    // From 23:55 on the last day of the last year, a sounding opens no year after it: it fixes
+    // its own month, and counts as past that month's last day.
+    const YearMonth fixed =
+        counting.month.year > kLastYear ? previous_month(counting.month) : counting.month;
+    store.run_month = fixed.month;
+    store.run_year = fixed.year;
   }
   const YearMonth tabulated{store.run_year, store.run_month};
   if (counting.month == tabulated) return file_sounding_of_month(record, *stamp, counting, store);

@@ -116,5 +116,35 @@ TEST(ArchiveFiling, AChosenMonthIsFiledAsAmongAllTheOthers) {
   }
 }
 
+TEST(ArchiveFiling, FromTwentyFiveToMidnightOnTheLastDayOfTheLastYearOpensNoYearAfterIt) {
+  // 31 December 9999 is day 365; a sounding from 23:55 on counts as past December's last day.
+  for (const YearMonth chosen : {YearMonth{}, YearMonth{9999, 12}, YearMonth{2005, 4}}) {
+    ArchiveFiling filing;
+    filing.chosen = chosen;
+    std::vector<std::string> months;
+    auto record = std::make_unique<SaoRecord>();
+    std::vector<FilingOutcome> outcomes;
+    for (const SoundingStamp& stamp : {SoundingStamp{9999, 365, 23, 57, 0},
+                                       SoundingStamp{9999, 365, 12, 0, 0}}) {
+      record->stated_stamp = stamp;
+      outcomes.push_back(file_archive_record(filing, *record, [](ShelfMonth&) {}).filing.outcome);
+    }
+    visit_every_month(filing.shelf, [&](ShelfMonth& month) {
+      months.push_back(year_month_text(month.month));
+      EXPECT_EQ(month.store->past_last_day_count, 1);
+      EXPECT_EQ(month.store->sounding_count[31], 1);
+    });
+    if (chosen.year == 2005) {
+      EXPECT_TRUE(months.empty()) << "nothing of 9999 is opened";
+      EXPECT_EQ(filing.other_months, 2U);
+      continue;
+    }
+    EXPECT_EQ(months, std::vector<std::string>{"9999-12"});
+    EXPECT_EQ(outcomes, (std::vector<FilingOutcome>{FilingOutcome::past_last_day,
+                                                    FilingOutcome::filed}));
+    EXPECT_EQ(filing.other_months, 0U);
+  }
+}
+
 }  // namespace
 }  // namespace saotables

@@ -180,6 +180,30 @@ TEST(SoundingFiling, FromTwentyFiveToMidnightOnTheMonthBeforesLastDayIsTheFirstO
   EXPECT_EQ(april.store->sounding_time[1][1], 235700);
 }
 
+TEST(SoundingFiling, FromTwentyFiveToMidnightOnTheLastDayOfTheLastYearOpensNoYearAfterIt) {
+  // 31 December 9999 is day 365; a sounding from 23:55 on counts as past December's last day.
+  const SoundingStamp noon{9999, 365, 12, 0, 0}, late{9999, 365, 23, 57, 0};
+  const std::vector<std::pair<std::vector<SoundingStamp>, std::vector<SoundingFiling>>> cases{
+      {{late}, {kPastLastDay}},
+      {{noon, late}, {{kFiled, 31}, kPastLastDay}},
+      {{late, noon}, {kPastLastDay, {kFiled, 31}}},
+  };
+  for (const auto& [stamps, filings] : cases) {
+    auto store = std::make_unique<MonthStore>();
+    initialise(*store);
+    auto record = std::make_unique<SaoRecord>();
+    std::vector<SoundingFiling> got;
+    for (const SoundingStamp& stamp : stamps) {
+      record->stated_stamp = stamp;
+      got.push_back(file_sounding(*record, *store));
+    }
+    EXPECT_EQ(got, filings);
+    EXPECT_EQ(store->run_year, 9999);
+    EXPECT_EQ(store->run_month, 12);
+    EXPECT_EQ(store->past_last_day_count, 1);
+  }
+}
+
 TEST(SoundingFiling, AMonthSetBeforeIsTheTabulatedMonth) {
   Filed run;
   initialise(*run.store);
