@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "core/worker_threads.hpp"
 #include "input/gzip_stream.hpp"
 #include "reading/record_loop.hpp"
-#include "reading/worker_threads.hpp"
 #include "sao/chunk_records.hpp"
 
 namespace saotables {

@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <system_error>
 
+#include "core/worker_threads.hpp"
 #include "input/gzip_stream.hpp"
 #include "input/input_files.hpp"
-#include "reading/worker_threads.hpp"
 #include "sao/sao_xml_reader.hpp"
 
 namespace saotables {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "reading/worker_threads.hpp"
+#include "core/worker_threads.hpp"
 
 namespace saotables {
 

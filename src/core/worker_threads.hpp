@@ -1,4 +1,4 @@
-// What the threads of the reading share: how many cpus there are to run on, and how threads
+// What the threads of a run share (the reading's, the month writer's): how many cpus there are to run on, and how threads
 // are started, with every signal blocked in them, so that the signals of the run stay with
 // the thread that handles them.
 #pragma once

@@ -1,4 +1,4 @@
-#include "reading/worker_threads.hpp"
+#include "core/worker_threads.hpp"
 
 #include <sched.h>
 
