@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -29,6 +30,7 @@
 #include "core/year_month.hpp"
 #include "export/characteristic_labels.hpp"
 #include "export/month_description.hpp"
+#include "export/record_value.hpp"
 #include "input/month_inputs.hpp"
 #include "month/sounding_tally.hpp"
 #include "reading/archive_reading.hpp"
@@ -292,8 +294,9 @@ py::dict statistics_columns(const ReadMonth& month) {
 
 // Every filed sounding in the order of its day: the day it is filed under, its time stamp's
 // seconds after midnight of that day (negative for the last five minutes of the day before,
-// which count for 00 UT), and per characteristic its value as filed in the physical unit (NaN
-// where the record carries none) and its letter (bytes, one per sounding).
+// which count for 00 UT), and per characteristic its value as the record gives it (NaN where it
+// gives none), its value as filed (cut to the table unit, as the pages show it, NaN where
+// none), both in the physical unit, and its letter (bytes, one per sounding).
 py::dict sounding_columns(const ReadMonth& month) {
   const auto& labels = characteristic_labels();
   std::unique_ptr<MonthStore> room;
@@ -320,18 +323,22 @@ py::dict sounding_columns(const ReadMonth& month) {
   columns["day"] = filed_days;
   columns["seconds"] = seconds;
   for (int k = 1; k <= kCharacteristics; ++k) {
-    py::array_t<double> values(rows);
+    py::array_t<double> measured(rows), values(rows);
+    auto measured_at = measured.mutable_unchecked<1>();
     auto value_at = values.mutable_unchecked<1>();
     std::string letters(static_cast<std::size_t>(rows), ' ');
     row = 0;
     for (int day = 1; day <= days; ++day) {
       for (int n = 1; n <= store.sounding_count[day]; ++n, ++row) {
+        const float given = store.record_values[k][day][n];
+        measured_at(row) = std::isnan(given) ? kBlank : record_value_number(given);
         const std::int16_t value = store.values[k][day][n];
         value_at(row) = value == kNoValue ? kBlank : physical(value, labels[k].decimals);
         letters[static_cast<std::size_t>(row)] = store.letters[k][day][n];
       }
     }
-    columns[py::str(labels[k].name)] = values;
+    columns[py::str(labels[k].name)] = measured;
+    columns[py::str(labels[k].name + "_table")] = values;
     columns[py::str(labels[k].name + "_letter")] = py::bytes(letters);
   }
   return columns;

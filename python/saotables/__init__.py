@@ -110,7 +110,10 @@ class Month:
     the rows of ``statistics.csv``.
     ``soundings``: every filed sounding: ``time`` (its time stamp, UTC), ``day`` (the day it is
     filed under: from 23:55 on a sounding counts for 00 UT of the next day), and per
-    characteristic its value as filed (NaN where the record carries none) and ``<name>_letter``.
+    characteristic its value as measured, exactly as the record gives it (``foF2``: 3.475), its
+    value as filed, cut to the table unit as the pages and ``hourly`` show it (``foF2_table``:
+    3.4), both NaN where the record carries none, and ``<name>_letter``: the rows of
+    ``soundings.csv``, whose values are the measured ones.
     ``tables()``: the fourteen pages, the bytes the program writes. ``export(folder)``: what
     ``--export`` writes. Each access to a frame makes a new one, which is the caller's to change.
     """
@@ -156,7 +159,9 @@ class Month:
 
     @property
     def soundings(self) -> pd.DataFrame:
-        """Every filed sounding: its time stamp, its day, its fourteen values and letters."""
+        """Every filed sounding: its time stamp, its day, and per characteristic its value as
+        measured (``foF2``, as the record gives it), as filed (``foF2_table``, cut to the table
+        unit as on the pages) and its letter (``foF2_letter``)."""
         columns = self._native.sounding_columns()
         day = columns.pop("day")
         frame: dict[str, object] = {
@@ -175,9 +180,10 @@ class Month:
         return self._tables
 
     def export(self, folder: PathName) -> None:
-        """Writes what ``--export folder`` writes (hourly.csv, statistics.csv, month.json, a plot
-        per characteristic, index.html) into the folder, made where missing. Files of these names
-        are replaced whole, all together once every one is written; other files are left alone.
+        """Writes what ``--export folder`` writes (hourly.csv, soundings.csv, statistics.csv,
+        month.json, a plot per characteristic, index.html) into the folder, made where missing.
+        Files of these names are replaced whole, all together once every one is written; other
+        files are left alone.
         """
         self._native.export(os.fsencode(folder))
 

@@ -12,6 +12,9 @@ void initialise(MonthStore& store) {
   for (auto& table : store.values) {
     for (auto& day : table) day.fill(kNoValue);
   }
+  for (auto& table : store.record_values) {
+    for (auto& day : table) day.fill(kNoRecordValue);
+  }
   // Letters are read only for stored soundings; blanks keep the table defined all the same.
   for (auto& table : store.letters) {
     for (auto& day : table) day.fill(' ');

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 
 namespace saotables {
 
@@ -19,6 +20,10 @@ using DayTable = std::array<std::array<T, kSoundingsPerDay + 1>, kDays + 1>;  //
 
 using ValueTable = DayTable<std::int16_t>;  // one characteristic's values, table units
 using LetterTable = DayTable<char>;         // one characteristic's letters, '/' or ' '
+// One characteristic's values as the records give them, in the physical unit, before any
+// conversion to table units; kNoRecordValue where a record gives none.
+using RecordValueTable = DayTable<float>;
+constexpr float kNoRecordValue = std::numeric_limits<float>::quiet_NaN();
 
 struct MonthStore {
   std::array<std::int16_t, kDays + 1> sounding_count{};  // soundings filed per day
@@ -30,6 +35,7 @@ struct MonthStore {
   DayTable<std::int32_t> sounding_time{};                // HHMMSS
   std::array<ValueTable, kCharacteristics + 1> values;   // [k][day][n]
   std::array<LetterTable, kCharacteristics + 1> letters; // [k][day][n]
+  std::array<RecordValueTable, kCharacteristics + 1> record_values;  // [k][day][n]
   std::int16_t days_in_month = 0;
   std::int16_t run_month = 0;
   std::int16_t run_year = 0;

@@ -1,17 +1,27 @@
 #include "export/csv_export.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numeric>
 #include <optional>
 #include <string_view>
 
+#include "core/calendar.hpp"
+#include "core/year_month.hpp"
 #include "export/characteristic_labels.hpp"
+#include "export/record_value.hpp"
 #include "export/scaled_number.hpp"
 #include "export/text_escape.hpp"
 
 namespace saotables {
 
-std::string hourly_csv(const MonthDescription& description, const MonthTables& tables) {
+namespace {
+
+// The first columns, then per characteristic its value and its letters.
+std::string values_header(std::string_view first_columns) {
   const auto& labels = characteristic_labels();
-  std::string csv = "date,hour";
+  std::string csv(first_columns);
   for (int k = 1; k <= kCharacteristics; ++k) {
     csv += ',';
     append_csv_field(csv, labels[k].name);
@@ -19,6 +29,14 @@ std::string hourly_csv(const MonthDescription& description, const MonthTables& t
     append_csv_field(csv, labels[k].name + "_letters");
   }
   csv += '\n';
+  return csv;
+}
+
+}  // namespace
+
+std::string hourly_csv(const MonthDescription& description, const MonthTables& tables) {
+  const auto& labels = characteristic_labels();
+  std::string csv = values_header("date,hour");
   for (int day = 1; day <= tables.days; ++day) {
     const std::string date = iso_date(description, day);
     for (int h = 0; h < kHours; ++h) {
@@ -36,6 +54,72 @@ std::string hourly_csv(const MonthDescription& description, const MonthTables& t
     }
   }
   return csv;
+}
+
+namespace {
+
+constexpr std::int32_t kNextDayFrom = 235500;  // HHMMSS: from 23:55 a sounding counts for 00 UT
+                                               // of the next day
+
+// The date of a sounding filed under `day` at HHMMSS `time`: the day before from 23:55 on.
+std::string sounding_date(const MonthDescription& description, int day, std::int32_t time) {
+  if (time < kNextDayFrom) return iso_date(description, day);
+  if (day > 1) return iso_date(description, day - 1);
+  const YearMonth before = previous_month(
+      {static_cast<std::int16_t>(description.year), static_cast<std::int16_t>(description.month)});
+  const std::int16_t first = day_of_year_of(before.year, before.month, 1);
+  MonthDescription month_before;
+  month_before.year = before.year;
+  month_before.month = before.month;
+  return iso_date(month_before, day_of_year_to_date(before.year, first).month_length);
+}
+
+// The soundings of a day in time order: those from 23:55 the day before first.
+std::int32_t time_order(std::int32_t time) { return time < kNextDayFrom ? time : time - 240000; }
+
+std::string two_places(std::int32_t number) {
+  return std::string{static_cast<char>('0' + number / 10 % 10), static_cast<char>('0' + number % 10)};
+}
+
+void append_soundings_of_day(std::string& csv, const MonthDescription& description,
+                             const MonthStore& store, int day) {
+  std::array<int, kSoundingsPerDay> order{};
+  const int count = std::clamp<int>(store.sounding_count[day], 0, kSoundingsPerDay);
+  std::iota(order.begin(), order.begin() + count, 1);
+  std::stable_sort(order.begin(), order.begin() + count, [&](int a, int b) {
+    return time_order(store.sounding_time[day][a]) < time_order(store.sounding_time[day][b]);
+  });
+  for (int i = 0; i < count; ++i) {
+    const int n = order[static_cast<std::size_t>(i)];
+    const std::int32_t time = store.sounding_time[day][n];
+    csv += sounding_date(description, day, time);
+    csv += ',' + two_places(time / 10000) + ':' + two_places(time / 100) + ':' + two_places(time);
+    for (int k = 1; k <= kCharacteristics; ++k) {
+      const float value = store.record_values[k][day][n];
+      csv += ',';
+      if (std::isnan(value)) {
+        csv += ',';
+        continue;
+      }
+      append_record_value(csv, value);
+      csv += ',';
+      append_csv_field(csv, clean_text(std::string{'/', store.letters[k][day][n]}));
+    }
+    csv += '\n';
+  }
+}
+
+}  // namespace
+
+void write_soundings_csv(const MonthDescription& description, const MonthStore& store,
+                         const std::function<void(std::string_view)>& write) {
+  std::string csv = values_header("date,time");
+  for (int day = 1; day <= description.days; ++day) {
+    append_soundings_of_day(csv, description, store, day);
+    write(csv);
+    csv.clear();
+  }
+  if (!csv.empty()) write(csv);
 }
 
 namespace {

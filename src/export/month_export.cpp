@@ -14,6 +14,7 @@ namespace saotables {
 namespace {
 
 struct MonthContent {
+  const MonthStore& store;
   const MonthDescription& description;
   const MonthTables& tables;
 };
@@ -39,6 +40,10 @@ const std::vector<ExportFile<MonthContent>>& month_files() {
         [](const MonthContent& month, const WritePart& write) {
           write(hourly_csv(month.description, month.tables));
         }},
+       {"soundings.csv",
+        [](const MonthContent& month, const WritePart& write) {
+          write_soundings_csv(month.description, month.store, write);
+        }},
        {"statistics.csv",
         [](const MonthContent& month, const WritePart& write) {
           write(statistics_csv(month.tables));
@@ -61,7 +66,7 @@ MonthExport export_month(const std::string& folder, const MonthStore& store,
   MonthExport exported{make_export_folder(folder), {}};
   const MonthDescription description = describe_month(store, options, latitude, longitude);
   // Each file replaces its old self together with the tables, each whole.
-  write_export_files(folder, month_files(), MonthContent{description, tables}, exported.files);
+  write_export_files(folder, month_files(), MonthContent{store, description, tables}, exported.files);
   return exported;
 }
 

@@ -1,4 +1,5 @@
-// --export DIR: the month written besides the tables as hourly.csv, statistics.csv, month.json,
+// --export DIR: the month written besides the tables as hourly.csv, soundings.csv (the values
+// as the records give them), statistics.csv, month.json,
 // a plot per characteristic (<name>.svg) and index.html.
 #pragma once
 

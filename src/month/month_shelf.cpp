@@ -36,6 +36,7 @@ struct AsideSounding {
   std::int32_t time = 0;
   std::array<std::int16_t, kCharacteristics> values{};
   std::array<char, kCharacteristics> letters{};
+  std::array<float, kCharacteristics> record_values{};
 };
 
 // The folder of temporary files, where the months put aside go.
@@ -107,6 +108,7 @@ std::vector<char> compact_form(const ShelfMonth& month) {
       for (int k = 1; k <= kCharacteristics; ++k) {
         sounding.values[k - 1] = store.values[k][day][n];
         sounding.letters[k - 1] = store.letters[k][day][n];
+        sounding.record_values[k - 1] = store.record_values[k][day][n];
       }
       std::memcpy(at, &sounding, sizeof sounding);
       at += sizeof sounding;
@@ -142,6 +144,7 @@ void take_back(const MonthShelf& shelf, const MonthShelf::Aside& aside, ShelfMon
       for (int k = 1; k <= kCharacteristics; ++k) {
         store.values[k][day][n] = sounding.values[k - 1];
         store.letters[k][day][n] = sounding.letters[k - 1];
+        store.record_values[k][day][n] = sounding.record_values[k - 1];
       }
     }
   }

@@ -15,16 +15,32 @@ constexpr int kDescriptiveLettersGroup = 55;
 constexpr int kEditedBit = 1;
 constexpr int kValidatedBit = 4;
 
+// The distance the record's M and MUF values are for.
+float record_distance(const SaoRecord& record) {
+  const int count = record.index[4];
+  float distance = count >= kDistanceElement ? record.characteristics[kDistanceElement] : 0.0F;
+  // SAO-4 writers that leave the distance unset still give the 3000 km values.
+  if (record.layout == SaoLayout::sao4 && distance == kFill) distance = kStandardDistance;
+  return distance;
+}
+
 }  // namespace
 
 std::int16_t sounding_value(const SaoRecord& record, int k) {
   const int element = kCatalogue[k].sao_element;
-  const int count = record.index[4];
-  if (count < element) return kNoValue;
-  float distance = count >= kDistanceElement ? record.characteristics[kDistanceElement] : 0.0F;
-  // SAO-4 writers that leave the distance unset still give the 3000 km values.
-  if (record.layout == SaoLayout::sao4 && distance == kFill) distance = kStandardDistance;
-  return convert_value(k, record.characteristics[element], distance);
+  if (record.index[4] < element) return kNoValue;
+  return convert_value(k, record.characteristics[element], record_distance(record));
+}
+
+float sounding_record_value(const SaoRecord& record, int k) {
+  const int element = kCatalogue[k].sao_element;
+  if (record.index[4] < element) return kNoRecordValue;
+  const float value = record.characteristics[element];
+  if (value == kFill) return kNoRecordValue;  // "not given", in either layout
+  // An M factor or MUF for another distance than 3000 km is not the characteristic's value.
+  const Substitution kind = kCatalogue[k].substitution;
+  const bool for_distance = kind == Substitution::m_factor || kind == Substitution::muf;
+  return for_distance && record_distance(record) != kStandardDistance ? kNoRecordValue : value;
 }
 
 char sounding_letter(const SaoRecord& record, int k) {

@@ -10,6 +10,11 @@ namespace saotables {
 // The stored value of characteristic k (1..14). A value the record does not carry is 9999.
 std::int16_t sounding_value(const SaoRecord& record, int k);
 
+// The value of characteristic k as the record gives it, in the physical unit (no table unit,
+// no substitution); kNoRecordValue where the record gives none (9999 gives none, and so does
+// an M factor or MUF for another distance than 3000 km).
+float sounding_record_value(const SaoRecord& record, int k);
+
 // The letter of characteristic k: ' ' for an edited (or validated) value, '/' otherwise;
 // an SAO-4 record's own descriptive letter where it gives one.
 char sounding_letter(const SaoRecord& record, int k);

@@ -43,7 +43,8 @@ const std::vector<std::string> kPlots{"foF2", "foF1", "M3000F2", "MUF3000F2", "f
                                       "hF",   "hF2",  "hE",      "hEs"};
 
 std::vector<std::string> export_files() {
-  std::vector<std::string> files{"hourly.csv", "statistics.csv", "month.json", "index.html"};
+  std::vector<std::string> files{"hourly.csv", "soundings.csv", "statistics.csv", "month.json",
+                                 "index.html"};
   for (const std::string& plot : kPlots) files.push_back(plot + ".svg");
   return files;
 }
@@ -204,6 +205,73 @@ TEST_F(ExportTest, RealSao4FilesExportThePagesNumbers) {
     expect_sound_export(result);
   }
   EXPECT_GT(files, 0);
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+// soundings.csv: every filed sounding to the second, its values as the record gives them (not
+// cut to the table unit), with the letters of its page cell; none where the record gives 9999 or
+// an M factor or MUF for another distance than 3000 km.
+TEST_F(ExportTest, SoundingsCsvHoldsTheRecordsValuesAsMeasured) {
+  const auto record = [](int day_of_year, int hour, int minute, int second,
+                         std::vector<double> values, const std::string& flags) {
+    std::map<int, int> counts{{3, 11}, {4, static_cast<int>(values.size())},
+                              {41, static_cast<int>(flags.size())}};
+    return testing::index_lines(counts) + testing::old_stamp_line(5, day_of_year, hour, minute, second) +
+           testing::characteristics_lines(values) + flags + "\r\n";
+  };
+  std::vector<double> far(24, 9999.0);
+  far[0] = 3.475;   // foF2, 3.4 on the page
+  far[2] = 2.915;   // an M factor for 2000 km: no M3000F2
+  far[3] = 10.13;
+  far[4] = 1.05;    // fmin
+  far[23] = 2000;
+  std::vector<double> edited(24, 9999.0);
+  edited[0] = 5.55;
+  edited[2] = 3.1;
+  edited[3] = 17.2;
+  edited[4] = 1.5;
+  edited[23] = 3000;
+  // Written out of time order: the file gives them in time order within the day they count
+  // for, each with the date of its time stamp (from 23:55 on, the day before).
+  const std::string plain(24, '0');
+  dir.write("month.sao", record(60, 12, 15, 30, edited, "1" + std::string(23, '0')) +
+                             record(60, 23, 58, 10, {4.0}, "0") + record(60, 6, 0, 5, far, plain) +
+                             record(59, 23, 56, 0, {4.25}, "0"));
+  const ExportRun result = run_export("month.sao", "month", {});
+  ASSERT_EQ(result.run.status, 0) << result.run.error;
+  const std::vector<std::string> rows = lines_of(result.files.at("soundings.csv"));
+  ASSERT_EQ(rows.size(), 5U);
+  EXPECT_EQ(rows[0].substr(0, 41), "date,time,foF2,foF2_letters,foF1,foF1_let");
+  const std::string blanks(2 * 9, ',');
+  EXPECT_EQ(rows[1], "2005-02-28,23:56:00,4.25,//" + std::string(2 * 13, ','));
+  EXPECT_EQ(rows[2], "2005-03-01,06:00:05,3.475,//,,,,,,,1.05,//" + blanks);
+  EXPECT_EQ(rows[4], "2005-03-01,23:58:10,4,//" + std::string(2 * 13, ','));
+  EXPECT_EQ(rows[3], "2005-03-01,12:15:30,5.55,\"/ \",,,3.1,//,17.2,//,1.5,//" + blanks);
+  EXPECT_NE(result.files.at("hourly.csv").find("2005-03-01,6,3.4,//,"), std::string::npos);
+
+  // The real Tromso file: every record filed, and soundings checked by hand against the
+  // record's group 4 (element 1 foF2, 3 M(D), 4 MUF(D), 5 fmin, 6 foEs, ...).
+  if (!std::filesystem::exists(kRealData)) GTEST_SKIP() << "no real SAO files at " << kRealData;
+  const ExportRun real =
+      run_export((kRealData / "tromso-2020-04-04_08-15min.sao").string(), "tromso", {});
+  ASSERT_EQ(real.run.status, 0) << real.run.error;
+  const std::string csv = real.files.at("soundings.csv");
+  EXPECT_EQ(lines_of(csv).size(), 1U + 476);
+  for (const std::string row :
+       {"2020-04-04,06:15:00,3.475,//,,,3.299,//,11.381,//,1.9,//,2,//,2.05,//,1.9,//,2.01,//,"
+        "4.25,//,227,//,,,145,//,145,//\n",
+        "2020-04-04,06:30:00,3.425,//,,,3.395,//,11.545,//,1.7,//,2,//,2.15,//,1.7,//,2.01,//,"
+        "4.2,//,238,//,,,110,//,110,//\n",
+        "2020-04-04,06:45:00,3.325,//,,,3.575,//,11.796,//,1.95,//,2.05,//,2.15,//,1.95,//,"
+        "2.06,//,4.1,//,218,//,,,125,//,125,//\n"}) {
+    EXPECT_NE(csv.find(row), std::string::npos) << row;
+  }
 }
 
 TEST_F(ExportTest, MonthJsonHoldsTheMonthAndTheValuesOfTheCsv) {

@@ -78,6 +78,12 @@ def test_real_files_give_the_programs_pages_exports_and_csvs(name, tmp_path):
                                   check_exact=True)
     pd.testing.assert_frame_equal(month.statistics, read_statistics_csv(program / "statistics.csv"),
                                   check_exact=True)
+    # The soundings as measured are those of soundings.csv, value for value.
+    measured = pd.read_csv(program / "soundings.csv", keep_default_na=False, na_values=[""])
+    soundings = month.soundings
+    assert len(measured) == len(soundings) == sum(month.soundings_filed)
+    for name in [c for c in measured.columns[2:] if not c.endswith("_letters")]:
+        assert sorted(measured[name].dropna()) == sorted(soundings[name].dropna()), name
 
 
 def test_month_describes_the_station_month():
@@ -122,7 +128,11 @@ def test_soundings_are_those_filed(tmp_path):
     for name in ("foF2", "M3000F2", "h'F"):
         shown = cells[name].notna()
         assert shown.sum() > 100
-        assert (cells.loc[shown, name] == at_hours.loc[shown, name]).all()
+        assert (cells.loc[shown, name] == at_hours.loc[shown, name + "_table"]).all()
+        # As measured, the value lies within one table unit above the filed one.
+        unit = {"foF2": 0.1, "M3000F2": 0.01, "h'F": 1.0}[name]
+        gap = at_hours.loc[shown, name] - at_hours.loc[shown, name + "_table"]
+        assert ((gap > -0.0011) & (gap < unit + 1e-9)).all()
         letters = "/" + at_hours.loc[shown, name + "_letter"]
         assert (cells.loc[shown, name + "_letters"] == letters).all()
 
