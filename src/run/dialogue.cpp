@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/checked_write.hpp"
 #include "core/run_error.hpp"
 #include "report/formatted_write.hpp"
 #include "sao/formatted_read.hpp"
@@ -19,9 +20,21 @@ void show(Console& console, std::string_view message) {
   write_free_form(console, items);
 }
 
+// Once, before the first answer is awaited; a line that cannot be written changes nothing.
+void before_answer(DialogueStreams& streams) {
+  if (streams.unseen_questions_fd >= 0) {
+    try {
+      write_all_bytes(streams.unseen_questions_fd, kUnseenQuestionsHint, "stderr");
+    } catch (const RunError&) {  // the dialogue goes on as without the line
+    }
+    streams.unseen_questions_fd = -1;
+  }
+  console_before_read(streams.console);
+}
+
 std::string read_text(DialogueStreams& streams, std::string_view format, int length) {
   std::string text(static_cast<std::size_t>(length), ' ');
-  console_before_read(streams.console);
+  before_answer(streams);
   const ReadResult result = read_formatted(streams.answers, parse_input_format(format),
                                            std::span(text.data(), text.size()), length, 1);
   console_after_read(streams.console);
@@ -67,7 +80,7 @@ std::int16_t ask_menu(DialogueStreams& streams, std::span<const std::string_view
   std::int16_t answer = 0;
   for (;;) {
     for (const std::string_view line : lines) show(streams.console, line);
-    console_before_read(streams.console);
+    before_answer(streams);
     answer = read_free_form_integer(streams.answers, answer);
     console_after_read(streams.console);
     if (answer >= first && answer <= last) return answer;

@@ -17,7 +17,17 @@ struct DialogueStreams {
   Console& console;                       // standard output
   std::span<const std::string> arguments; // command-line arguments: names for blank answers
   std::size_t next_argument = 0;          // the first argument not yet taken
+  // Standard error, where one line says where the questions went, when the answers are typed
+  // on a terminal that does not show the questions (standard output is no terminal); -1 when
+  // the questions are in sight, or once the line is written.
+  int unseen_questions_fd = -1;
 };
+
+// The line on standard error before the first answer is awaited when the questions go
+// elsewhere than the terminal the answers are typed on.
+inline constexpr std::string_view kUnseenQuestionsHint =
+    "saotables: the questions went to standard output, not to this terminal, which waits for "
+    "their answers; to run without questions: saotables -o tables.txt month.sao\n";
 
 // Shows the message and reads one answer line as text of `length` characters with the input
 // format `format` ("A" or "A30"), blank-filled on the right.

@@ -99,9 +99,9 @@ void read_inputs(MonthInHand& month, RunFiles& files, SoundingReport& report,
 // ---- the dialogue ----
 
 void run_dialogue(const std::vector<std::string>& arguments, InputSource& answers,
-                  Console& console, RunFiles& files) {
+                  Console& console, RunFiles& files, int unseen_questions_fd) {
   MonthInHand month = empty_month_in_hand();
-  DialogueStreams dialogue{answers, console, arguments};
+  DialogueStreams dialogue{answers, console, arguments, 0, unseen_questions_fd};
   RunOptions& options = month.options;
   options.input_file_name = ask_text(dialogue, "Enter name of input file.", "A", 40);
   const std::string input_name = name_to_open(dialogue, options.input_file_name, 10);
@@ -194,8 +194,10 @@ int run_dialogue_mode(const std::vector<std::string>& arguments, const ProgramSt
   InputSource answers = make_file_source(streams.input, "CON", true, kAnswerBuffer);
   RunFiles files;
   const std::array<Console*, 1> consoles{&console};
-  return finish_run([&] { run_dialogue(arguments, answers, console, files); }, consoles, files,
-                    streams.error);
+  const bool questions_unseen = ::isatty(streams.input) == 1 && ::isatty(streams.output) != 1;
+  const int hint_fd = questions_unseen ? streams.error : -1;
+  return finish_run([&] { run_dialogue(arguments, answers, console, files, hint_fd); },
+                    consoles, files, streams.error);
 }
 
 int run_options_mode(const std::vector<std::string>& arguments, const ProgramStreams& streams) {

@@ -11,6 +11,7 @@ namespace {
 using testing::ProgramRun;
 using testing::run_on_terminal;
 using testing::run_piped;
+using testing::run_typed_into_file;
 using testing::WorkDir;
 
 const std::string kNames =
@@ -123,6 +124,42 @@ TEST_F(DialogueTest, OnATerminalTheAnswerToTheUnitPromptEndsItsLine) {
   EXPECT_EQ(run.output, kNames + kMissing + "UNIT 3? " + kStation + kScaling + kIncorrect +
                             kScaling + kEditing);
   EXPECT_EQ(run.status, 0);
+}
+
+// `saotables > tables.txt` at a terminal: the questions go into the file while the terminal
+// waits. One line on standard error says so, once, before the first answer is awaited; the
+// dialogue's bytes are those of a piped run. With the questions on the terminal, or the
+// answers piped, or with options, there is no such line.
+TEST_F(DialogueTest, AnswersTypedWhileTheQuestionsGoToAFileGetOneLineOnStandardError) {
+  const std::string hint =
+      "saotables: the questions went to standard output, not to this terminal, which waits for "
+      "their answers; to run without questions: saotables -o tables.txt month.sao\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> answers;
+    std::vector<std::string> arguments;
+  };
+  const std::vector<Case> cases{
+      {"every answer typed", {"in.sao", "out.txt", "S", "S", "1", "1"}, {}},
+      {"names from the command line, a prompt, a wrong menu answer",
+       {"", "", "out.txt", "S", "S", "7", "1", "3"}, {"in.sao"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProgramRun typed = run_typed_into_file(dir.str(), c.answers, c.arguments);
+    if (typed.status == testing::kNoTerminal) GTEST_SKIP() << "no pseudo-terminal on this machine";
+    std::string piped_answers;
+    for (const std::string& answer : c.answers) piped_answers += answer + "\n";
+    const ProgramRun piped = run_piped(dir.str(), piped_answers, c.arguments);
+    EXPECT_EQ(typed.error, hint);
+    EXPECT_EQ(typed.status, 0);
+    EXPECT_EQ(piped.error, "");
+    EXPECT_EQ(typed.output, piped.output);
+    EXPECT_NE(typed.output.find(kEditing), std::string::npos);
+    EXPECT_EQ(run_on_terminal(dir.str(), c.answers, c.arguments).error, "");
+  }
+  const ProgramRun options = run_typed_into_file(dir.str(), {}, {"-q", "-o", "t.txt", "in.sao"});
+  EXPECT_EQ(options.error.find("questions"), std::string::npos) << options.error;
 }
 
 TEST_F(DialogueTest, FilesThatCannotBeUsedAreReportedAndNothingIsLost) {

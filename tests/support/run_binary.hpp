@@ -120,11 +120,14 @@ inline ProgramRun run_piped(const std::string& directory, const std::string& ans
   return finish_program(program);
 }
 
-// The program's standard input and output are a terminal (echo and output translation off, so
-// the bytes read back are exactly the program's); the answers are typed one line at a time.
-inline ProgramRun run_on_terminal(const std::string& directory,
-                                  const std::vector<std::string>& answer_lines,
-                                  const std::vector<std::string>& arguments = {}) {
+// The program's standard input is a pseudo-terminal (echo and output translation off, so the
+// bytes read back are exactly the program's), its standard output that terminal too or, with
+// `output_to_file`, a file; the answers are typed one line at a time.
+inline ProgramRun run_with_typed_answers(const std::string& directory,
+                                         const std::vector<std::string>& answer_lines,
+                                         const std::vector<std::string>& arguments,
+                                         bool output_to_file) {
+  CapturedFd output;
   CapturedFd error;
   int master = -1;
   struct termios settings {};
@@ -134,6 +137,7 @@ inline ProgramRun run_on_terminal(const std::string& directory,
   const pid_t pid = ::forkpty(&master, nullptr, &settings, nullptr);
   if (pid < 0) return ProgramRun{kNoTerminal, {}, {}};
   if (pid == 0) {
+    if (output_to_file) ::dup2(output.fd(), 1);
     ::dup2(error.fd(), 2);
     exec_program(directory, arguments);
   }
@@ -150,8 +154,24 @@ inline ProgramRun run_on_terminal(const std::string& directory,
   }
   ::close(master);
   run.status = wait_status(pid);
+  if (output_to_file) run.output = output.bytes();
   run.error = error.bytes();
   return run;
+}
+
+// Standard input and output are a terminal.
+inline ProgramRun run_on_terminal(const std::string& directory,
+                                  const std::vector<std::string>& answer_lines,
+                                  const std::vector<std::string>& arguments = {}) {
+  return run_with_typed_answers(directory, answer_lines, arguments, false);
+}
+
+// The answers are typed on a terminal while standard output goes to a file, as in
+// `saotables > tables.txt` at a shell's prompt.
+inline ProgramRun run_typed_into_file(const std::string& directory,
+                                      const std::vector<std::string>& answer_lines,
+                                      const std::vector<std::string>& arguments = {}) {
+  return run_with_typed_answers(directory, answer_lines, arguments, true);
 }
 
 }  // namespace saotables::testing
