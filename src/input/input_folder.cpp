@@ -52,9 +52,10 @@ bool is_folder(int folder_fd, const dirent& entry) {
 
 }  // namespace
 
-void fail_without_sao_files(const std::string& folder) {
+void fail_without_sao_files(const std::string& folder, bool has_subfolders) {
   RunError error = make_error(kErrorFileNotFound, "OPEN", folder, folder);
   error.message = "file not found: no .sao, .sao.gz, .xml or .xml.gz file in the folder";
+  if (has_subfolders) error.message += "; it has subfolders, which -r reads too";
   throw error;
 }
 
@@ -74,14 +75,19 @@ void list_sao_files(int folder_fd, const std::string& folder, std::string& names
     fail_folder(open_error_number(errno), folder);
   }
   const std::size_t first = offsets.size();
+  bool unread_subfolder = false;  // without `subfolders`: one that -r would read
   for (;;) {
     errno = 0;
     const dirent* entry = ::readdir(listing.get());
     if (entry == nullptr) break;
     const std::string_view name = entry->d_name;
     bool listed = is_sao_file_name(name) && is_regular_file(folder_fd, *entry);
-    const bool subfolder = !listed && subfolders && !name.starts_with('.') &&
-                           is_folder(folder_fd, *entry);
+    const bool subfolder = !listed && !name.starts_with('.') &&
+                           (subfolders || !unread_subfolder) && is_folder(folder_fd, *entry);
+    if (subfolder && !subfolders) {  // only noted, for the report of a folder without files
+      unread_subfolder = true;
+      continue;
+    }
     if (!listed && !subfolder) continue;
     offsets.push_back(static_cast<std::uint32_t>(names.size()));
     names.append(name);
@@ -89,7 +95,7 @@ void list_sao_files(int folder_fd, const std::string& folder, std::string& names
     names.push_back('\0');
   }
   if (errno != 0) fail_folder(open_error_number(errno), folder);
-  if (offsets.size() == first && !subfolders) fail_without_sao_files(folder);
+  if (offsets.size() == first && !subfolders) fail_without_sao_files(folder, unread_subfolder);
   // strcmp compares as unsigned bytes: the byte order of the names.
   const char* base = names.data();
   std::sort(offsets.begin() + static_cast<std::ptrdiff_t>(first), offsets.end(),

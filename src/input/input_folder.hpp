@@ -21,7 +21,8 @@ bool is_sao_file_name(std::string_view name);
 void list_sao_files(int folder_fd, const std::string& folder, std::string& names,
                     std::vector<std::uint32_t>& offsets, bool subfolders = false);
 
-// F6416 naming the folder, "no .sao, .sao.gz, .xml or .xml.gz file in the folder".
-[[noreturn]] void fail_without_sao_files(const std::string& folder);
+// F6416 naming the folder, "no .sao, .sao.gz, .xml or .xml.gz file in the folder"; for a folder
+// that has subfolders, with a word that -r reads them too.
+[[noreturn]] void fail_without_sao_files(const std::string& folder, bool has_subfolders = false);
 
 }  // namespace saotables

@@ -99,9 +99,22 @@ TEST_F(Folder, WithoutSaoFileIsAnErrorNamingTheFolder) {
   const auto list = [&] { return run_error_of([&] { open_month_inputs({folder}, kStdin); }); };
   expect_open_error(list(), 6416, folder, kNoSaoFile);  // empty
   dir.write("month/readme.txt", "");
+  std::filesystem::create_directory(dir.path / "month" / ".snapshot");
+  expect_open_error(list(), 6416, folder, kNoSaoFile);  // other files, a folder -r passes over
+  // A subfolder, or a link to one: -r would read it.
+  const std::string with_subfolders =
+      std::string(kNoSaoFile) + "; it has subfolders, which -r reads too";
+  std::filesystem::create_directory(dir.path / "elsewhere");
+  std::filesystem::create_directory_symlink(dir.path / "elsewhere", dir.path / "month" / "link");
+  expect_open_error(list(), 6416, folder, with_subfolders);
   std::filesystem::create_directory(dir.path / "month" / "sub.sao");
   dir.write("month/sub.sao/a.sao", "");
-  expect_open_error(list(), 6416, folder, kNoSaoFile);  // only other files and a subfolder
+  expect_open_error(list(), 6416, folder, with_subfolders);
+  // With -r, subfolders without an SAO file at any depth: nothing to suggest.
+  std::filesystem::remove_all(dir.path / "month" / "sub.sao");
+  const std::optional<RunError> recursive =
+      run_error_of([&] { open_month_inputs({folder}, kStdin, true); });
+  expect_open_error(recursive, 6416, folder, kNoSaoFile);
 }
 
 TEST_F(Folder, OpenMonthInputsExpandsFoldersAndOpensTheFirstInput) {
