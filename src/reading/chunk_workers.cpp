@@ -24,7 +24,10 @@ namespace saotables {
 
 namespace {
 
-constexpr int kMostWorkers = 4;
+// Workers at most: beyond this many the filing of the records, which is done by one thread in
+// file order, and the run's fixed costs bound the time, and more would only take memory (a
+// buffer and a slot of records each) and cpus from other work.
+constexpr int kMostWorkers = 12;
 // Chunks read ahead beside one for each worker.
 constexpr long long kSlotsBesideWorkers = 2;
 // Chunks in flight at least, so that few workers seldom wait for the filing to take one.
@@ -282,9 +285,11 @@ bool read_file_in_chunks(InputSource& source, SaoRecord& record, const RecordCal
   const ChunkPlan plan = plan_for(source, reading.plan);
   if (!suits_chunks(source, plan)) return false;
   if (!reading.workers) {
-    const int workers =
-        plan.workers > 0 ? plan.workers : std::min(cpus_to_run_on(), kMostWorkers);
-    if (plan.workers <= 0 && workers < 2) return false;
+    // One cpu is left to the thread that files the records, where there are more than two.
+    const int workers = plan.workers > 0
+                            ? plan.workers
+                            : std::min(std::max(cpus_to_run_on() - 1, 2), kMostWorkers);
+    if (plan.workers <= 0 && cpus_to_run_on() < 2) return false;
     reading.workers = std::make_unique<ChunkWorkers>(plan, workers);
   }
   ChunkWorkers& chunks = *reading.workers;
