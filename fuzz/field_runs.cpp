@@ -1,6 +1,9 @@
 // Fuzz target 7: a read step of one numeric descriptor on one line, against the field reader
 // taken field by field. The read step may take runs of fields at once through the quick check;
-// its values and its first error (number and column) must be the field reader's.
+// its values and its first error (number and column) must be the field reader's. And the runs
+// converted many at a time (sao/field_runs.hpp) on the same line: the vector path and the
+// plain one accept the same runs, with the field reader's values bit for bit.
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +13,7 @@
 #include "core/run_error.hpp"
 #include "fuzz_targets.hpp"
 #include "input/input_source.hpp"
+#include "sao/field_runs.hpp"
 #include "sao/field_values.hpp"
 #include "sao/formatted_read.hpp"
 #include "sao/input_format.hpp"
@@ -39,6 +43,9 @@ int field_value(char kind, const char* first, const char* last, int, std::int16_
 int field_value(char, const char* first, const char* last, int decimals, float& value) {
   return real_field_value(first, last, decimals, value);
 }
+
+char kind_of(std::int16_t) { return 'I'; }
+char kind_of(float) { return 'F'; }
 
 // The fields as the read step cuts them: at most `width` characters, cut short by a CR or the
 // line's end (which stay) or by a comma (which is taken).
@@ -96,6 +103,30 @@ void compare(std::string_view line, char kind, int width, int decimals, int coun
   }
 }
 
+// The line's first `count` fields of `width` (as many as it holds) by both paths of a run
+// routine, against the field reader's values.
+template <typename Value, typename Run>
+void compare_run(std::string_view line, int width, int count, Run vector_run, Run plain_run) {
+  count = std::min<int>(count, static_cast<int>(line.size()) / width);
+  const std::string fields(line.substr(0, static_cast<std::size_t>(count * width)));
+  std::array<Value, kMostFields> by_vector{};
+  std::array<Value, kMostFields> by_plain{};
+  const bool vector_accepts = vector_run(fields.data(), width, count, by_vector.data());
+  const bool plain_accepts = plain_run(fields.data(), width, count, by_plain.data());
+  if (vector_accepts != plain_accepts) std::abort();
+  if (!plain_accepts) return;
+  for (int i = 0; i < count; ++i) {
+    const char* first = fields.data() + i * width;
+    Value value{};
+    if (field_value(kind_of(Value{}), first, first + width, 0, value) != 0) std::abort();
+    const auto at = static_cast<std::size_t>(i);
+    if (std::memcmp(&value, &by_vector[at], sizeof value) != 0 ||
+        std::memcmp(&value, &by_plain[at], sizeof value) != 0) {
+      std::abort();
+    }
+  }
+}
+
 }  // namespace
 
 int field_runs(const std::uint8_t* data, std::size_t size) {
@@ -110,8 +141,12 @@ int field_runs(const std::uint8_t* data, std::size_t size) {
   line = line.substr(0, line.find('\n'));  // one line
   if (kind == 'I' || kind == 'Z') {
     compare<std::int16_t>(line, kind, width, decimals, count, stored);
+    compare_run<std::int16_t>(line, 1 + width % 3, count, integer_run_values,
+                              integer_run_values_scalar);
   } else {
     compare<float>(line, kind, width, decimals, count, stored);
+    compare_run<float>(line, width % 2 == 0 ? 8 : width, count, real_run_values,
+                       real_run_values_scalar);
   }
   return 0;
 }

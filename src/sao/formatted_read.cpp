@@ -6,6 +6,7 @@
 
 #include "core/run_error.hpp"
 #include "sao/field_check.hpp"
+#include "sao/field_runs.hpp"
 #include "sao/field_values.hpp"
 
 namespace saotables {
@@ -111,18 +112,26 @@ ReadResult read_step(InputSource& source, const InputFormat& format, int count,
   return ReadResult::complete;
 }
 
-// A run of `run` numeric fields at the cursor that the quick check accepts as a whole: the
-// first `kept` of them are converted by store(field start, index in the run), the cursor
-// passes them all. Returns false, touching nothing, when the check does not accept them.
-template <typename Store>
+// A run of `run` numeric fields at the cursor that are read as a whole: the first `kept` of
+// them converted many at a time by store_run(first field, count) where they have its shape
+// (sao/field_runs.hpp), the rest (or all of them) accepted by the quick check, and the kept
+// ones among those converted by store(field start, index in the run); the cursor passes them
+// all. Returns false when the fields are not read so, the cursor left in place (values stored
+// by then are the field reader's, which the reading field by field stores again).
+template <typename Store, typename StoreRun>
 bool read_checked_run(InputLine& line, const InputDescriptor& descriptor, int run, int kept,
-                      Store&& store) {
-  if (!check_fields(line.cursor, line.end, descriptor.edit, descriptor.width, run,
-                    descriptor.exponent_form)) {
+                      Store&& store, StoreRun&& store_run) {
+  const auto width = static_cast<std::ptrdiff_t>(descriptor.width);
+  const bool converted = kept > 0 && line.end - line.cursor >= width * kept &&
+                         store_run(line.cursor, kept);
+  const int checked_from = converted ? kept : 0;
+  if (!check_fields(line.cursor + width * checked_from, line.end, descriptor.edit,
+                    descriptor.width, run - checked_from, descriptor.exponent_form)) {
     return false;
   }
-  const auto width = static_cast<std::ptrdiff_t>(descriptor.width);
-  for (int i = 0; i < kept; ++i) store(line.cursor + width * i, i);
+  if (!converted) {
+    for (int i = 0; i < kept; ++i) store(line.cursor + width * i, i);
+  }
   line.cursor += width * run;
   return true;
 }
@@ -180,11 +189,17 @@ ReadResult read_formatted(InputSource& source, const InputFormat& format,
         if (item < stored) items[static_cast<std::size_t>(item)] = value;
       },
       [&](InputLine& line, const InputDescriptor& descriptor, int item, int run) {
-        return read_checked_run(line, descriptor, run, std::clamp(stored - item, 0, run),
-                                [&](const char* field, int i) {
-                                  items[static_cast<std::size_t>(item + i)] =
-                                      checked_integer_value(field, descriptor.width);
-                                });
+        return read_checked_run(
+            line, descriptor, run, std::clamp(stored - item, 0, run),
+            [&](const char* field, int i) {
+              items[static_cast<std::size_t>(item + i)] =
+                  checked_integer_value(field, descriptor.width);
+            },
+            [&](const char* first, int kept) {
+              return descriptor.edit == InputEdit::integer &&
+                     integer_run_values(first, descriptor.width, kept,
+                                        &items[static_cast<std::size_t>(item)]);
+            });
       });
 }
 
@@ -218,6 +233,10 @@ ReadResult read_formatted(InputSource& source, const InputFormat& format, std::s
                 if (error != 0) throw field_error(source, line, field, error);
               }
               keep_recent(recent, field, descriptor, value);
+            },
+            [&](const char* first, int kept) {
+              return real_run_values(first, descriptor.width, kept,
+                                     &items[static_cast<std::size_t>(item)]);
             });
       });
 }
