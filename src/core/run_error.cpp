@@ -29,6 +29,7 @@ constexpr std::pair<int, std::string_view> kErrorTexts[] = {
     {kErrorXmlOtherRoot, "XML root element not read"},
     {kErrorXmlNoNumber, "XML attribute value is no number"},
     {kErrorXmlNotRead, "XML document not read"},
+    {kErrorNotSao, "not an SAO or SAO-XML file"},
     // opening files
     {kErrorIllegalFileName, "file name illegal"},
     {kErrorFileAlreadyOpen, "file already open"},

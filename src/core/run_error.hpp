@@ -36,6 +36,7 @@ inline constexpr int kErrorXmlNotWellFormed = 6530;     // XML not well-formed
 inline constexpr int kErrorXmlOtherRoot = 6531;         // XML root element not read
 inline constexpr int kErrorXmlNoNumber = 6532;          // XML attribute value is no number
 inline constexpr int kErrorXmlNotRead = 6533;           // XML document not read
+inline constexpr int kErrorNotSao = 6540;               // not an SAO or SAO-XML file
 // Opening files:
 inline constexpr int kErrorIllegalFileName = 6409;   // file name illegal
 inline constexpr int kErrorFileAlreadyOpen = 6413;   // file already open

@@ -92,12 +92,17 @@ std::size_t add_folder(MonthInputs& inputs, int fd, const std::string& name, boo
 // The input `name`: a folder is listed, a file added; the first input stays open when
 // `keep_open` (any other is only looked up).
 void add_named_input(MonthInputs& inputs, const std::string& name, bool keep_open,
-                     bool recursive) {
+                     bool recursive, FirstOpening first) {
   if (name.find('\0') != std::string::npos) throw open_error(kErrorIllegalFileName, name);
   struct stat status {};
   int fd = -1;
   if (keep_open) {
     fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && first == FirstOpening::left_to_reading && ::stat(name.c_str(), &status) == 0 &&
+        !S_ISDIR(status.st_mode)) {
+      add_entry(inputs, MonthInputs::kNamedFile, name);  // the reading opens it
+      return;
+    }
     if (fd < 0) throw open_error(open_error_number(errno), name);
     if (::fstat(fd, &status) != 0) {
       const int number = open_error_number(errno);
@@ -146,17 +151,22 @@ MonthInputs::~MonthInputs() {
 }
 
 MonthInputs open_month_inputs(const std::vector<std::string>& names,
-                              InputDash dash, bool recursive) {
+                              InputDash dash, bool recursive, FirstOpening first) {
   MonthInputs inputs;
   for (const std::string& name : names) {
     if (dash == InputDash::standard_input && name == "-") {
       add_entry(inputs, MonthInputs::kStandardInput, "");
     } else {
-      add_named_input(inputs, name, inputs.entries.empty(), recursive);
+      add_named_input(inputs, name, inputs.entries.empty(), recursive, first);
     }
   }
   if (names.empty()) add_entry(inputs, MonthInputs::kStandardInput, "");
-  if (inputs.fd < 0) open_input_at(inputs, 0, GuardedOutput{});
+  if (inputs.fd >= 0) return inputs;
+  try {
+    open_input_at(inputs, 0, GuardedOutput{});
+  } catch (const RunError&) {
+    if (first == FirstOpening::ends_the_run) throw;
+  }
   return inputs;
 }
 

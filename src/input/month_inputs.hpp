@@ -57,8 +57,12 @@ enum class InputDash { file_name, standard_input };
 // subfolders, at any depth, in byte order of their paths below it; folders whose names begin
 // with "." are not looked into, a link to a folder is followed, and a folder met again (a
 // loop of links) is F6409 naming the path that leads to it.
+// With FirstOpening::left_to_reading a first input that exists but cannot be opened is left
+// closed (fd -1) for the reading to open, and to fail on, in its turn.
+enum class FirstOpening : unsigned char { ends_the_run, left_to_reading };
 MonthInputs open_month_inputs(const std::vector<std::string>& names, InputDash dash,
-                              bool recursive = false);
+                              bool recursive = false,
+                              FirstOpening first = FirstOpening::ends_the_run);
 
 std::size_t input_count(const MonthInputs& inputs);
 

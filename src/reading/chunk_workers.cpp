@@ -281,7 +281,7 @@ ChunkedReading::ChunkedReading(const ChunkPlan& chosen) : plan(chosen) {}
 ChunkedReading::~ChunkedReading() = default;
 
 bool read_file_in_chunks(InputSource& source, SaoRecord& record, const RecordCallback& take,
-                         ChunkedReading& reading) {
+                         ChunkedReading& reading, long* cut_line) {
   const ChunkPlan plan = plan_for(source, reading.plan);
   if (!suits_chunks(source, plan)) return false;
   if (!reading.workers) {
@@ -303,7 +303,8 @@ bool read_file_in_chunks(InputSource& source, SaoRecord& record, const RecordCal
   const FileLeft left{chunks};
   continue_plain_file(source, 0, 0);
   ChunkBatches batches(chunks);
-  read_file_records(source, record, &batches, take);
+  const long cut = read_file_records(source, record, &batches, take);
+  if (cut_line != nullptr) *cut_line = cut;
   return true;
 }
 

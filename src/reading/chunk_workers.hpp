@@ -43,9 +43,10 @@ struct ChunkedReading {
 // `take`, when it is a regular plain file of at least least_file_bytes read from its start,
 // and at least two cpus (or the workers asked for) are there. Returns false, having read
 // nothing, otherwise. Errors are thrown as the ordinary reader throws them; the workers have
-// left the file when it returns or throws.
+// left the file when it returns or throws. `cut_line`, when given, is set as
+// read_file_records returns it.
 bool read_file_in_chunks(InputSource& source, SaoRecord& record, const RecordCallback& take,
-                         ChunkedReading& reading);
+                         ChunkedReading& reading, long* cut_line = nullptr);
 // The same with workers of its own.
 bool read_file_in_chunks(InputSource& source, SaoRecord& record, const RecordCallback& take,
                          const ChunkPlan& plan = {});

@@ -3,6 +3,10 @@
 // workers (reading/chunk_workers.hpp). Every record goes to one callback.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+
+#include "core/run_error.hpp"
 #include "input/input_source.hpp"
 #include "input/month_inputs.hpp"
 #include "reading/read_ahead_pool.hpp"
@@ -10,6 +14,19 @@
 #include "sao/sao_record.hpp"
 
 namespace saotables {
+
+// What the reading does with an input beyond handing on its records, as the run chose.
+struct InputHandling {
+  ForeignFiles foreign = ForeignFiles::read_as_sao;
+  // When set, an input that cannot be opened or whose reading fails (any error of opening or
+  // reading it, not one the callback throws) is handed here, with its error, after the records
+  // read from it before the failure; the reading goes on with the next input. When empty, the
+  // error ends the reading.
+  std::function<void(std::size_t input, const RunError& error)> left_out;
+  // When set, told of a file that ends inside a record: the input, and the line where that
+  // record begins. Its complete records have been handed on.
+  std::function<void(std::size_t input, long line)> cut;
+};
 
 // Hands every record of the source to `take`, read record by record; returns when the input
 // is at its end.
@@ -21,8 +38,10 @@ void read_records(InputSource& input, SaoRecord& record, const RecordCallback& t
 // through one buffer; threads prepare the next ones ahead of the reading into the slots of
 // `pool`, their records read ahead where they could be, and the reader opens or reads an
 // input itself where the threads left it, or where no thread can be started. Errors (of
-// opening, of reading, and any the callback throws) end the reading where they happen.
+// opening, of reading, and any the callback throws) end the reading where they happen, unless
+// `handling` takes those of the inputs.
 void read_month_records(MonthInputs& inputs, const GuardedOutput& output, SaoRecord& record,
-                        const RecordCallback& take, ReadAheadLimits pool = {});
+                        const RecordCallback& take, ReadAheadLimits pool = {},
+                        const InputHandling& handling = {});
 
 }  // namespace saotables

@@ -15,6 +15,10 @@ namespace saotables {
 // Takes each record: the run's one record as the record just read left it.
 using RecordCallback = std::function<void(const SaoRecord&)>;
 
+// How a file that is plainly not SAO (sao/foreign_start.hpp) is read: as SAO text, whose first
+// field then fails, or refused at once with a report that says what it looks like.
+enum class ForeignFiles : unsigned char { read_as_sao, refused };
+
 // Records of a file found ahead of the reading: each begins at its start in the file and is
 // kept as its changes, at changes + records[i].changes.
 struct RecordBatch {
@@ -40,16 +44,20 @@ class RecordBatches {
 // ahead is laid onto `record` (sao/record_changes.hpp) when it begins where the record before
 // ended; otherwise, and after the last batch, the ordinary reader reads the next record, the
 // source moved there first when it is elsewhere (a plain file: reposition_file_source). A
-// record cut short by the end of the file is not handed on. Errors are thrown as the ordinary
-// reader throws them.
-void read_file_records(InputSource& source, SaoRecord& record, RecordBatches* batches,
+// record cut short by the end of the file is not handed on: the line it begins at is returned
+// (0 when the file ends where a record ends, or after lines that read as an empty index).
+// Errors are thrown as the ordinary reader throws them.
+long read_file_records(InputSource& source, SaoRecord& record, RecordBatches* batches,
                        const RecordCallback& take);
 
 // When the file the source is at is SAO-XML (its first byte other than blanks and a UTF-8 byte
 // order mark, after gzip, is "<"), reads it to its end, handing every record to `take`, and
 // returns true; otherwise returns false, the source still at the file's start. A plain file
 // that nothing has read yet is looked at with pread(2), not through the source, so that its
-// first bytes still decide how it is read (in chunks, for one).
-bool read_xml_file(InputSource& source, SaoRecord& record, const RecordCallback& take);
+// first bytes still decide how it is read (in chunks, for one). With ForeignFiles::refused a
+// file whose first line is plainly something else is F6540 (sao/foreign_start.hpp) instead.
+// `cut_line`, when given, is set to the line where a document cut off ends (0 for none).
+bool read_xml_file(InputSource& source, SaoRecord& record, const RecordCallback& take,
+                   ForeignFiles foreign = ForeignFiles::read_as_sao, long* cut_line = nullptr);
 
 }  // namespace saotables

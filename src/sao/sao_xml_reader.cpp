@@ -46,6 +46,7 @@ struct SaoXmlReader::State {
   int depth = 0;             // of the innermost open element; the root is 1
   bool list_root = false;    // the root is <SAORecordList>
   bool root_closed = false;  // the root element has ended
+  long cut_line = 0;         // the document ended before its root closed, at this line
   int record_depth = 0;      // of the open <SAORecord>, 0 outside one
   bool in_characteristics = false;
   std::optional<float> latitude, longitude;  // of the open record
@@ -258,6 +259,7 @@ void parse(State& s, std::span<const char> bytes, bool last) {
     if (failed != 0 || s.parse_error) {
       if (end && !s.root_closed && s.parse_error &&
           s.parse_error->number == kErrorXmlNotWellFormed) {
+        s.cut_line = s.parser->input != nullptr ? std::max(s.parser->input->line, 1) : 1;
         return;
       }
       if (!s.parse_error) {
@@ -310,6 +312,7 @@ void start_document(State& s) {
   s.depth = 0;
   s.list_root = false;
   s.root_closed = false;
+  s.cut_line = 0;
   s.record_depth = 0;
   s.in_characteristics = false;
   s.error.reset();
@@ -363,6 +366,8 @@ void SaoXmlReader::finish() {
   parse(s, {}, true);
 }
 
+long SaoXmlReader::cut_line() const { return state_->cut_line; }
+
 void SaoXmlReader::restart(std::string_view name) {
   State& s = *state_;
   free_parser(s.library, s.parser);
@@ -394,13 +399,14 @@ std::optional<bool> starts_as_xml(std::span<const char> start) {
   return text.front() == '<';
 }
 
-void read_xml_document(InputSource& source, SaoRecord& record,
+long read_xml_document(InputSource& source, SaoRecord& record,
                        const SaoXmlReader::RecordSink& take) {
   SaoXmlReader reader(source.name(), record, take);
   for (std::string_view bytes = take_bytes(source); !bytes.empty(); bytes = take_bytes(source)) {
     reader.read(bytes);
   }
   reader.finish();
+  return reader.cut_line();
 }
 
 }  // namespace saotables

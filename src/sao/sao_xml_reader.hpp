@@ -54,6 +54,8 @@ class SaoXmlReader {
   // The end of the document. A document cut off (inside a record or before its root closes)
   // ends here: the records before the cut have been handed over, the cut one is left out.
   void finish();
+  // After finish: the line where a document cut off ended, 0 for a whole document.
+  long cut_line() const;
 
   // Starts over on a new document of another name; the record is kept.
   void restart(std::string_view name);
@@ -70,8 +72,9 @@ class SaoXmlReader {
 std::optional<bool> starts_as_xml(std::span<const char> start);
 
 // Reads the SAO-XML document that the source holds, from its next byte to its end, handing
-// every record to `take`. The reader's errors name the source.
-void read_xml_document(InputSource& source, SaoRecord& record,
+// every record to `take`. The reader's errors name the source. Returns the line where the
+// document ends when it is cut off before its root closes, else 0.
+long read_xml_document(InputSource& source, SaoRecord& record,
                        const SaoXmlReader::RecordSink& take);
 
 }  // namespace saotables

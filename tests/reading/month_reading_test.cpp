@@ -319,5 +319,97 @@ TEST_F(ManySmallFiles, AnEarlyErrorWhileTheThreadIsAheadLeavesNoFileOpen) {
   }
 }
 
+// ---- inputs left out ----
+
+struct LeftOut {
+  std::size_t input;
+  int number;
+  std::string location;
+};
+
+TEST_F(ManySmallFiles, WithInputsLeftOutTheReadingGoesOnWithTheNextInput) {
+  // Each kind of damage at its own file: the file is handed back with its report, the records
+  // before the failure count, and the reading goes on; a cut file is named with the line where
+  // its last record begins. The first input itself may be the one that fails.
+  write_files();
+  const std::string good = old_record(sounding(40));
+  std::string garbage = old_record(sounding(20)) + "garbage\r\n";
+  dir.write("month/" + name(0), "\x89PNG\r\n\x1a\n");
+  dir.write("month/" + name(20), garbage);  // its first record counts
+  dir.write("month/" + name(40), good.substr(0, good.size() / 2));
+  dir.write("month/" + name(60), std::string(600, '\0'));
+  dir.write("month/" + name(80), "<!DOCTYPE html>\n<html></html>\n");
+  dir.write("month/" + name(100), testing::gzip_bytes(old_record(sounding(100))).substr(0, 30));
+  dir.write("month/" + name(120), "<?xml version=\"1.0\"?>\n<SAORecordList><SAO");  // cut
+  dir.write("month/" + name(140), "<?xml version=\"1.0\"?>\n<SAORecordList><a></b>");
+  const long garbage_line = std::count(garbage.begin(), garbage.end(), '\n');
+  const std::vector<LeftOut> expected{
+      {0, 6540, file(0) + " line 1"},
+      {20, 6101, file(20) + " line " + std::to_string(garbage_line) + " column 1"},
+      {60, 6540, file(60) + " line 1"},
+      {80, 6540, file(80) + " line 1"},
+      {100, 6521, ""},
+      {140, 0, ""},
+  };
+  for (const ReadAheadLimits& pool : kPools) {
+    SCOPED_TRACE(pool_name(pool));
+    initialise(*run.store);
+    std::vector<LeftOut> left_out;
+    std::vector<std::pair<std::size_t, long>> cut;
+    InputHandling handling;
+    handling.foreign = ForeignFiles::refused;
+    handling.left_out = [&](std::size_t input, const RunError& failure) {
+      left_out.push_back({input, failure.number, failure.location});
+    };
+    handling.cut = [&](std::size_t input, long line) { cut.emplace_back(input, line); };
+    error = testing::run_error_of([&] {
+      MonthInputs inputs = open_month_inputs({path("month")}, InputDash::standard_input, false,
+                                             FirstOpening::left_to_reading);
+      read_month_records(
+          inputs, GuardedOutput{}, *run.record,
+          [&](const SaoRecord& record) {
+            run.filings.push_back(file_sounding(record, *run.store));
+          },
+          pool, handling);
+    });
+    ASSERT_FALSE(error) << format_report(*error);
+    ASSERT_EQ(left_out.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(left_out[i].input, expected[i].input);
+      if (expected[i].number != 0) {
+        EXPECT_EQ(left_out[i].number, expected[i].number);
+      }
+      if (!expected[i].location.empty()) {
+        EXPECT_EQ(left_out[i].location, expected[i].location);
+      }
+    }
+    EXPECT_EQ(left_out[5].number, kErrorXmlNotWellFormed);
+    EXPECT_EQ(cut, (std::vector<std::pair<std::size_t, long>>{{40, 1}, {120, 2}}));
+    EXPECT_EQ(soundings(), kFiles - 7);  // file 20's first record counts
+  }
+}
+
+TEST_F(ManySmallFiles, AnErrorOfTheCallbackEndsTheReadingEvenWhereInputsAreLeftOut) {
+  write_files();
+  std::size_t left_out = 0;
+  InputHandling handling;
+  handling.left_out = [&](std::size_t, const RunError&) { ++left_out; };
+  int taken = 0;
+  error = testing::run_error_of([&] {
+    MonthInputs inputs = open_month_inputs({path("month")}, InputDash::standard_input);
+    read_month_records(
+        inputs, GuardedOutput{}, *run.record,
+        [&](const SaoRecord&) {
+          if (++taken == 50) throw make_error(kErrorWrite, "WRITE", "out.txt", "out.txt");
+        },
+        {}, handling);
+  });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->number, kErrorWrite);
+  EXPECT_EQ(taken, 50);
+  EXPECT_EQ(left_out, 0U);
+}
+
 }  // namespace
 }  // namespace saotables
