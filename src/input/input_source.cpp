@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <span>
 #include <utility>
 
@@ -56,6 +57,24 @@ std::size_t InputSource::read_file(InputSource& source, std::span<char> to) {
 
 // The next bytes of the compressed file, inflated into `to`: their number, 0 at the end.
 std::size_t InputSource::inflate_file(InputSource& source, std::span<char> to) {
+  if (source.gzip_ahead_) {
+    std::size_t produced = 0;
+    switch (take_inflated(*source.gzip_ahead_, to, &produced)) {
+      case AheadStatus::output:
+        return produced;
+      case AheadStatus::end:
+        source.gzip_ahead_.reset();
+        return 0;
+      case AheadStatus::damaged:
+        throw make_error(kErrorGzipDamaged, "READ", source.name_, line_location(source));
+      case AheadStatus::cut_off:
+        throw make_error(kErrorGzipCutOff, "READ", source.name_, line_location(source));
+      case AheadStatus::read_failed:
+        throw make_error(kErrorNotOpenForReading, "READ", source.name_, line_location(source));
+      case AheadStatus::out_of_memory:
+        throw std::bad_alloc();
+    }
+  }
   for (;;) {
     std::size_t produced = 0;
     const GzipStatus status = gzip_inflate(*source.gzip_, to, &produced);
@@ -91,6 +110,10 @@ std::size_t InputSource::read_first_bytes(InputSource& source, std::span<char> t
   if (!source.gzip_) source.gzip_ = make_gzip_stream();
   start_gzip(*source.gzip_, to.first(got));
   source.compressed_ = true;
+  if (source.ahead_.empty() && source.fd_ >= 0) {
+    source.gzip_ahead_ =
+        start_gzip_ahead(*source.gzip_, source.fd_, source.file_size_, source.bytes_read_);
+  }
   return inflate_file(source, to);
 }
 
@@ -146,6 +169,7 @@ InputSource make_file_source(int fd, std::string name, bool console, std::size_t
 
 void restart_file_source(InputSource& source, int fd, std::string_view name,
                          long long file_size, std::span<const char> ahead) {
+  source.gzip_ahead_.reset();
   source.fd_ = fd;
   source.file_size_ = file_size;
   source.bytes_read_ = 0;
@@ -163,6 +187,7 @@ void restart_file_source(InputSource& source, int fd, std::string_view name,
 }
 
 void reposition_file_source(InputSource& source, long long offset, long line_number) {
+  source.gzip_ahead_.reset();
   const long long size = source.first_offset_ + source.file_size_;
   if (::lseek(source.fd_, offset, SEEK_SET) < 0) {
     throw make_error(kErrorNotOpenForReading, "READ", source.name_,

@@ -13,6 +13,7 @@
 
 #include "core/run_error.hpp"
 #include "input/gzip_stream.hpp"
+#include "input/gzip_stream_ahead.hpp"
 
 namespace saotables {
 
@@ -106,6 +107,8 @@ class InputSource {
   bool detect_compression_ = false; // the first bytes, when read, decide: plain or gzip
   bool compressed_ = false;         // the bytes are inflated by `gzip_`
   GzipStreamPtr gzip_;              // made for the first compressed file, kept for the next
+  GzipAheadPtr gzip_ahead_;         // a large compressed file inflated ahead, on a thread: it
+                                    // has gzip_ while it lasts
 };
 
 constexpr std::size_t kDefaultInputBuffer = std::size_t{1} << 20;

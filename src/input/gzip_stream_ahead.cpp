@@ -1,0 +1,189 @@
+#include "input/gzip_stream_ahead.hpp"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+#include "core/removal_on_signal.hpp"
+
+namespace saotables {
+
+namespace {
+
+constexpr std::size_t kBlockBytes = std::size_t{128} << 10;
+constexpr long long kBlocks = 4;
+
+bool one_cpu() {
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  return ::sched_getaffinity(0, sizeof cpus, &cpus) != 0 || CPU_COUNT(&cpus) < 2;
+}
+
+}  // namespace
+
+struct GzipAhead {
+  GzipStream& stream;
+  int fd = -1;               // the thread's own descriptor of the file
+  long long file_size = 0;   // as opened, from where the reading began: no more is asked for
+  long long bytes_read = 0;  // of those, read by the source and then by the thread
+  long long offset = 0;      // where in the file the thread reads next
+  std::array<std::unique_ptr<char[]>, kBlocks> blocks;
+  std::array<std::size_t, kBlocks> sizes{};
+
+  std::mutex mutex;  // guards the four fields below
+  std::condition_variable changed;
+  long long filled = 0;  // blocks the thread has filled
+  long long taken = 0;   // blocks the reading has taken wholly
+  bool stopping = false;
+  std::optional<AheadStatus> ending;  // how the file ends, after the filled blocks
+
+  long long reading = 0;     // the block the reading takes bytes from (the reading's only)
+  std::size_t read_at = 0;   // and the next byte in it
+  std::thread thread;        // last: started when everything above is in place
+
+  GzipAhead(GzipStream& lent, int own_fd, long long size, long long read, long long from)
+      : stream(lent), fd(own_fd), file_size(size), bytes_read(read), offset(from) {
+    for (auto& block : blocks) block = std::make_unique<char[]>(kBlockBytes);
+  }
+};
+
+namespace {
+
+// One read of the file into the stream's room, as the reading in turn reads: nothing once
+// file_size bytes are read, a signal's interruption retried. -1 when the read fails.
+long long read_input(GzipAhead& ahead, std::span<char> room) {
+  if (ahead.file_size > 0 && ahead.bytes_read >= ahead.file_size) return 0;
+  for (;;) {
+    const ssize_t got = ::pread(ahead.fd, room.data(), room.size(), ahead.offset);
+    if (got >= 0) {
+      ahead.offset += got;
+      ahead.bytes_read += got;
+      return got;
+    }
+    if (errno != EINTR) return -1;
+  }
+}
+
+// Inflates into `block` until it is full or the file ends; sets `ending` when it ends.
+std::size_t fill_block(GzipAhead& ahead, char* block, std::optional<AheadStatus>& ending) {
+  std::size_t size = 0;
+  while (size < kBlockBytes && !ending) {
+    std::size_t produced = 0;
+    const GzipStatus status =
+        gzip_inflate(ahead.stream, std::span(block + size, kBlockBytes - size), &produced);
+    size += produced;
+    switch (status) {
+      case GzipStatus::output:
+        break;
+      case GzipStatus::needs_input: {
+        const long long got = read_input(ahead, gzip_input_room(ahead.stream));
+        if (got < 0) {
+          ending = AheadStatus::read_failed;
+        } else {
+          gzip_input_added(ahead.stream, static_cast<std::size_t>(got));
+        }
+        break;
+      }
+      case GzipStatus::end: ending = AheadStatus::end; break;
+      case GzipStatus::damaged: ending = AheadStatus::damaged; break;
+      case GzipStatus::cut_off: ending = AheadStatus::cut_off; break;
+    }
+  }
+  return size;
+}
+
+void inflate_ahead(GzipAhead& ahead) {
+  std::optional<AheadStatus> ending;
+  for (long long block = 0; !ending; ++block) {
+    {
+      std::unique_lock lock(ahead.mutex);
+      ahead.changed.wait(lock, [&] { return ahead.stopping || block - ahead.taken < kBlocks; });
+      if (ahead.stopping) return;
+    }
+    const auto slot = static_cast<std::size_t>(block % kBlocks);
+    try {
+      ahead.sizes[slot] = fill_block(ahead, ahead.blocks[slot].get(), ending);
+    } catch (const std::bad_alloc&) {  // zlib found no memory for its window
+      ahead.sizes[slot] = 0;
+      ending = AheadStatus::out_of_memory;
+    }
+    {
+      const std::lock_guard lock(ahead.mutex);
+      ahead.filled = block + 1;
+      ahead.ending = ending;
+    }
+    ahead.changed.notify_all();
+  }
+}
+
+}  // namespace
+
+void GzipAheadDeleter::operator()(GzipAhead* ahead) const {
+  {
+    const std::lock_guard lock(ahead->mutex);
+    ahead->stopping = true;
+  }
+  ahead->changed.notify_all();
+  if (ahead->thread.joinable()) ahead->thread.join();
+  ::close(ahead->fd);
+  delete ahead;
+}
+
+GzipAheadPtr start_gzip_ahead(GzipStream& stream, int fd, long long file_size,
+                              long long bytes_read) {
+  if (file_size < kLeastGzipAheadBytes || one_cpu()) return nullptr;
+  const off_t from = ::lseek(fd, 0, SEEK_CUR);
+  if (from < 0) return nullptr;
+  const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (own < 0) return nullptr;
+  GzipAheadPtr ahead;
+  try {
+    ahead.reset(new GzipAhead(stream, own, file_size, bytes_read, from));
+  } catch (const std::bad_alloc&) {
+    ::close(own);
+    return nullptr;
+  }
+  try {
+    const SignalsBlocked blocked;  // the run's signals stay with the thread that handles them
+    ahead->thread = std::thread(inflate_ahead, std::ref(*ahead));
+  } catch (const std::system_error&) {
+    return nullptr;  // no thread: the deleter has none to wait for
+  }
+  return ahead;
+}
+
+AheadStatus take_inflated(GzipAhead& ahead, std::span<char> to, std::size_t* produced) {
+  *produced = 0;
+  std::unique_lock lock(ahead.mutex);
+  for (;;) {
+    ahead.changed.wait(lock, [&] { return ahead.reading < ahead.filled || ahead.ending; });
+    if (ahead.reading >= ahead.filled) return *ahead.ending;
+    const auto slot = static_cast<std::size_t>(ahead.reading % kBlocks);
+    const std::size_t left = ahead.sizes[slot] - ahead.read_at;
+    if (left == 0) {  // this block is taken: hand it back
+      ++ahead.reading;
+      ahead.read_at = 0;
+      ahead.taken = ahead.reading;
+      ahead.changed.notify_all();
+      continue;
+    }
+    lock.unlock();
+    const std::size_t size = std::min(left, to.size());
+    std::memcpy(to.data(), ahead.blocks[slot].get() + ahead.read_at, size);
+    ahead.read_at += size;
+    *produced = size;
+    return AheadStatus::output;
+  }
+}
+
+}  // namespace saotables
