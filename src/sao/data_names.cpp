@@ -33,7 +33,12 @@ std::string_view station_name(std::string_view fields) {
   return {};
 }
 
-std::optional<DataNames> names_of_line(std::string_view line) {
+// A line of the shape "SYSTEM /CODE, ...": its system, its code and what follows the comma.
+struct Group2Line {
+  std::string_view system, code, fields;
+};
+
+std::optional<Group2Line> shaped_line(std::string_view line) {
   const std::size_t slash = line.find('/');
   if (slash == std::string_view::npos || line.size() < slash + 1 + kCodeLength + 1) {
     return std::nullopt;
@@ -44,26 +49,40 @@ std::optional<DataNames> names_of_line(std::string_view line) {
       !std::all_of(code.begin(), code.end(), is_code_character)) {
     return std::nullopt;
   }
-  const std::string_view name = station_name(line.substr(slash + 1 + kCodeLength + 1));
-  DataNames names;
-  names.system = system;
-  names.station = name.empty() ? std::string(code)
-                               : std::string(name) + " (" + std::string(code) + ")";
-  return names;
+  return Group2Line{system, code, line.substr(slash + 1 + kCodeLength + 1)};
 }
 
-}  // namespace
-
-std::optional<DataNames> group_2_names(const SaoRecord& record) {
+// The first line of group 2 of that shape, where the record has one.
+std::optional<Group2Line> first_shaped_line(const SaoRecord& record) {
   const int announced =
       record.layout == SaoLayout::sao4 ? record.index[2] : std::min<int>(record.index[2], 1);
   const int lines = std::clamp(announced, 0, kGroup2Lines);
   const std::string_view text(record.system_text.data() + 1, record.system_text.size() - 1);
   for (int i = 0; i < lines; ++i) {
     const std::string_view line = text.substr(static_cast<std::size_t>(i) * kLineLength, kLineLength);
-    if (auto names = names_of_line(line)) return names;
+    if (auto shaped = shaped_line(line)) return shaped;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<DataNames> group_2_names(const SaoRecord& record) {
+  const std::optional<Group2Line> line = first_shaped_line(record);
+  if (!line) return std::nullopt;
+  const std::string_view name = station_name(line->fields);
+  DataNames names;
+  names.system = line->system;
+  names.station = name.empty() ? std::string(line->code)
+                               : std::string(name) + " (" + std::string(line->code) + ")";
+  return names;
+}
+
+std::optional<StationCode> record_station_code(const SaoRecord& record) {
+  if (!record.stated_code.empty()) return record.stated_code;
+  const std::optional<Group2Line> line = first_shaped_line(record);
+  if (!line) return std::nullopt;
+  return station_code(line->code);
 }
 
 std::optional<DataNames> record_names(const SaoRecord& record) {

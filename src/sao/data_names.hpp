@@ -24,4 +24,8 @@ std::optional<DataNames> group_2_names(const SaoRecord& record);
 // The names a record of any format gives: those it states (SAO-XML), else those of group 2.
 std::optional<DataNames> record_names(const SaoRecord& record);
 
+// The station's code a record gives: the one it states (SAO-XML), else the code of the first
+// line of group 2 of the shape above; none when it gives none.
+std::optional<StationCode> record_station_code(const SaoRecord& record);
+
 }  // namespace saotables

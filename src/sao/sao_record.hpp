@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/station_code.hpp"
 #include "core/station_position.hpp"
 
 namespace saotables {
@@ -81,6 +82,7 @@ struct SaoRecord {
   // minute and second not yet checked); empty for every other record (SAO text gives its time
   // in group 3).
   std::optional<SoundingStamp> stated_stamp;
+  StationCode stated_code{};  // the station's code as an SAO-XML record states it, else none
 };
 
 // The station's position as the record gives it (group 1).

@@ -93,6 +93,7 @@ void begin_xml_record(SaoRecord& record, const RecordTag& tag) {
     station << tag.station_name << " (" << tag.station_code << ")";
   }
   StatedNameWriter(record.stated_system) << tag.system;
+  record.stated_code = station_code(tag.station_code).value_or(StationCode{});
 }
 
 void UrsiTag::take(const XmlAttribute& a) {
@@ -131,6 +132,7 @@ void forget_stated(SaoRecord& record) {
   record.stated_station[0] = '\0';
   record.stated_system[0] = '\0';
   record.stated_stamp.reset();
+  record.stated_code = StationCode{};
 }
 
 }  // namespace saotables
