@@ -6,6 +6,7 @@
 
 #include "core/month_store.hpp"
 #include "core/run_options.hpp"
+#include "core/station_code.hpp"
 #include "core/station_position.hpp"
 #include "core/year_month.hpp"
 
@@ -16,6 +17,7 @@ struct MonthInHand {
   std::unique_ptr<MonthStore> store;
   StationPosition position;  // as the month's last record gave it
   RunOptions options;  // the names on its pages, the scaling and the editing
+  StationCode station;  // the station it is of (an empty code: none)
 };
 
 // A month in hand with a store of its own, initialised (no sounding yet).

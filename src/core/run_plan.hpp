@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/run_options.hpp"
+#include "core/station_code.hpp"
 #include "core/year_month.hpp"
 
 namespace saotables {
@@ -28,6 +29,8 @@ struct RunPlan {
   // The inputs, read in this order; "-" is standard input.
   std::vector<std::string> inputs;
   bool recursive = false;  // folders stand for the SAO files of their subfolders too
+  std::vector<StationCode> codes;  // only these stations' soundings (NOCODE: an empty code);
+                                   // empty: every station's
 
   // The outputs.
   std::string output_name;    // the tables; empty or "-": standard output. With

@@ -1,8 +1,10 @@
 #include "month/archive_filing.hpp"
 
 #include <optional>
+#include <vector>
 
 #include "month/counting_day.hpp"
+#include "month/month_joining.hpp"
 #include "month/sounding_stamp.hpp"
 
 namespace saotables {
@@ -13,19 +15,49 @@ bool tabulated(const ArchiveFiling& filing, YearMonth month) {
   return filing.chosen.month == 0 || filing.chosen == month;
 }
 
+void note_names(ArchiveFiling& filing, const SaoRecord& record, const StationMonth& key) {
+  if (filing.last_named == key || filing.names.contains(key)) return;
+  if (std::optional<DataNames> names = record_names(record)) {
+    filing.names.emplace(key, std::move(*names));
+    filing.last_named = key;
+  }
+}
+
 }  // namespace
 
+std::uint64_t soundings_of(const MonthStore& store) {
+  std::uint64_t count = 0;
+  for (int day = 1; day <= kDays; ++day) {
+    count += static_cast<std::uint64_t>(store.sounding_count[day]) +
+             static_cast<std::uint64_t>(store.lost_count[day]);
+  }
+  return count;
+}
+
 ArchiveOutcome file_archive_record(ArchiveFiling& filing, const SaoRecord& record,
-                                   const MonthLeaving& leaving) {
+                                   std::size_t file, const MonthLeaving& leaving) {
+  const StationCode station = record_station(filing.file_station, record, file);
+  const StationCode shelved = filing.by_station ? station : StationCode{};
+  const bool chosen = is_chosen(filing.stations, station);
   const std::optional<SoundingStamp> stamp = sounding_stamp(record);
+  // A run of records announcing no group stands here for them all (none has a time stamp).
+  const auto records = static_cast<std::uint64_t>(record.run_length);
+  if (!chosen) {
+    filing.other_stations += records;
+    if (stamp) {
+      const CountingDay counting = counting_day(*stamp);
+      if (tabulated(filing, counting.month)) note_station(filing.stations, counting.month, station);
+    }
+    return {{FilingOutcome::another_station}};
+  }
   if (!stamp) {
-    // A run of records announcing no group stands here for them all (none has a time stamp).
-    filing.unusable_stamps += static_cast<std::uint64_t>(record.run_length);
+    filing.unusable_stamps += records;
     return {{FilingOutcome::unusable_stamp}};
   }
   const CountingDay counting = counting_day(*stamp);
   if (counting.from_month_before && tabulated(filing, previous_month(counting.month))) {
-    ShelfMonth& before = shelf_month(filing.shelf, previous_month(counting.month), leaving);
+    ShelfMonth& before =
+        shelf_month(filing.shelf, previous_month(counting.month), leaving, shelved);
     ++before.store->past_last_day_count;
     before.changed = true;
   }
@@ -38,13 +70,51 @@ ArchiveOutcome file_archive_record(ArchiveFiling& filing, const SaoRecord& recor
     ++filing.other_months;
     return {{FilingOutcome::another_month}};
   }
-  ShelfMonth& month = shelf_month(filing.shelf, counting.month, leaving);
+  note_station(filing.stations, counting.month, station);
+  ShelfMonth& month = shelf_month(filing.shelf, counting.month, leaving, shelved);
   const SoundingFiling filed = file_sounding_of_month(record, *stamp, counting, *month.store);
   const StationPosition position = record_position(record);
   month.latitude = position.latitude;
   month.longitude = position.longitude;
   month.changed = true;
+  note_names(filing, record, {shelved, counting.month});
   return {filed, month.store.get()};
+}
+
+void settle_uncoded_months(ArchiveFiling& filing, const MonthLeaving& leaving) {
+  if (!filing.by_station) return;
+  std::vector<YearMonth> uncoded;
+  for (const ShelfMonth& open : filing.shelf.open) {
+    if (open.station.empty()) uncoded.push_back(open.month);
+  }
+  for (const MonthShelf::Aside& aside : filing.shelf.aside) {
+    if (aside.station.empty()) uncoded.push_back(aside.month);
+  }
+  for (const YearMonth month : uncoded) {
+    const auto seen = filing.stations.months.find(month);
+    const StationCode joined =
+        seen == filing.stations.months.end() ? StationCode{} : uncoded_station(seen->second);
+    if (joined.empty() && is_chosen(filing.stations, joined)) continue;  // a station of its own
+    const std::unique_ptr<ShelfMonth> copy = copy_of_month(filing.shelf, month, StationCode{});
+    drop_month(filing.shelf, month, StationCode{});
+    if (copy == nullptr) continue;
+    if (joined.empty() || !is_chosen(filing.stations, joined)) {
+      filing.other_stations += soundings_of(*copy->store);
+      continue;
+    }
+    ShelfMonth& into = shelf_month(filing.shelf, month, leaving, joined);
+    join_soundings(*into.store, *copy->store);
+    into.changed = true;
+    const auto names = filing.names.find({StationCode{}, month});
+    if (names != filing.names.end()) filing.names.try_emplace({joined, month}, names->second);
+  }
+}
+
+std::optional<DataNames> month_names(const ArchiveFiling& filing, const StationCode& station,
+                                     YearMonth month) {
+  const auto names = filing.names.find({station, month});
+  if (names == filing.names.end()) return std::nullopt;
+  return names->second;
 }
 
 }  // namespace saotables

@@ -1,24 +1,44 @@
-// The filing of a run over many months: every sounding goes into the store of the month it
-// counts for (month/counting_day.hpp), or, when one month is chosen, into that month's alone.
-// The months are kept on a shelf (month/month_shelf.hpp); a month that leaves the open ones,
-// and every open one at the end, is handed on to be written.
+// The filing of a run over many months: every sounding goes into the store of its station's
+// month, the month it counts for (month/counting_day.hpp), or, when one month is chosen, into
+// that month's alone. The months are kept on a shelf (month/month_shelf.hpp), one store for each
+// station and month; a month that leaves the open ones, and every open one at the end, is
+// handed on to be written. Soundings without a station code are kept apart until the reading
+// ends (settle_uncoded_months).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
+#include <optional>
+#include <utility>
 
+#include "core/station_code.hpp"
 #include "core/year_month.hpp"
 #include "month/month_shelf.hpp"
 #include "month/sounding_filing.hpp"
+#include "month/sounding_station.hpp"
+#include "sao/data_names.hpp"
 #include "sao/sao_record.hpp"
 
 namespace saotables {
 
+using StationMonth = std::pair<StationCode, YearMonth>;
+
 struct ArchiveFiling {
   MonthShelf shelf;
   YearMonth chosen;  // month 0: every month
+  // Each station's months in stores of their own; otherwise one store for each month, whose
+  // stations are only noted (the run refuses a month of two).
+  bool by_station = false;
+  RunStations stations;
+  FileStation file_station;
+  // The names each station's month gives, from its first record that gives them.
+  std::map<StationMonth, DataNames> names;
+  StationMonth last_named{};  // the month and station whose names were found last
   // The soundings that went into no month's store.
   std::uint64_t other_months = 0;     // that count for a month other than the chosen one
   std::uint64_t unusable_stamps = 0;  // of records whose time stamp is incomplete or damaged
+  std::uint64_t other_stations = 0;   // of stations not chosen
 };
 
 struct ArchiveOutcome {
@@ -26,12 +46,25 @@ struct ArchiveOutcome {
   const MonthStore* store = nullptr;  // the store the sounding went to, where it went to one
 };
 
-// Files the record's sounding into its month's store: filed under its day, or lost on a
-// crowded day. A sounding from 23:55 on a month's last day counts for the next month, and is
-// counted as past the last day in the store of the month of its own date. The month's
-// position becomes the record's (its group 1 latitude and longitude). The stores count
-// neither soundings of other months nor unusable time stamps: those belong to no month.
+// Files the record's sounding, the next of input `file`, into its station's month's store:
+// filed under its day, or lost on a crowded day. A sounding from 23:55 on a month's last day
+// counts for the next month, and is counted as past the last day in the store of the month of
+// its own date. The month's position becomes the record's (its group 1 latitude and
+// longitude). The stores count neither soundings of other months, nor unusable time stamps,
+// nor soundings of stations left out: those belong to no month.
 ArchiveOutcome file_archive_record(ArchiveFiling& filing, const SaoRecord& record,
-                                   const MonthLeaving& leaving);
+                                   std::size_t file, const MonthLeaving& leaving);
+
+// Once every record is filed, where stations are apart: the soundings without a code of a month of one coded station
+// join that station's month (handed on again), or are left out with it where it is not
+// chosen; those of other months stay a station of their own, kept when it is chosen.
+void settle_uncoded_months(ArchiveFiling& filing, const MonthLeaving& leaving);
+
+// The soundings a store was offered for its days: filed, and lost on crowded days.
+std::uint64_t soundings_of(const MonthStore& store);
+
+// The names the month of this station gives; none where its records name nothing.
+std::optional<DataNames> month_names(const ArchiveFiling& filing, const StationCode& station,
+                                     YearMonth month);
 
 }  // namespace saotables

@@ -150,19 +150,38 @@ void take_back(const MonthShelf& shelf, const MonthShelf::Aside& aside, ShelfMon
   }
 }
 
-MonthShelf::Aside* find_aside(MonthShelf& shelf, YearMonth month) {
-  for (MonthShelf::Aside& aside : shelf.aside) {
-    if (aside.month == month) return &aside;
+template <typename Shelf>
+auto* find_aside(Shelf& shelf, YearMonth month, const StationCode& station) {
+  decltype(&shelf.aside.front()) found = nullptr;
+  for (auto& aside : shelf.aside) {
+    if (aside.month == month && aside.station == station) found = &aside;
   }
-  return nullptr;
+  return found;
 }
+
+template <typename Shelf>
+auto* find_open(Shelf& shelf, YearMonth month, const StationCode& station) {
+  decltype(&shelf.open.front()) found = nullptr;
+  for (auto& open : shelf.open) {
+    if (open.month == month && open.station == station) found = &open;
+  }
+  return found;
+}
+
+struct MonthKey {
+  YearMonth month;
+  StationCode station;
+  friend auto operator<=>(const MonthKey&, const MonthKey&) = default;
+};
 
 void put_aside(MonthShelf& shelf, const ShelfMonth& month) {
   if (shelf.file < 0) shelf.file = make_aside_file();
   const std::vector<char> bytes = compact_form(month);
   write_at(shelf.file, bytes, shelf.file_end);
-  MonthShelf::Aside* aside = find_aside(shelf, month.month);
-  if (aside == nullptr) aside = &shelf.aside.emplace_back(MonthShelf::Aside{month.month});
+  MonthShelf::Aside* aside = find_aside(shelf, month.month, month.station);
+  if (aside == nullptr) {
+    aside = &shelf.aside.emplace_back(MonthShelf::Aside{month.month, month.station});
+  }
   aside->offset = shelf.file_end;
   aside->size = bytes.size();
   shelf.file_end += bytes.size();
@@ -180,17 +199,16 @@ MonthShelf::~MonthShelf() {
   if (file >= 0) ::close(file);
 }
 
-ShelfMonth& shelf_month(MonthShelf& shelf, YearMonth month, const MonthLeaving& leaving) {
+ShelfMonth& shelf_month(MonthShelf& shelf, YearMonth month, const MonthLeaving& leaving,
+                        const StationCode& station) {
   ++shelf.uses;
-  for (ShelfMonth& open : shelf.open) {
-    if (open.month == month) {
-      open.last_use = shelf.uses;
-      return open;
-    }
+  if (ShelfMonth* open = find_open(shelf, month, station)) {
+    open->last_use = shelf.uses;
+    return *open;
   }
-  // A new month two or more after an open one: the reading has left that one behind.
+  // A new month two or more after an open one of the station: the reading has left that one.
   for (ShelfMonth& open : shelf.open) {
-    if (open.month < previous_month(month)) hand_on(open, leaving);
+    if (open.station == station && open.month < previous_month(month)) hand_on(open, leaving);
   }
   std::unique_ptr<MonthStore> store;
   if (shelf.open.size() >= std::max<std::size_t>(shelf.open_limit, 1)) {
@@ -206,9 +224,10 @@ ShelfMonth& shelf_month(MonthShelf& shelf, YearMonth month, const MonthLeaving& 
   }
   ShelfMonth& taken = shelf.open.emplace_back();
   taken.month = month;
+  taken.station = station;
   taken.store = std::move(store);
   taken.last_use = shelf.uses;
-  if (const MonthShelf::Aside* aside = find_aside(shelf, month)) {
+  if (const MonthShelf::Aside* aside = find_aside(shelf, month, station)) {
     take_back(shelf, *aside, taken);
   } else {
     initialise(*taken.store);
@@ -218,32 +237,58 @@ ShelfMonth& shelf_month(MonthShelf& shelf, YearMonth month, const MonthLeaving& 
   return taken;
 }
 
+std::unique_ptr<ShelfMonth> copy_of_month(const MonthShelf& shelf, YearMonth month,
+                                          const StationCode& station) {
+  auto copy = std::make_unique<ShelfMonth>();
+  copy->month = month;
+  copy->station = station;
+  if (const ShelfMonth* open = find_open(shelf, month, station)) {
+    copy->store = std::make_unique<MonthStore>(*open->store);
+    copy->latitude = open->latitude;
+    copy->longitude = open->longitude;
+  } else if (const MonthShelf::Aside* aside = find_aside(shelf, month, station)) {
+    copy->store = std::make_unique<MonthStore>();
+    take_back(shelf, *aside, *copy);
+  } else {
+    return nullptr;
+  }
+  return copy;
+}
+
+void drop_month(MonthShelf& shelf, YearMonth month, const StationCode& station) {
+  std::erase_if(shelf.open, [&](const ShelfMonth& m) {
+    return m.month == month && m.station == station;
+  });
+  std::erase_if(shelf.aside, [&](const MonthShelf::Aside& m) {
+    return m.month == month && m.station == station;
+  });
+}
+
 void hand_on_open_months(MonthShelf& shelf, const MonthLeaving& leaving) {
-  std::sort(shelf.open.begin(), shelf.open.end(),
-            [](const ShelfMonth& a, const ShelfMonth& b) { return a.month < b.month; });
+  std::sort(shelf.open.begin(), shelf.open.end(), [](const ShelfMonth& a, const ShelfMonth& b) {
+    return MonthKey{a.month, a.station} < MonthKey{b.month, b.station};
+  });
   for (ShelfMonth& month : shelf.open) hand_on(month, leaving);
 }
 
 void visit_every_month(MonthShelf& shelf, const MonthLeaving& visit) {
-  std::vector<YearMonth> months;
-  for (const ShelfMonth& open : shelf.open) months.push_back(open.month);
+  std::vector<MonthKey> months;
+  for (const ShelfMonth& open : shelf.open) months.push_back({open.month, open.station});
   for (const MonthShelf::Aside& aside : shelf.aside) {
-    if (std::find(months.begin(), months.end(), aside.month) == months.end()) {
-      months.push_back(aside.month);
-    }
+    const MonthKey key{aside.month, aside.station};
+    if (std::find(months.begin(), months.end(), key) == months.end()) months.push_back(key);
   }
   std::sort(months.begin(), months.end());
   ShelfMonth taken;
-  for (const YearMonth month : months) {
-    const auto open = std::find_if(shelf.open.begin(), shelf.open.end(),
-                                   [month](const ShelfMonth& m) { return m.month == month; });
-    if (open != shelf.open.end()) {
+  for (const MonthKey& key : months) {
+    if (ShelfMonth* open = find_open(shelf, key.month, key.station)) {
       visit(*open);
       continue;
     }
     if (!taken.store) taken.store = std::make_unique<MonthStore>();
-    taken.month = month;
-    take_back(shelf, *find_aside(shelf, month), taken);
+    taken.month = key.month;
+    taken.station = key.station;
+    take_back(shelf, *find_aside(shelf, key.month, key.station), taken);
     visit(taken);
   }
 }

@@ -16,12 +16,14 @@
 #include <vector>
 
 #include "core/month_store.hpp"
+#include "core/station_code.hpp"
 #include "core/year_month.hpp"
 
 namespace saotables {
 
 struct ShelfMonth {
   YearMonth month;
+  StationCode station;  // the month is this station's alone
   std::unique_ptr<MonthStore> store;
   // The station's position as the last record that counted for the month gave it (0 before).
   float latitude = 0;
@@ -35,6 +37,7 @@ struct MonthShelf {
   std::vector<ShelfMonth> open;
   struct Aside {
     YearMonth month;
+    StationCode station;
     std::uint64_t offset = 0;  // where its bytes begin in the file
     std::uint64_t size = 0;
   };
@@ -52,17 +55,27 @@ struct MonthShelf {
 // handed on.
 using MonthLeaving = std::function<void(ShelfMonth&)>;
 
-// The open month `month`: one open already, one taken back from the file, or a new one
+// The open month `month` of `station`: one open already, one taken back from the file, or a new one
 // (initialised, its run_month and run_year set). Before a month is opened, the open months
-// before the month before it are handed to `leaving` (when changed); where the open ones are
+// of the station before the month before it are handed to `leaving` (when changed); where the open ones are
 // at their limit, the one used longest ago is handed on (when changed) and put aside. A failure of
 // the temporary file throws its error (naming it "months put aside in" and the folder).
-ShelfMonth& shelf_month(MonthShelf& shelf, YearMonth month, const MonthLeaving& leaving);
+ShelfMonth& shelf_month(MonthShelf& shelf, YearMonth month, const MonthLeaving& leaving,
+                        const StationCode& station = {});
+
+// A copy of the month `month` of `station` as the shelf holds it, open or put aside; the shelf
+// is left as it is. Nothing when the shelf has not seen it.
+std::unique_ptr<ShelfMonth> copy_of_month(const MonthShelf& shelf, YearMonth month,
+                                          const StationCode& station);
+
+// Forgets the month `month` of `station`: it is never handed on.
+void drop_month(MonthShelf& shelf, YearMonth month, const StationCode& station);
 
 // At the end of the reading: every open month, oldest first, handed to `leaving` when changed.
 void hand_on_open_months(MonthShelf& shelf, const MonthLeaving& leaving);
 
-// Every month the shelf has seen, open or put aside, oldest first, each handed to `visit`
+// Every month the shelf has seen, open or put aside, oldest first (a month's stations in the
+// order of their codes), each handed to `visit`
 // whole (a month put aside is taken back into a store of its own, one at a time).
 void visit_every_month(MonthShelf& shelf, const MonthLeaving& visit);
 

@@ -16,6 +16,7 @@ enum class FilingOutcome {
   another_month,   // of a month or year other than the tabulated one: counted
   unusable_stamp,  // its time stamp is incomplete or damaged: counted
   past_last_day,   // the last five minutes of the month's last day: counted
+  another_station, // of a station the run leaves out: counted
 };
 
 struct SoundingFiling {

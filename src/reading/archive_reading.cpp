@@ -1,11 +1,54 @@
 #include "reading/archive_reading.hpp"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "reading/month_reading.hpp"
 #include "sao/sao_record.hpp"
 
 namespace saotables {
+
+namespace {
+
+// Where a month's stations share its one store: the station it is tabulated for, after
+// `mixed` (which throws) is given its stations when they are two or more, or when its
+// soundings without a code may be another station's than its chosen one. Nothing when the
+// month is all of stations left out.
+std::optional<StationCode> month_station(const ArchiveFiling& filing,
+                                         const ArchiveCallbacks& callbacks, YearMonth month) {
+  const auto seen = filing.stations.months.find(month);
+  if (seen == filing.stations.months.end()) return StationCode{};
+  std::vector<StationCode> kept = kept_stations(filing.stations, seen->second);
+  if (kept.size() == 1 && !kept[0].empty() && seen->second.uncoded &&
+      uncoded_station(seen->second) != kept[0]) {
+    kept.push_back(StationCode{});  // soundings without a code among those of a chosen one
+  }
+  if (kept.size() > 1 && callbacks.mixed) callbacks.mixed(month, kept, false);
+  if (kept.empty()) return std::nullopt;
+  return kept.front();
+}
+
+// Where the months are handed on at the end only: the first month that would hold two
+// stations, or with one_station a second coded station at all, refused before any month is.
+// (Months without a code may be any station's: they are told apart from none.)
+void refuse_mixed_months(const ArchiveFiling& filing, const ArchivePlan& archive,
+                         const ArchiveCallbacks& callbacks) {
+  std::vector<StationCode> run;
+  for (const auto& [month, seen] : filing.stations.months) {
+    const std::optional<StationCode> station = month_station(filing, callbacks, month);
+    if (station && !station->empty() &&
+        std::find(run.begin(), run.end(), *station) == run.end()) {
+      run.push_back(*station);
+    }
+    if (archive.one_station && run.size() > 1 && callbacks.mixed) {
+      callbacks.mixed(month, run, true);
+      return;
+    }
+  }
+}
+
+}  // namespace
 
 ArchiveCounts read_archive(MonthInputs& inputs, const GuardedOutput& output, const RunPlan& plan,
                            SoundingTally& tally, const ArchivePlan& archive,
@@ -13,30 +56,56 @@ ArchiveCounts read_archive(MonthInputs& inputs, const GuardedOutput& output, con
   ArchiveFiling filing;
   const bool chosen = plan.mode == RunMode::chosen_month;
   if (chosen) filing.chosen = plan.month;
+  filing.by_station = archive.by_station;
+  filing.stations.chosen = plan.codes;
   filing.shelf.open_limit = archive.open_months;
+  bool handed = false;  // a month with a sounding has been handed on
   const MonthLeaving hand_on = [&](ShelfMonth& month) {
-    if (!has_sounding(*month.store)) {
-      if (chosen) throw no_sounding_error(plan);
-      return;
+    if (!has_sounding(*month.store)) return;
+    StationCode station = month.station;
+    if (!archive.by_station) {
+      const std::optional<StationCode> only = month_station(filing, callbacks, month.month);
+      if (!only) {  // soundings without a code of a station left out
+        filing.other_stations += soundings_of(*month.store);
+        return;
+      }
+      station = *only;
     }
+    handed = true;
     callbacks.month({month.month, std::make_unique<MonthStore>(*month.store),
-                     {month.latitude, month.longitude}, page_options(plan, tally.names)});
+                     {month.latitude, month.longitude},
+                     page_options(plan, month_names(filing, month.station, month.month)),
+                     station});
+  };
+  // Once a second station is met where stations share a month's store, no month is handed on
+  // before the reading ends and every month's stations are known. Where they are apart, the
+  // months without a station code wait for the end, when it is known whose they are.
+  bool holding = false;
+  const MonthLeaving streaming = [&](ShelfMonth& month) {
+    if (archive.by_station ? !month.station.empty() : !holding) hand_on(month);
   };
   const MonthLeaving kept = [](ShelfMonth&) {};  // handed on at the end
-  const MonthLeaving& leaving = archive.all_at_end || chosen ? kept : hand_on;
+  const bool at_end = archive.all_at_end || chosen;
+  const MonthLeaving& leaving = at_end ? kept : streaming;
   const auto record = std::make_unique<SaoRecord>();
   read_month_records(inputs, output, *record, [&](const SaoRecord& read) {
-    const ArchiveOutcome outcome = file_archive_record(filing, read, leaving);
+    const ArchiveOutcome outcome = file_archive_record(filing, read, inputs.open_index, leaving);
+    holding = holding || (!archive.by_station && filing.stations.coded.size() > 1);
     note_data_names(tally, read);
     if (callbacks.outcome) callbacks.outcome(outcome);
   });
-  if (chosen) shelf_month(filing.shelf, plan.month, kept);  // the chosen month, even empty
-  if (archive.all_at_end || chosen) {
+  if (!archive.by_station && (at_end || holding)) refuse_mixed_months(filing, archive, callbacks);
+  settle_uncoded_months(filing, leaving);
+  if (at_end || holding) {
     visit_every_month(filing.shelf, hand_on);
   } else {
-    hand_on_open_months(filing.shelf, hand_on);
+    hand_on_open_months(filing.shelf, streaming);
+    visit_every_month(filing.shelf, [&](ShelfMonth& month) {
+      if (archive.by_station && month.station.empty()) hand_on(month);
+    });
   }
-  return {filing.other_months, filing.unusable_stamps};
+  if (chosen && !handed) throw no_sounding_error(plan);
+  return {filing.other_months, filing.unusable_stamps, filing.other_stations};
 }
 
 }  // namespace saotables

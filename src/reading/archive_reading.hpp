@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "core/month_in_hand.hpp"
 #include "core/run_plan.hpp"
@@ -21,6 +22,11 @@ namespace saotables {
 struct ArchivePlan {
   bool all_at_end = false;     // hand the months on at the end only, oldest first, each once
   std::size_t open_months = 3; // month stores open at once (about 2.2 MB each)
+  // Whether each station's months are handed on apart; otherwise a month of two stations is
+  // refused (ArchiveCallbacks::mixed) and, once a second station is met, no month is handed
+  // on before the reading ends.
+  bool by_station = false;
+  bool one_station = false;  // and so is a second coded station at all (one output for all)
 };
 
 struct ArchiveCallbacks {
@@ -28,14 +34,20 @@ struct ArchiveCallbacks {
   // plan gives, the others as the data have given them so far).
   std::function<void(MonthInHand)> month;
   std::function<void(const ArchiveOutcome&)> outcome;  // after each record's filing; may be empty
+  // A month of two or more stations where they are not handed on apart, with its stations,
+  // before the month is handed on; expected to throw. With one_station, a second coded
+  // station's first month, `run` set, with the run's stations.
+  std::function<void(YearMonth, const std::vector<StationCode>&, bool run)> mixed;
 };
 
 struct ArchiveCounts {
   std::uint64_t other_months = 0;     // soundings of months other than the chosen one
   std::uint64_t unusable_stamps = 0;  // records without a usable time stamp
+  std::uint64_t other_stations = 0;   // soundings of stations not chosen (RunPlan::codes)
 };
 
-// Reads every input and hands the months on, tallying the names the data give. With
+// Reads every input and hands the months on (each station's apart, with by_station), each
+// named by its own records, tallying the names the data give. With
 // RunMode::chosen_month that month is handed on once, at the end, and is the "no sounding"
 // report when it has none; otherwise every month with at least one filed sounding, as it
 // completes, or, with all_at_end, oldest first at the end. Errors of the reading, of the

@@ -47,7 +47,7 @@ FiledMonths file_stream(YearMonth chosen, std::size_t open_limit) {
   auto record = std::make_unique<SaoRecord>();
   InputSource input = make_memory_source(kStream, "ARCHIVE.SAO");
   while (read_sao_record(input, *record, KeptValues::used_groups) == ReadResult::complete) {
-    file_archive_record(filing, *record, leaving);
+    file_archive_record(filing, *record, 0, leaving);
   }
   hand_on_open_months(filing.shelf, leaving);
   visit_every_month(filing.shelf, [&months](ShelfMonth& month) {
@@ -144,6 +144,106 @@ TEST(ArchiveFiling, FromTwentyFiveToMidnightOnTheLastDayOfTheLastYearOpensNoYear
                                                     FilingOutcome::filed}));
     EXPECT_EQ(filing.other_months, 0U);
   }
+}
+
+}  // namespace
+}  // namespace saotables
+
+namespace saotables {
+namespace {
+
+// Each file's records filed in turn; every month's store at the end, by station and month.
+struct StationMonths {
+  std::map<std::string, std::unique_ptr<MonthStore>> stores;  // "CODE YYYY-MM"
+  std::map<std::string, std::string> names;
+  std::uint64_t other_stations = 0;
+};
+
+StationMonths file_files(const std::vector<std::string>& files,
+                         const std::vector<StationCode>& chosen = {}) {
+  ArchiveFiling filing;
+  filing.by_station = true;
+  filing.stations.chosen = chosen;
+  filing.shelf.open_limit = 2;
+  const MonthLeaving leaving = [](ShelfMonth&) {};
+  auto record = std::make_unique<SaoRecord>();
+  for (std::size_t file = 0; file < files.size(); ++file) {
+    InputSource input = make_memory_source(files[file], "ARCHIVE.SAO");
+    while (read_sao_record(input, *record, KeptValues::used_groups) == ReadResult::complete) {
+      file_archive_record(filing, *record, file, leaving);
+    }
+  }
+  settle_uncoded_months(filing, leaving);
+  StationMonths months;
+  visit_every_month(filing.shelf, [&](ShelfMonth& month) {
+    const std::string key = station_code_text(month.station) + " " + year_month_text(month.month);
+    months.stores[key] = std::make_unique<MonthStore>(*month.store);
+    const std::optional<DataNames> names = month_names(filing, month.station, month.month);
+    months.names[key] = names ? names->station : "";
+  });
+  months.other_stations = filing.other_stations;
+  return months;
+}
+
+std::vector<std::string> keys(const StationMonths& months) {
+  std::vector<std::string> got;
+  for (const auto& [key, store] : months.stores) got.push_back(key);
+  return got;
+}
+
+constexpr const char* kJicamarca = "DPS-4 012/JI91J, NAME Jicamarca";
+constexpr const char* kGrahamstown = "DPS-4D 933/GR13L, NAME Grahamstown";
+
+TEST(ArchiveFilingByStation, TwoStationsOfOneMonthNeverShareAStore) {
+  // February 2005 (days 32 to 59) at both stations, March at Jicamarca only.
+  const StationMonths months = file_files({
+      records({{.doy = 33, .fof2 = 5.0, .system = kJicamarca}, {.doy = 34, .fof2 = 5.1},
+               {.doy = 70, .fof2 = 5.2}}),
+      records({{.doy = 33, .fof2 = 9.0, .system = kGrahamstown}, {.doy = 35, .fof2 = 9.1}}),
+  });
+  EXPECT_EQ(keys(months), (std::vector<std::string>{"GR13L 2005-02", "JI91J 2005-02",
+                                                    "JI91J 2005-03"}));
+  const MonthStore& ji = *months.stores.at("JI91J 2005-02");
+  const MonthStore& gr = *months.stores.at("GR13L 2005-02");
+  EXPECT_EQ(filed(ji), 2);
+  EXPECT_EQ(ji.values[1][2][1], 50);
+  EXPECT_EQ(ji.values[1][3][1], 51);
+  EXPECT_EQ(filed(gr), 2);
+  EXPECT_EQ(gr.values[1][2][1], 90);
+  EXPECT_EQ(gr.values[1][4][1], 91);
+  EXPECT_EQ(months.names.at("GR13L 2005-02"), "Grahamstown (GR13L)");
+  EXPECT_EQ(months.names.at("JI91J 2005-02"), "Jicamarca (JI91J)");
+  EXPECT_EQ(months.names.at("JI91J 2005-03"), "");  // March's records name nothing
+}
+
+TEST(ArchiveFilingByStation, UncodedFilesJoinTheOneStationOfTheirMonth) {
+  const std::string coded = records({{.doy = 33, .hh = 1, .system = kJicamarca}, {.doy = 70}});
+  const std::string uncoded_feb = records({{.doy = 33, .hh = 0}, {.doy = 40}});
+  const std::string uncoded_apr = records({{.doy = 100}});
+  const StationMonths months = file_files({coded, uncoded_feb, uncoded_apr});
+  EXPECT_EQ(keys(months), (std::vector<std::string>{"JI91J 2005-02", "JI91J 2005-03",
+                                                    "NOCODE 2005-04"}));
+  const MonthStore& feb = *months.stores.at("JI91J 2005-02");
+  EXPECT_EQ(filed(feb), 3);
+  EXPECT_EQ(feb.sounding_count[2], 2);
+  EXPECT_EQ(feb.sounding_time[2][1], 0);  // in time order: the uncoded 00 UT first
+  EXPECT_EQ(feb.sounding_time[2][2], 10000);
+  // A month of two coded stations keeps its uncoded soundings apart.
+  const StationMonths two = file_files(
+      {coded, records({{.doy = 40, .system = kGrahamstown}}), uncoded_feb});
+  EXPECT_EQ(keys(two), (std::vector<std::string>{"GR13L 2005-02", "JI91J 2005-02",
+                                                 "JI91J 2005-03", "NOCODE 2005-02"}));
+  EXPECT_EQ(filed(*two.stores.at("NOCODE 2005-02")), 2);
+}
+
+TEST(ArchiveFilingByStation, StationsLeftOutAreCountedAndTakeTheirUncodedSoundings) {
+  const std::string coded = records({{.doy = 33, .system = kJicamarca}, {.doy = 34}});
+  const std::string other = records({{.doy = 70, .system = kGrahamstown}, {.doy = 71}});
+  const std::string uncoded = records({{.doy = 72}});  // March: Grahamstown's
+  const StationMonths months =
+      file_files({coded, other, uncoded}, {*station_code("ji91j")});
+  EXPECT_EQ(keys(months), (std::vector<std::string>{"JI91J 2005-02"}));
+  EXPECT_EQ(months.other_stations, 3U);
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ TEST(SoundingFiling, ARunOfRecordsWithoutGroupsCountsAsItsRecords) {
   EXPECT_EQ(store->run_month, 0);
   ArchiveFiling filing;
   const MonthLeaving leaving = [](ShelfMonth&) {};
-  EXPECT_EQ(file_archive_record(filing, *record, leaving).filing, kUnusableStamp);
+  EXPECT_EQ(file_archive_record(filing, *record, 0, leaving).filing, kUnusableStamp);
   EXPECT_EQ(filing.unusable_stamps, 3'000'000'000U);
 }
 

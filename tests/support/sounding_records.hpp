@@ -20,13 +20,16 @@ struct Sounding {
   std::string flags = "10000000000000";  // group 41, one digit per characteristic
   int stamp_count = 11;
   std::string stamp{};                   // replaces the stamp digits when given
+  std::string system{};                  // group 2, when given: "SYSTEM /CODE, NAME ..."
 };
 
 inline std::string old_record(const Sounding& s) {
   std::map<int, int> counts{{1, 4}, {3, s.stamp_count}, {4, s.group4_count}};
   if (!s.flags.empty()) counts[41] = static_cast<int>(s.flags.size());
+  if (!s.system.empty()) counts[2] = 1;
   std::string text = index_lines(counts);
   text += "  0.000 60.000 40.500 15.200\r\n";
+  if (!s.system.empty()) text += s.system + std::string(120 - s.system.size(), ' ') + "\r\n";
   if (s.stamp_count > 0) {
     text += s.stamp.empty() ? old_stamp_line(s.yy, s.doy, s.hh, s.mm, s.ss) : s.stamp + "\r\n";
   }
