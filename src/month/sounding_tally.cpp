@@ -69,8 +69,11 @@ void note_data_names(SoundingTally& tally, const SaoRecord& record) {
 }
 
 SoundingFiling file_and_tally(const SaoRecord& record, MonthStore& store, SoundingTally& tally) {
-  note_data_names(tally, record);
   const SoundingFiling filing = file_sounding(record, store);
+  // The names are the tabulated month's own records'.
+  if (filing.outcome == FilingOutcome::filed || filing.outcome == FilingOutcome::crowded_day) {
+    note_data_names(tally, record);
+  }
   if (tally.repeats == Repeats::counted) count_repeat(tally, record, store, filing);
   return filing;
 }
@@ -88,6 +91,35 @@ RunOptions page_options(const RunPlan& plan, const std::optional<DataNames>& nam
   if (!plan.station_given) options.station_name = fitted_name(names->station, kPageNameWidth);
   if (!plan.system_given) options.system_name = fitted_name(names->system, kPageNameWidth);
   return options;
+}
+
+RunError mixed_month_error(const RunPlan& plan, YearMonth month,
+                           const std::vector<StationCode>& codes, bool run) {
+  constexpr std::size_t kCodesNamed = 5;
+  std::string named;
+  for (std::size_t i = 0; i < codes.size() && i < kCodesNamed; ++i) {
+    named += (i == 0 ? "" : ", ") + station_code_text(codes[i]);
+  }
+  if (codes.size() > kCodesNamed) {
+    named += " and " + std::to_string(codes.size() - kCodesNamed) + " more";
+  }
+  const std::string stations = std::to_string(codes.size()) + " stations (" + named + ")";
+  const std::string what = run ? "standard output takes one station's months, and the inputs "
+                                 "hold soundings of " + stations + " from " +
+                                     year_month_text(month) + " on"
+                               : year_month_text(month) + " holds soundings of " + stations +
+                                     ", whose tables are never mixed";
+  return make_report(inputs_named(plan.inputs),
+                     what + ": put {station} in the --output name to write each station's "
+                            "months, or choose one with --code");
+}
+
+void refuse_two_stations(const RunPlan& plan, const RunStations& stations, YearMonth month) {
+  const auto seen = stations.months.find(month);
+  if (seen == stations.months.end()) return;
+  const std::vector<StationCode> kept = kept_stations(stations, seen->second);
+  if (kept.size() > 1) throw mixed_month_error(plan, month, kept);
+  if (kept.empty()) throw no_sounding_error(plan);
 }
 
 RunError no_sounding_error(const RunPlan& plan) {

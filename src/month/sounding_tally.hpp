@@ -14,6 +14,7 @@
 #include "core/run_options.hpp"
 #include "core/run_plan.hpp"
 #include "month/sounding_filing.hpp"
+#include "month/sounding_station.hpp"
 #include "sao/data_names.hpp"
 #include "sao/sao_record.hpp"
 
@@ -37,8 +38,8 @@ SoundingTally make_sounding_tally(Repeats repeats, bool names_wanted);
 // Keeps the names the record gives, where the tally wants them and has none yet.
 void note_data_names(SoundingTally& tally, const SaoRecord& record);
 
-// Files the record's sounding (month/sounding_filing.hpp), keeps the names it gives and
-// counts a repeated time stamp.
+// Files the record's sounding (month/sounding_filing.hpp), keeps the names it gives where it
+// counts for the month, and counts a repeated time stamp.
 SoundingFiling file_and_tally(const SaoRecord& record, MonthStore& store, SoundingTally& tally);
 
 // Whether the store holds a filed sounding.
@@ -51,5 +52,15 @@ RunOptions page_options(const RunPlan& plan, const std::optional<DataNames>& nam
 // The report of a run that files no sounding (none of the chosen month, with
 // RunMode::chosen_month): it is missing in the input, which is named when its files are few.
 RunError no_sounding_error(const RunPlan& plan);
+
+// The report of a month whose soundings come from two or more stations where they are not
+// written apart: the month, the codes (the first five, then how many more), and how to choose.
+// With `run`, the stations are the run's, whose months go to one output, from `month` on.
+RunError mixed_month_error(const RunPlan& plan, YearMonth month,
+                           const std::vector<StationCode>& codes, bool run = false);
+
+// A month of one store is one station's: mixed_month_error where the soundings that count for
+// it are of two stations, no_sounding_error where they all turn out to be of stations left out.
+void refuse_two_stations(const RunPlan& plan, const RunStations& stations, YearMonth month);
 
 }  // namespace saotables

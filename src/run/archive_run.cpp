@@ -25,7 +25,7 @@ void run_months(const RunPlan& plan, int output_fd, Console& notices, Console& p
   SoundingReport report = options_report(notices, plan, Repeats::not_counted);
   ArchiveCallbacks callbacks;
   callbacks.month = [&](MonthInHand month) {
-    outputs.check(month.month);
+    outputs.check(month.month, month.station);
     end_progress(progress.display);
     console_end_run(notices);  // the notices so far come before the month's pages
     outputs.write(std::move(month));
@@ -37,7 +37,12 @@ void run_months(const RunPlan& plan, int output_fd, Console& notices, Console& p
     }
     note_record(progress, inputs);
   };
-  const ArchivePlan archive{outputs.all_at_end()};
+  callbacks.mixed = [&](YearMonth month, const std::vector<StationCode>& codes, bool run) {
+    throw mixed_month_error(plan, month, codes, run);
+  };
+  ArchivePlan archive{outputs.all_at_end()};
+  archive.by_station = outputs.by_station();
+  archive.one_station = outputs.one_output();
   ArchiveCounts counts;
   try {
     with_notices_held(notices, [&] {
@@ -59,6 +64,7 @@ void run_months(const RunPlan& plan, int output_fd, Console& notices, Console& p
   end_progress(progress.display);
   outputs.write_overview(page_options(plan, report.tally.names));
   show_other_months(notices, counts.other_months);
+  show_other_stations(notices, counts.other_stations);
 }
 
 }  // namespace saotables

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -125,6 +126,7 @@ struct ValueOption {
   std::string_view value_name;
   std::string_view description;
   TakeValue take;
+  bool repeatable = false;  // may be given several times, each value taken
 };
 
 // "YYYY-MM": four digits, a dash, the month in two digits.
@@ -142,7 +144,24 @@ bool read_year_month(std::string_view text, YearMonth& month) {
   return true;
 }
 
-const std::array<ValueOption, 7> kValueOptions{{
+// A station's code, five letters or digits in either case, or NOCODE.
+std::string take_code(const std::string& value, RunPlan& line) {
+  std::string upper = value;
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  std::optional<StationCode> code = station_code(value);
+  if (!code && upper == kNoCodeName) code = StationCode{};
+  if (!code) {
+    return "given '" + value + "', which is no station code (five letters or digits, or NOCODE)";
+  }
+  if (std::find(line.codes.begin(), line.codes.end(), *code) == line.codes.end()) {
+    line.codes.push_back(*code);
+  }
+  return "";
+}
+
+const std::array<ValueOption, 8> kValueOptions{{
     {"-o,--output", "FILE", "the tables (default: standard output; CON, NUL: devices)",
      [](const std::string& value, RunPlan& line) {
        return take_file_name(value, line.output_name);
@@ -178,6 +197,9 @@ const std::array<ValueOption, 7> kValueOptions{{
        }
        return "given '" + value + "', which is no month YYYY-MM";
      }},
+    {"--code", "CODE",
+     "only the soundings of this station (URSI code; may be given again for more stations)",
+     take_code, true},
 }};
 
 // The options that take no value, in the order of --help; each sets its field.
@@ -262,11 +284,12 @@ std::string take_values(const Options& options, RunPlan& line) {
     const CLI::Option& option = *options.values[i];
     if (option.count() == 0) continue;
     const std::string name = "--" + option.get_lnames().front();
-    if (option.count() > 1) return name + " given twice";
-    const std::string& value = option.results().front();
-    if (value == kNoValue) return name + " needs a value";
-    const std::string problem = kValueOptions[i].take(value, line);
-    if (!problem.empty()) return name + " " + problem;
+    if (option.count() > 1 && !kValueOptions[i].repeatable) return name + " given twice";
+    for (const std::string& value : option.results()) {
+      if (value == kNoValue) return name + " needs a value";
+      const std::string problem = kValueOptions[i].take(value, line);
+      if (!problem.empty()) return name + " " + problem;
+    }
   }
   for (std::size_t i = 0; i < kFlagOptions.size(); ++i) {
     const CLI::Option& flag = *options.flags[i];
@@ -285,6 +308,9 @@ std::string take_months(RunPlan& line) {
     return "--each-month given with --month";
   }
   const TemplateFields fields = template_fields(line.output_name);
+  if (fields.station && line.mode != RunMode::each_month) {
+    return "--output with {station} needs --each-month";
+  }
   if (line.mode == RunMode::each_month) {
     if (!fields.month && !is_standard_stream(line.output_name)) {
       return "--output needs {month} with --each-month, as in tables-{year}-{month}.txt";

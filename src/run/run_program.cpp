@@ -74,7 +74,7 @@ bool write_all(int fd, std::string_view text) {
 // Every input in turn, into the month, the notices held (report/held_notices.hpp); the lines
 // that sum them up come last, after a failed reading too.
 void read_inputs(MonthInHand& month, RunFiles& files, SoundingReport& report,
-                 ReadingProgress* progress = nullptr) {
+                 ReadingProgress* progress = nullptr, FirstMonthStations* stations = nullptr) {
   const auto end_reading = [&] {
     if (progress != nullptr) end_progress(progress->display);
     show_notice_summary(report);
@@ -86,7 +86,8 @@ void read_inputs(MonthInHand& month, RunFiles& files, SoundingReport& report,
                        [&](const SoundingFiling& filing, const MonthStore& store) {
                          show_filing_notice(report, filing, store, MixedMonths::shown);
                          if (progress != nullptr) note_record(*progress, *files.inputs);
-                       });
+                       },
+                       stations);
     } catch (...) {
       end_reading();
       throw;
@@ -135,6 +136,8 @@ void run_options(const RunPlan& plan, const ProgramStreams& streams, Console& no
   MonthInHand month = empty_month_in_hand();
   SoundingReport report = options_report(notices, plan, Repeats::counted);
   files.inputs.emplace(open_month_inputs(plan.inputs, InputDash::standard_input, plan.recursive));
+  FirstMonthStations stations;
+  stations.run.chosen = plan.codes;
   try {
     if (is_standard_stream(plan.output_name)) {
       files.output = standard_output_file(streams.output, pages);
@@ -144,15 +147,17 @@ void run_options(const RunPlan& plan, const ProgramStreams& streams, Console& no
     files.written = guard_written_files(*files.output, *files.inputs, plan.export_folder);
     ReadingProgress progress =
         start_reading_progress(notices, *files.inputs, plan.progress, plan.quiet);
-    read_inputs(month, files, report, &progress);
+    read_inputs(month, files, report, &progress, &stations);
   } catch (RunError& error) {
     explain_refused_output(error, files.output ? files.output->name : plan.output_name,
                            plan.export_folder);
     throw;
   }
   if (!has_sounding(*month.store)) throw no_sounding_error(plan);
+  refuse_two_stations(plan, stations.run, month.month);
   month.options = page_options(plan, report.tally.names);
   write_month(month, *files.output, plan.export_folder);
+  show_other_stations(notices, stations.other_stations);
 }
 
 // ---- the end of every run ----

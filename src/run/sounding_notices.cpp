@@ -77,6 +77,7 @@ void show_filing_notice(SoundingReport& report, const SoundingFiling& filing,
     case FilingOutcome::filed:
     case FilingOutcome::unusable_stamp:
     case FilingOutcome::past_last_day:
+    case FilingOutcome::another_station:
       return;
   }
 }
@@ -113,6 +114,13 @@ void show_notice_summary(SoundingReport& report) {
 }  // namespace saotables
 
 namespace saotables {
+
+void show_other_stations(Console& notices, std::uint64_t count) {
+  if (count == 0) return;
+  write_console_record(notices, " " + with_thousands(static_cast<long long>(count)) +
+                                    (count == 1 ? " sounding of another station left out"
+                                                : " soundings of other stations left out"));
+}
 
 void show_other_months(Console& notices, std::uint64_t count) {
   if (count == 0) return;

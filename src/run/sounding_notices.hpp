@@ -53,5 +53,7 @@ void show_notice_summary(SoundingReport& report);
 
 // The line at the end of a run over chosen months: the soundings of other months left out.
 void show_other_months(Console& notices, std::uint64_t count);
+// The line at the end of a run with --code: the soundings of other stations left out.
+void show_other_stations(Console& notices, std::uint64_t count);
 
 }  // namespace saotables

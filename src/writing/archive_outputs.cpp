@@ -13,7 +13,10 @@ namespace saotables {
 
 ArchiveOutputs::ArchiveOutputs(const RunPlan& plan, MonthInputs& inputs, int output_fd,
                                Console& pages)
-    : plan_(plan), pages_(pages), files_guard_(inputs) {
+    : plan_(plan),
+      pages_(pages),
+      files_guard_(inputs),
+      by_station_(plan.mode == RunMode::each_month && template_fields(plan.output_name).station) {
   if (is_standard_stream(plan.output_name)) {
     output_ = standard_output_file(output_fd, pages);
     refuse_guarded_input(inputs.fd, guard_of(*output_));
@@ -33,22 +36,30 @@ ArchiveOutputs::ArchiveOutputs(const RunPlan& plan, MonthInputs& inputs, int out
 
 ArchiveOutputs::~ArchiveOutputs() { writer_.reset(); }
 
-std::string ArchiveOutputs::export_folder_of(YearMonth month) const {
+std::string ArchiveOutputs::station_folder(const StationCode& station) const {
+  return by_station_ ? plan_.export_folder + "/" + station_code_text(station) : plan_.export_folder;
+}
+
+std::string ArchiveOutputs::export_folder_of(YearMonth month, const StationCode& station) const {
   // A chosen month's export goes into the folder itself.
   if (plan_.mode != RunMode::each_month || plan_.export_folder.empty()) {
     return plan_.export_folder;
   }
-  return month_export_folder(plan_.export_folder, month);
+  return month_export_folder(station_folder(station), month);
 }
 
-void ArchiveOutputs::check(YearMonth month) {
+std::string ArchiveOutputs::output_name_of(YearMonth month, const StationCode& station) const {
+  return fill_output_template(plan_.output_name, month, station_code_text(station));
+}
+
+void ArchiveOutputs::check(YearMonth month, const StationCode& station) {
   if (!output_) {
-    const std::string name = fill_output_template(plan_.output_name, month);
+    const std::string name = output_name_of(month, station);
     files_guard_.refuse_second_month(name, month);
     files_guard_.refuse_input(name);
   }
   if (!plan_.export_folder.empty()) {
-    const std::string folder = export_folder_of(month);
+    const std::string folder = export_folder_of(month, station);
     for (const std::string& file : export_file_names()) {
       files_guard_.refuse_input(export_path(folder, file));
     }
@@ -56,14 +67,14 @@ void ArchiveOutputs::check(YearMonth month) {
 }
 
 void ArchiveOutputs::write_now(const MonthInHand& month) {
-  const std::string export_folder = export_folder_of(month.month);
+  const std::string export_folder = export_folder_of(month.month, month.station);
   MonthOverview overview;
   if (output_) {
     overview = write_month(month, *output_, export_folder,
                            plan_.mode == RunMode::each_month ? MoreMonths::follow
                                                              : MoreMonths::none);
   } else {
-    const std::string name = fill_output_template(plan_.output_name, month.month);
+    const std::string name = output_name_of(month.month, month.station);
     MadeFolders folders = make_folders_of(name);
     OutputFile file = open_output_file(name, pages_, -1);
     try {
@@ -75,8 +86,13 @@ void ArchiveOutputs::write_now(const MonthInHand& month) {
     keep_made_folders(folders);
   }
   // A month written again (its soundings came again later) replaces its first overview.
-  std::erase_if(overviews_, [&](const MonthOverview& m) { return m.month == month.month; });
-  overviews_.push_back(overview);
+  std::vector<MonthOverview>& station = overviews_[month.station];
+  std::erase_if(station, [&](const MonthOverview& m) { return m.month == month.month; });
+  station.push_back(overview);
+  const auto named = station_names_.try_emplace(month.station, month.options).first;
+  if (named->second.station_name.find_first_not_of(' ') == std::string::npos) {
+    named->second = month.options;
+  }
   ++months_written_;
 }
 
@@ -97,11 +113,24 @@ void ArchiveOutputs::finish() {
 
 void ArchiveOutputs::write_overview(const RunOptions& names) {
   if (output_folders_) keep_made_folders(*output_folders_);
-  if (plan_.mode == RunMode::each_month && !plan_.export_folder.empty()) {
-    std::sort(overviews_.begin(), overviews_.end(),
-              [](const MonthOverview& a, const MonthOverview& b) { return a.month < b.month; });
-    export_archive(plan_.export_folder, overviews_, names);
+  if (plan_.mode != RunMode::each_month || plan_.export_folder.empty()) return;
+  const auto by_month = [](const MonthOverview& a, const MonthOverview& b) {
+    return a.month < b.month;
+  };
+  if (by_station_) {
+    for (auto& [station, months] : overviews_) {
+      std::sort(months.begin(), months.end(), by_month);
+      export_archive(station_folder(station), months, station_names_.at(station));
+    }
+    return;
   }
+  // One overview of every month, each of them one station's.
+  std::vector<MonthOverview> months;
+  for (const auto& [station, station_months] : overviews_) {
+    months.insert(months.end(), station_months.begin(), station_months.end());
+  }
+  std::sort(months.begin(), months.end(), by_month);
+  export_archive(plan_.export_folder, months, names);
 }
 
 void ArchiveOutputs::abandon() {

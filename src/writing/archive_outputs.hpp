@@ -2,11 +2,13 @@
 // pages go to the file the output name (or its template) names, or one month after another,
 // oldest first, to standard output. With RunMode::each_month a month is written once it is
 // complete, into files of its own beside the reading, and an export folder takes each month
-// into DIR/YYYY-MM and the archive's overview into DIR at the end.
+// into DIR/YYYY-MM and the archive's overview into DIR at the end; with {station} in the
+// template, each station's into DIR/CODE/YYYY-MM and its overview into DIR/CODE.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,9 +40,13 @@ class ArchiveOutputs {
   const GuardedOutput& guard() const { return guard_; }
   // Whether the months are all handed on at the end, oldest first (standard output).
   bool all_at_end() const { return plan_.mode == RunMode::each_month && output_.has_value(); }
+  // Whether each station's months are written apart ({station} in the template).
+  bool by_station() const { return by_station_; }
+  // Whether the months go to one output, which takes one station's.
+  bool one_output() const { return output_.has_value(); }
 
   // F6413 when the month's files are an input, or another month's file.
-  void check(YearMonth month);
+  void check(YearMonth month, const StationCode& station);
   // Writes the month: beside the reading into files of its own, else now.
   void write(MonthInHand month);
   std::uint32_t months_written() const { return months_written_; }
@@ -56,7 +62,9 @@ class ArchiveOutputs {
 
  private:
   void write_now(const MonthInHand& month);
-  std::string export_folder_of(YearMonth month) const;
+  std::string export_folder_of(YearMonth month, const StationCode& station) const;
+  std::string station_folder(const StationCode& station) const;
+  std::string output_name_of(YearMonth month, const StationCode& station) const;
 
   const RunPlan& plan_;
   Console& pages_;
@@ -64,7 +72,10 @@ class ArchiveOutputs {
   std::optional<MadeFolders> output_folders_;
   GuardedOutput guard_;
   MonthFilesGuard files_guard_;
-  std::vector<MonthOverview> overviews_;
+  bool by_station_ = false;
+  // Each station's months for its overview, and the names of its first named month.
+  std::map<StationCode, std::vector<MonthOverview>> overviews_;
+  std::map<StationCode, RunOptions> station_names_;
   std::atomic<std::uint32_t> months_written_{0};
   std::optional<MonthWriter> writer_;  // last: stopped before the rest goes
 };

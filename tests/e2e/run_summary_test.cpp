@@ -202,7 +202,7 @@ TEST_F(RunSummaryTest, WithoutNamesGivenTheRecordsNameStationAndSystem) {
   const std::string long_name = "DPS-4D 933/AB12C, NAME " + std::string(29, 'N') + "\xc3\xb8x, A";
   dir.write("written.sao", record(60, 12, 0, 0, "Generated soundings") +
                                record(60, 13, 0, 0, long_name) +
-                               record(60, 14, 0, 0, "OTHER/XY12Z, NAME Other"));
+                               record(60, 14, 0, 0, "OTHER/AB12C, NAME Other"));
   struct Case {
     std::string input;
     std::vector<std::string> names;
@@ -221,7 +221,7 @@ TEST_F(RunSummaryTest, WithoutNamesGivenTheRecordsNameStationAndSystem) {
   };
   dir.write("written.xml", "<SAORecordList>\n" + xml(12, "", " ", "") +
                                xml(13, "AB12C", "Somewhere", "DPS-4D") +
-                               xml(14, "XY12Z", "Other", "Other") + "</SAORecordList>\n");
+                               xml(14, "AB12C", "Other", "Other") + "</SAORecordList>\n");
   dir.write("code.xml", "<SAORecord StartTimeUTC=\"2024-03-01T12:00:00Z\" URSICode=\"AB12C\"/>");
   std::vector<Case> cases{
       // The second record is the first of that shape; the name's 30th byte would cut the "ø".

@@ -127,7 +127,7 @@ TEST(ArchiveFiling, FromTwentyFiveToMidnightOnTheLastDayOfTheLastYearOpensNoYear
     for (const SoundingStamp& stamp : {SoundingStamp{9999, 365, 23, 57, 0},
                                        SoundingStamp{9999, 365, 12, 0, 0}}) {
       record->stated_stamp = stamp;
-      outcomes.push_back(file_archive_record(filing, *record, [](ShelfMonth&) {}).filing.outcome);
+      outcomes.push_back(file_archive_record(filing, *record, 0, [](ShelfMonth&) {}).filing.outcome);
     }
     visit_every_month(filing.shelf, [&](ShelfMonth& month) {
       months.push_back(year_month_text(month.month));
