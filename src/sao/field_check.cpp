@@ -228,14 +228,15 @@ Columns in_every_field(int first, int last, int width, int count) {
   return ((starts << last) - (starts << first)) & first_columns(width * count);
 }
 Columns in_every_field(int column, int width, int count) {
-  return in_every_field(column, column + 1, width, count);
+  return (kFieldStarts.of_width[width] << column) & first_columns(width * count);
 }
 
 // Whether no field holds two points.
 bool points_apart(Columns points, int width, int count) {
   if (points == 0) return true;
-  // Commonly every field has its point in the same column.
-  if (points == in_every_field(lowest_column(points) % width, width, count)) {
+  // Commonly every field has its point in the same column (then the first field has one).
+  if (const int first = lowest_column(points);
+      first < width && points == in_every_field(first, width, count)) {
     return true;
   }
   const Columns field = (Columns{1} << width) - 1;
@@ -282,50 +283,64 @@ bool exponents_in_shape(const char* at, const ColumnClasses& classes, int width,
 }
 
 // The commonest lines first: whether columns [0, n) of `at` hold only digits, blanks and, in a
-// real field, points (whose columns are then set in `points`). Reads no byte from `at + n` on.
+// real field (Real), points (whose columns are then set in `points`). Reads no byte from `at + n`
+// on.
 #if defined(__SSE2__)
-bool plain_columns(const char* at, int n, bool real, Columns& points) {
+// Whether the chunk holds only digits, blanks and, when real, points: all of `allowed` stays
+// set; the points' columns in *points.
+template <bool Real>
+void plain_chunk(__m128i v, __m128i& allowed, unsigned* points) {
+  const __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+  const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset);
+  const __m128i blank =
+      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
+  __m128i plain = _mm_or_si128(digit, blank);
+  if constexpr (Real) {
+    const __m128i point = _mm_cmpeq_epi8(v, _mm_set1_epi8('.'));
+    plain = _mm_or_si128(plain, point);
+    *points = static_cast<unsigned>(_mm_movemask_epi8(point));
+  }
+  allowed = _mm_and_si128(allowed, plain);
+}
+
+template <bool Real>
+bool plain_columns(const char* at, int n, Columns& points) {
   constexpr int kChunks = kMostColumns / kChunk;
   std::uint16_t point_bits[kChunks] = {};
-  __m128i all = _mm_set1_epi8(-1);
-  for (int k = 0; k * kChunk < n; ++k) {
-    const char* chunk = at + k * kChunk;
-    char padded[kChunk];
-    int shift = 0;  // the columns of the chunk that lie before it
-    if (n - k * kChunk < kChunk) {  // the last columns, short of a chunk
-      if (n > kChunk) {
-        // The chunk that ends with the last column: its columns already seen are allowed
-        // and shifted out of the points.
-        shift = kChunk - (n - k * kChunk);
-        chunk = at + n - kChunk;
-      } else {
-        std::memset(padded, ' ', sizeof padded);
-        std::memcpy(padded, chunk, static_cast<std::size_t>(n - k * kChunk));
-        chunk = padded;
-      }
-    }
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk));
-    const __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8('0'));
-    const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(9)), offset);
-    const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
-                                       _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
-    const __m128i point = _mm_cmpeq_epi8(v, _mm_set1_epi8('.'));
-    __m128i allowed = _mm_or_si128(digit, blank);
-    if (real) allowed = _mm_or_si128(allowed, point);
-    all = _mm_and_si128(all, allowed);
-    point_bits[k] = static_cast<std::uint16_t>(
-        static_cast<unsigned>(_mm_movemask_epi8(point)) >> shift);
+  __m128i allowed = _mm_set1_epi8(-1);
+  const int whole = n / kChunk;
+  unsigned bits = 0;
+  for (int k = 0; k < whole; ++k) {
+    plain_chunk<Real>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + k * kChunk)), allowed,
+                      &bits);
+    point_bits[k] = static_cast<std::uint16_t>(bits);
   }
-  if (_mm_movemask_epi8(all) != 0xFFFF) return false;
-  points = real ? columns_of(point_bits) : 0;
+  if (const int rest = n - whole * kChunk; rest > 0) {  // the last columns, short of a chunk
+    __m128i last;
+    int shift = 0;  // the columns of the chunk already seen: allowed, and shifted out
+    if (whole > 0) {
+      last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + n - kChunk));
+      shift = kChunk - rest;
+    } else {
+      char padded[kChunk];
+      std::memset(padded, ' ', sizeof padded);
+      std::memcpy(padded, at, static_cast<std::size_t>(rest));
+      last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(padded));
+    }
+    plain_chunk<Real>(last, allowed, &bits);
+    point_bits[whole] = static_cast<std::uint16_t>(bits >> shift);
+  }
+  if (_mm_movemask_epi8(allowed) != 0xFFFF) return false;
+  points = Real ? columns_of(point_bits) : 0;
   return true;
 }
 #else
-bool plain_columns(const char* at, int n, bool real, Columns& points) {
+template <bool Real>
+bool plain_columns(const char* at, int n, Columns& points) {
   points = 0;
   for (int i = 0; i < n; ++i) {
     const char c = at[i];
-    if (real && c == '.') {
+    if (Real && c == '.') {
       points |= Columns{1} << i;
     } else if (!is_digit(c) && !is_blank(c)) {
       return false;
@@ -339,7 +354,9 @@ bool plain_columns(const char* at, int n, bool real, Columns& points) {
 bool check_columns(const char* at, InputEdit edit, int width, int count, bool exponent_form) {
   const bool real = edit == InputEdit::real;
   Columns plain_points = 0;
-  if (!exponent_form && plain_columns(at, width * count, real, plain_points)) {
+  const bool plain = !exponent_form && (real ? plain_columns<true>(at, width * count, plain_points)
+                                             : plain_columns<false>(at, width * count, plain_points));
+  if (plain) {
     return points_apart(plain_points, width, count);
   }
   const ColumnClasses classes = classify_columns(at, width * count, real);
