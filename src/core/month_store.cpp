@@ -8,6 +8,7 @@ void initialise(MonthStore& store) {
   store.mixed_month_count = 0;
   store.unusable_stamp_count = 0;
   store.past_last_day_count = 0;
+  store.repeated_count = 0;
   for (auto& day : store.sounding_time) day.fill(0);
   for (auto& table : store.values) {
     for (auto& day : table) day.fill(kNoValue);

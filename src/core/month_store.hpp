@@ -32,6 +32,9 @@ struct MonthStore {
   std::int64_t mixed_month_count = 0;     // of another month, or of another year
   std::int64_t unusable_stamp_count = 0;  // time stamp incomplete or damaged
   std::int64_t past_last_day_count = 0;   // from 23:55 on the month's last day: the next month's
+  // Soundings whose time stamp repeats one filed for their day: filed all the same, or left out
+  // where repeats are dropped.
+  std::int64_t repeated_count = 0;
   DayTable<std::int32_t> sounding_time{};                // HHMMSS
   std::array<ValueTable, kCharacteristics + 1> values;   // [k][day][n]
   std::array<LetterTable, kCharacteristics + 1> letters; // [k][day][n]

@@ -31,6 +31,8 @@ struct RunPlan {
   bool recursive = false;  // folders stand for the SAO files of their subfolders too
   std::vector<StationCode> codes;  // only these stations' soundings (NOCODE: an empty code);
                                    // empty: every station's
+  bool keep_going = false;    // an input that fails is reported and left out (exit status 3)
+  bool drop_repeats = false;  // of soundings with one station and time stamp, the first filed
 
   // The outputs.
   std::string output_name;    // the tables; empty or "-": standard output. With

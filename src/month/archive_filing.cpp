@@ -72,7 +72,8 @@ ArchiveOutcome file_archive_record(ArchiveFiling& filing, const SaoRecord& recor
   }
   note_station(filing.stations, counting.month, station);
   ShelfMonth& month = shelf_month(filing.shelf, counting.month, leaving, shelved);
-  const SoundingFiling filed = file_sounding_of_month(record, *stamp, counting, *month.store);
+  const SoundingFiling filed = file_sounding_of_month(record, *stamp, counting, *month.store,
+                                                      filing.repeats);
   const StationPosition position = record_position(record);
   month.latitude = position.latitude;
   month.longitude = position.longitude;

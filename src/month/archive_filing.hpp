@@ -35,6 +35,7 @@ struct ArchiveFiling {
   // The names each station's month gives, from its first record that gives them.
   std::map<StationMonth, DataNames> names;
   StationMonth last_named{};  // the month and station whose names were found last
+  RepeatedStamps repeats = RepeatedStamps::filed;
   // The soundings that went into no month's store.
   std::uint64_t other_months = 0;     // that count for a month other than the chosen one
   std::uint64_t unusable_stamps = 0;  // of records whose time stamp is incomplete or damaged
@@ -47,7 +48,8 @@ struct ArchiveOutcome {
 };
 
 // Files the record's sounding, the next of input `file`, into its station's month's store:
-// filed under its day, or lost on a crowded day. A sounding from 23:55 on a month's last day
+// filed under its day, lost on a crowded day, or left out as a repeat
+// where repeats are dropped (counted either way). A sounding from 23:55 on a month's last day
 // counts for the next month, and is counted as past the last day in the store of the month of
 // its own date. The month's position becomes the record's (its group 1 latitude and
 // longitude). The stores count neither soundings of other months, nor unusable time stamps,

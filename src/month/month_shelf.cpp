@@ -25,6 +25,7 @@ struct AsideHead {
   std::int64_t mixed_month_count = 0;
   std::int64_t unusable_stamp_count = 0;
   std::int64_t past_last_day_count = 0;
+  std::int64_t repeated_count = 0;
   float latitude = 0;
   float longitude = 0;
   std::array<std::int16_t, kDays + 1> sounding_count{};
@@ -92,6 +93,7 @@ std::vector<char> compact_form(const ShelfMonth& month) {
   head.mixed_month_count = store.mixed_month_count;
   head.unusable_stamp_count = store.unusable_stamp_count;
   head.past_last_day_count = store.past_last_day_count;
+  head.repeated_count = store.repeated_count;
   head.latitude = month.latitude;
   head.longitude = month.longitude;
   head.sounding_count = store.sounding_count;
@@ -130,6 +132,7 @@ void take_back(const MonthShelf& shelf, const MonthShelf::Aside& aside, ShelfMon
   store.mixed_month_count = head.mixed_month_count;
   store.unusable_stamp_count = head.unusable_stamp_count;
   store.past_last_day_count = head.past_last_day_count;
+  store.repeated_count = head.repeated_count;
   store.sounding_count = head.sounding_count;
   store.lost_count = head.lost_count;
   month.latitude = head.latitude;

@@ -1,5 +1,6 @@
 #include "month/sounding_filing.hpp"
 
+#include <algorithm>
 #include <optional>
 
 #include "month/sounding_stamp.hpp"
@@ -12,13 +13,20 @@ namespace {
 // Stores the sounding under the day as its next sounding: time, values and letters together.
 // A day that is full keeps its soundings and counts the one lost.
 SoundingFiling store_sounding(MonthStore& store, int day, const SaoRecord& record,
-                              const SoundingStamp& stamp) {
+                              const SoundingStamp& stamp, RepeatedStamps repeats) {
+  const std::int32_t time = stamp.hour * 10000 + stamp.minute * 100 + stamp.second;
+  // The day's times filed so far: a repeat is one of them (a day holds at most 1440).
+  const auto filed = store.sounding_time[day].begin() + 1;
+  if (std::find(filed, filed + store.sounding_count[day], time) != filed + store.sounding_count[day]) {
+    ++store.repeated_count;
+    if (repeats == RepeatedStamps::dropped) return {FilingOutcome::repeated, day};
+  }
   if (store.sounding_count[day] >= kSoundingsPerDay) {
     ++store.lost_count[day];
     return {FilingOutcome::crowded_day, day};
   }
   const int n = ++store.sounding_count[day];
-  store.sounding_time[day][n] = stamp.hour * 10000 + stamp.minute * 100 + stamp.second;
+  store.sounding_time[day][n] = time;
   for (int k = 1; k <= kCharacteristics; ++k) {
     store.values[k][day][n] = sounding_value(record, k);
     store.letters[k][day][n] = sounding_letter(record, k);
@@ -30,14 +38,15 @@ SoundingFiling store_sounding(MonthStore& store, int day, const SaoRecord& recor
 }  // namespace
 
 SoundingFiling file_sounding_of_month(const SaoRecord& record, const SoundingStamp& stamp,
-                                      const CountingDay& counting, MonthStore& store) {
+                                      const CountingDay& counting, MonthStore& store,
+                                      RepeatedStamps repeats) {
   store.run_month = counting.month.month;
   store.run_year = counting.month.year;
   store.days_in_month = counting.month_length;
-  return store_sounding(store, counting.day, record, stamp);
+  return store_sounding(store, counting.day, record, stamp, repeats);
 }
 
-SoundingFiling file_sounding(const SaoRecord& record, MonthStore& store) {
+SoundingFiling file_sounding(const SaoRecord& record, MonthStore& store, RepeatedStamps repeats) {
   const std::optional<SoundingStamp> stamp = sounding_stamp(record);
   if (!stamp) {
     // A run of records announcing no group stands here for them all (none has a time stamp).
@@ -54,7 +63,9 @@ SoundingFiling file_sounding(const SaoRecord& record, MonthStore& store) {
     store.run_year = fixed.year;
   }
   const YearMonth tabulated{store.run_year, store.run_month};
-  if (counting.month == tabulated) return file_sounding_of_month(record, *stamp, counting, store);
+  if (counting.month == tabulated) {
+    return file_sounding_of_month(record, *stamp, counting, store, repeats);
+  }
   if (counting.from_month_before && previous_month(counting.month) == tabulated) {
     ++store.past_last_day_count;
     return {FilingOutcome::past_last_day};

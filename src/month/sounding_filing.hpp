@@ -17,7 +17,13 @@ enum class FilingOutcome {
   unusable_stamp,  // its time stamp is incomplete or damaged: counted
   past_last_day,   // the last five minutes of the month's last day: counted
   another_station, // of a station the run leaves out: counted
+  repeated,        // its time stamp repeats one filed for its day, and repeats are dropped
 };
+
+// What becomes of a sounding whose time stamp (to the second) repeats one already filed for
+// its day: it is filed all the same (the tables take every sounding), or left out. Either
+// way the store counts it.
+enum class RepeatedStamps : unsigned char { filed, dropped };
 
 struct SoundingFiling {
   FilingOutcome outcome = FilingOutcome::filed;
@@ -31,11 +37,13 @@ struct SoundingFiling {
 // run_month and run_year are set before. A sounding from 23:55 on the tabulated month's last
 // day is past its last day; one that counts for another month is another month's. A filed
 // sounding's time, values and letters are stored together. Prints nothing.
-SoundingFiling file_sounding(const SaoRecord& record, MonthStore& store);
+SoundingFiling file_sounding(const SaoRecord& record, MonthStore& store,
+                             RepeatedStamps repeats = RepeatedStamps::filed);
 
 // Files the sounding under the day it counts for in the store of that month (counting.month),
-// which becomes the store's month: filed, or crowded_day.
+// which becomes the store's month: filed, crowded_day, or repeated.
 SoundingFiling file_sounding_of_month(const SaoRecord& record, const SoundingStamp& stamp,
-                                      const CountingDay& counting, MonthStore& store);
+                                      const CountingDay& counting, MonthStore& store,
+                                      RepeatedStamps repeats = RepeatedStamps::filed);
 
 }  // namespace saotables

@@ -2,44 +2,10 @@
 
 #include "core/fitted_name.hpp"
 #include "core/year_month.hpp"
-#include "month/sounding_stamp.hpp"
 
 namespace saotables {
 
 namespace {
-
-// The seconds of a day as the repeated time stamps are told apart (a second may be 60).
-constexpr std::size_t kStampsPerDay = 24 * 60 * 61;
-constexpr std::size_t kWordsPerDay = (kStampsPerDay + 63) / 64;
-
-// Marks the time of a sounding of `day` as read; returns whether it was read before.
-bool seen_before(SoundingTally& tally, int day, int hour, int minute, int second) {
-  const std::size_t stamp =
-      (static_cast<std::size_t>(hour) * 60 + static_cast<std::size_t>(minute)) * 61 +
-      static_cast<std::size_t>(second);
-  std::unique_ptr<std::uint64_t[]>& bits = tally.stamps_seen[static_cast<std::size_t>(day)];
-  if (!bits) bits = std::make_unique<std::uint64_t[]>(kWordsPerDay);  // zeroed
-  std::uint64_t& word = bits[stamp / 64];
-  const std::uint64_t mask = std::uint64_t{1} << (stamp % 64);
-  const bool seen = (word & mask) != 0;
-  word |= mask;
-  return seen;
-}
-
-void count_repeat(SoundingTally& tally, const SaoRecord& record, const MonthStore& store,
-                  const SoundingFiling& filing) {
-  if (filing.outcome == FilingOutcome::filed) {
-    const std::int32_t time = store.sounding_time[filing.day][store.sounding_count[filing.day]];
-    if (seen_before(tally, filing.day, time / 10000, time / 100 % 100, time % 100)) {
-      ++tally.repeated;
-    }
-  } else if (filing.outcome == FilingOutcome::crowded_day) {
-    if (const std::optional<SoundingStamp> stamp = sounding_stamp(record);
-        stamp && seen_before(tally, filing.day, stamp->hour, stamp->minute, stamp->second)) {
-      ++tally.repeated;
-    }
-  }
-}
 
 // The inputs as a report names them: standard input, a few files, or their number.
 std::string inputs_named(const std::vector<std::string>& inputs) {
@@ -60,7 +26,6 @@ SoundingTally make_sounding_tally(Repeats repeats, bool names_wanted) {
   SoundingTally tally;
   tally.repeats = repeats;
   tally.names_wanted = names_wanted;
-  if (repeats == Repeats::counted) tally.stamps_seen.resize(kDays + 1);
   return tally;
 }
 
@@ -69,12 +34,12 @@ void note_data_names(SoundingTally& tally, const SaoRecord& record) {
 }
 
 SoundingFiling file_and_tally(const SaoRecord& record, MonthStore& store, SoundingTally& tally) {
-  const SoundingFiling filing = file_sounding(record, store);
+  const SoundingFiling filing = file_sounding(record, store, tally.repeated_stamps);
   // The names are the tabulated month's own records'.
   if (filing.outcome == FilingOutcome::filed || filing.outcome == FilingOutcome::crowded_day) {
     note_data_names(tally, record);
   }
-  if (tally.repeats == Repeats::counted) count_repeat(tally, record, store, filing);
+  if (tally.repeats == Repeats::counted) tally.repeated = store.repeated_count;
   return filing;
 }
 

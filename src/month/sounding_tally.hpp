@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,10 +25,11 @@ enum class Repeats { not_counted, counted };
 
 struct SoundingTally {
   Repeats repeats = Repeats::not_counted;
+  RepeatedStamps repeated_stamps = RepeatedStamps::filed;  // or dropped (--drop-repeats)
   bool names_wanted = false;  // the names the first record that gives them gives are kept
-  long long repeated = 0;     // soundings that repeat a time stamp of their day already read
-  // Repeats::counted: for each day of the month, once it has a sounding, a bit per second
-  std::vector<std::unique_ptr<std::uint64_t[]>> stamps_seen{};
+  // Repeats::counted: soundings that repeat a time stamp of their day already filed (the
+  // store counts them, month/sounding_filing.hpp)
+  long long repeated = 0;
   std::optional<DataNames> names{};
 };
 
@@ -38,8 +38,8 @@ SoundingTally make_sounding_tally(Repeats repeats, bool names_wanted);
 // Keeps the names the record gives, where the tally wants them and has none yet.
 void note_data_names(SoundingTally& tally, const SaoRecord& record);
 
-// Files the record's sounding (month/sounding_filing.hpp), keeps the names it gives where it
-// counts for the month, and counts a repeated time stamp.
+// Files the record's sounding (month/sounding_filing.hpp) as the tally's repeated_stamps say,
+// keeps the names it gives where it counts for the month, and counts a repeated time stamp.
 SoundingFiling file_and_tally(const SaoRecord& record, MonthStore& store, SoundingTally& tally);
 
 // Whether the store holds a filed sounding.

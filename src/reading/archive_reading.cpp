@@ -60,6 +60,7 @@ ArchiveCounts read_archive(MonthInputs& inputs, const GuardedOutput& output, con
   filing.stations.chosen = plan.codes;
   filing.shelf.open_limit = archive.open_months;
   bool handed = false;  // a month with a sounding has been handed on
+  filing.repeats = tally.repeated_stamps;
   const MonthLeaving hand_on = [&](ShelfMonth& month) {
     if (!has_sounding(*month.store)) return;
     StationCode station = month.station;
@@ -93,7 +94,7 @@ ArchiveCounts read_archive(MonthInputs& inputs, const GuardedOutput& output, con
     holding = holding || (!archive.by_station && filing.stations.coded.size() > 1);
     note_data_names(tally, read);
     if (callbacks.outcome) callbacks.outcome(outcome);
-  });
+  }, {}, callbacks.inputs);
   if (!archive.by_station && (at_end || holding)) refuse_mixed_months(filing, archive, callbacks);
   settle_uncoded_months(filing, leaving);
   if (at_end || holding) {

@@ -16,6 +16,7 @@
 #include "input/month_inputs.hpp"
 #include "month/archive_filing.hpp"
 #include "month/sounding_tally.hpp"
+#include "reading/month_reading.hpp"
 
 namespace saotables {
 
@@ -38,6 +39,7 @@ struct ArchiveCallbacks {
   // before the month is handed on; expected to throw. With one_station, a second coded
   // station's first month, `run` set, with the run's stations.
   std::function<void(YearMonth, const std::vector<StationCode>&, bool run)> mixed;
+  InputHandling inputs;  // how the inputs are read (reading/month_reading.hpp)
 };
 
 struct ArchiveCounts {
@@ -49,7 +51,8 @@ struct ArchiveCounts {
 // Reads every input and hands the months on (each station's apart, with by_station), each
 // named by its own records, tallying the names the data give. With
 // RunMode::chosen_month that month is handed on once, at the end, and is the "no sounding"
-// report when it has none; otherwise every month with at least one filed sounding, as it
+// report when it has none; soundings are filed as the tally's repeated_stamps say; otherwise
+// every month with at least one filed sounding, as it
 // completes, or, with all_at_end, oldest first at the end. Errors of the reading, of the
 // months' temporary file and of the callbacks end it where they happen.
 ArchiveCounts read_archive(MonthInputs& inputs, const GuardedOutput& output, const RunPlan& plan,

@@ -6,7 +6,7 @@ namespace saotables {
 
 void read_first_month(MonthInputs& inputs, const GuardedOutput& output, SaoRecord& record,
                       MonthInHand& month, SoundingTally& tally, const FilingCallback& filed,
-                      FirstMonthStations* stations) {
+                      FirstMonthStations* stations, const InputHandling& handling) {
   MonthStore& store = *month.store;
   read_month_records(inputs, output, record, [&](const SaoRecord& read) {
     StationCode station;
@@ -23,7 +23,7 @@ void read_first_month(MonthInputs& inputs, const GuardedOutput& output, SaoRecor
       note_station(stations->run, {store.run_year, store.run_month}, station);
     }
     if (filed) filed(filing, store);
-  });
+  }, {}, handling);
   month.month = {store.run_year, store.run_month};
   month.position = record_position(record);
 }

@@ -11,6 +11,7 @@
 #include "month/sounding_filing.hpp"
 #include "month/sounding_station.hpp"
 #include "month/sounding_tally.hpp"
+#include "reading/month_reading.hpp"
 #include "sao/sao_record.hpp"
 
 namespace saotables {
@@ -28,10 +29,12 @@ struct FirstMonthStations {
 // Reads every input into the month's store (which the caller made, empty) and tallies the
 // soundings; `filed` (may be empty) follows each record's filing. With `stations`, the
 // soundings of stations not chosen are left out and the station of each sounding that counts
-// for the month is noted. The month's position becomes the last record's. Errors of the
-// reading and of the callback end it where they happen.
+// for the month is noted. The month's position becomes the last record's. The inputs are read
+// as `handling` says (reading/month_reading.hpp). Errors of the reading and of the callback
+// end it where they happen.
 void read_first_month(MonthInputs& inputs, const GuardedOutput& output, SaoRecord& record,
                       MonthInHand& month, SoundingTally& tally, const FilingCallback& filed,
-                      FirstMonthStations* stations = nullptr);
+                      FirstMonthStations* stations = nullptr,
+                      const InputHandling& handling = {});
 
 }  // namespace saotables

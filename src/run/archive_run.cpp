@@ -16,17 +16,24 @@
 
 namespace saotables {
 
-void run_months(const RunPlan& plan, int output_fd, Console& notices, Console& pages) {
-  MonthInputs inputs = open_month_inputs(plan.inputs, InputDash::standard_input, plan.recursive);
+void run_months(const RunPlan& plan, int output_fd, Console& notices, Console& pages,
+                LeftOutNotices& left_out) {
+  MonthInputs inputs = open_month_inputs(plan.inputs, InputDash::standard_input, plan.recursive,
+                                         first_input_opening(left_out));
   ArchiveOutputs outputs(plan, inputs, output_fd, pages);
   ReadingProgress progress = start_reading_progress(notices, inputs, plan.progress, plan.quiet);
-  // Notices summed up as in every options run; repeated time stamps are not counted here, for
-  // the soundings go to many months.
+  // Notices summed up as in every options run; repeated time stamps are counted by each month,
+  // whose soundings alone they repeat.
   SoundingReport report = options_report(notices, plan, Repeats::not_counted);
   ArchiveCallbacks callbacks;
   callbacks.month = [&](MonthInHand month) {
     outputs.check(month.month, month.station);
     end_progress(progress.display);
+    if (month.store->repeated_count > 0) {
+      write_console_record(notices, " " + year_month_text(month.month) + ": " +
+                                        repeats_text(month.store->repeated_count,
+                                                     report.tally.repeated_stamps));
+    }
     console_end_run(notices);  // the notices so far come before the month's pages
     outputs.write(std::move(month));
     progress.counts.months_written = outputs.months_written();
@@ -43,6 +50,7 @@ void run_months(const RunPlan& plan, int output_fd, Console& notices, Console& p
   ArchivePlan archive{outputs.all_at_end()};
   archive.by_station = outputs.by_station();
   archive.one_station = outputs.one_output();
+  callbacks.inputs = options_input_handling(left_out, inputs);
   ArchiveCounts counts;
   try {
     with_notices_held(notices, [&] {
@@ -50,9 +58,11 @@ void run_months(const RunPlan& plan, int output_fd, Console& notices, Console& p
         counts = read_archive(inputs, outputs.guard(), plan, report.tally, archive, callbacks);
       } catch (...) {
         show_notice_summary(report);
+        show_left_out_summary(left_out);
         throw;
       }
       show_notice_summary(report);
+      show_left_out_summary(left_out);
     });
     outputs.finish();
     if (outputs.months_written() == 0) throw no_sounding_error(plan);

@@ -32,7 +32,8 @@ constexpr std::string_view kSynopsis =
     "Writes the monthly tables of fourteen ionospheric characteristics of a station\n"
     "from its SAO records.\n";
 constexpr std::string_view kExitStatus =
-    "Exit status: 0 tables written, 1 run-time error (reported), 2 wrong options.\n";
+    "Exit status: 0 tables written, 1 run-time error (reported), 2 wrong options,\n"
+    "3 tables written with inputs left out (--keep-going).\n";
 
 struct KindWord {
   std::string_view word;
@@ -209,13 +210,21 @@ struct FlagOption {
   void (*take)(RunPlan& line);
 };
 
-const std::array<FlagOption, 5> kFlagOptions{{
+const std::array<FlagOption, 7> kFlagOptions{{
     {"--each-month",
      "every month of the inputs, oldest first; -o then names each month's tables with {year} "
      "and {month}, --export DIR each month's folder DIR/YYYY-MM and the archive's overview",
      [](RunPlan& line) { line.mode = RunMode::each_month; }},
     {"-r,--recursive", "a folder stands also for the SAO files of its subfolders, at any depth",
      [](RunPlan& line) { line.recursive = true; }},
+    {"-k,--keep-going",
+     "an input that cannot be opened or read to its end is reported and left out, and the run "
+     "goes on with the next; the tables are then written with exit status 3",
+     [](RunPlan& line) { line.keep_going = true; }},
+    {"--drop-repeats",
+     "of soundings with the same station and time stamp (to the second) only the first read "
+     "is tabulated; the others are counted",
+     [](RunPlan& line) { line.drop_repeats = true; }},
     {"-q,--quiet", "no notices (mixed months, crowded days, repeats), no progress",
      [](RunPlan& line) { line.quiet = true; }},
     {"--all-notices", "every notice, not the first ten of each kind and a count",

@@ -25,6 +25,7 @@
 #include "run/archive_run.hpp"
 #include "run/command_line.hpp"
 #include "run/dialogue.hpp"
+#include "run/left_out_notices.hpp"
 #include "run/reading_progress.hpp"
 #include "run/sounding_notices.hpp"
 #include "sao/sao_record.hpp"
@@ -74,11 +75,15 @@ bool write_all(int fd, std::string_view text) {
 // Every input in turn, into the month, the notices held (report/held_notices.hpp); the lines
 // that sum them up come last, after a failed reading too.
 void read_inputs(MonthInHand& month, RunFiles& files, SoundingReport& report,
-                 ReadingProgress* progress = nullptr, FirstMonthStations* stations = nullptr) {
+                 ReadingProgress* progress = nullptr, FirstMonthStations* stations = nullptr,
+                 LeftOutNotices* left_out = nullptr) {
   const auto end_reading = [&] {
     if (progress != nullptr) end_progress(progress->display);
     show_notice_summary(report);
+    if (left_out != nullptr) show_left_out_summary(*left_out);
   };
+  const InputHandling handling =
+      left_out != nullptr ? options_input_handling(*left_out, *files.inputs) : InputHandling{};
   with_notices_held(report.console, [&] {
     auto record = std::make_unique<SaoRecord>();
     try {
@@ -87,7 +92,7 @@ void read_inputs(MonthInHand& month, RunFiles& files, SoundingReport& report,
                          show_filing_notice(report, filing, store, MixedMonths::shown);
                          if (progress != nullptr) note_record(*progress, *files.inputs);
                        },
-                       stations);
+                       stations, handling);
     } catch (...) {
       end_reading();
       throw;
@@ -126,16 +131,19 @@ void run_dialogue(const std::vector<std::string>& arguments, InputSource& answer
 
 // ---- the options ----
 
-void run_options(const RunPlan& plan, const ProgramStreams& streams, Console& notices,
-                 Console& pages, RunFiles& files) {
+// Returns the exit status of the run, whose tables are written: 0, or 3 with inputs left out.
+int run_options(const RunPlan& plan, const ProgramStreams& streams, Console& notices,
+                Console& pages, RunFiles& files) {
   refuse_output_in_export(plan);
+  LeftOutNotices left_out{notices, !plan.all_notices, plan.keep_going};
   if (over_chosen_months(plan)) {
-    run_months(plan, streams.output, notices, pages);
-    return;
+    run_months(plan, streams.output, notices, pages, left_out);
+    return written_status(left_out);
   }
   MonthInHand month = empty_month_in_hand();
   SoundingReport report = options_report(notices, plan, Repeats::counted);
-  files.inputs.emplace(open_month_inputs(plan.inputs, InputDash::standard_input, plan.recursive));
+  files.inputs.emplace(open_month_inputs(plan.inputs, InputDash::standard_input, plan.recursive,
+                                         first_input_opening(left_out)));
   FirstMonthStations stations;
   stations.run.chosen = plan.codes;
   try {
@@ -147,7 +155,7 @@ void run_options(const RunPlan& plan, const ProgramStreams& streams, Console& no
     files.written = guard_written_files(*files.output, *files.inputs, plan.export_folder);
     ReadingProgress progress =
         start_reading_progress(notices, *files.inputs, plan.progress, plan.quiet);
-    read_inputs(month, files, report, &progress, &stations);
+    read_inputs(month, files, report, &progress, &stations, &left_out);
   } catch (RunError& error) {
     explain_refused_output(error, files.output ? files.output->name : plan.output_name,
                            plan.export_folder);
@@ -158,12 +166,14 @@ void run_options(const RunPlan& plan, const ProgramStreams& streams, Console& no
   month.options = page_options(plan, report.tally.names);
   write_month(month, *files.output, plan.export_folder);
   show_other_stations(notices, stations.other_stations);
+  return written_status(left_out);
 }
 
 // ---- the end of every run ----
 
-// Runs the action and ends the run: the consoles' owed line ends, and on an error its report
-// on standard error. Returns the exit status.
+// Runs the action, which returns the exit status of a run that ends without an error, and ends
+// the run: the consoles' owed line ends, and on an error its report on standard error.
+// Returns the exit status.
 template <typename Action>
 int finish_run(Action&& action, std::span<Console* const> consoles, RunFiles& files,
                int error_fd) {
@@ -171,9 +181,9 @@ int finish_run(Action&& action, std::span<Console* const> consoles, RunFiles& fi
     for (Console* console : consoles) console_end_run(*console);
   };
   try {
-    action();
+    const int status = action();
     end_consoles();
-    return 0;
+    return status;
   } catch (const RunError& error) {
     try {
       end_consoles();
@@ -201,8 +211,12 @@ int run_dialogue_mode(const std::vector<std::string>& arguments, const ProgramSt
   const std::array<Console*, 1> consoles{&console};
   const bool questions_unseen = ::isatty(streams.input) == 1 && ::isatty(streams.output) != 1;
   const int hint_fd = questions_unseen ? streams.error : -1;
-  return finish_run([&] { run_dialogue(arguments, answers, console, files, hint_fd); },
-                    consoles, files, streams.error);
+  return finish_run(
+      [&] {
+        run_dialogue(arguments, answers, console, files, hint_fd);
+        return 0;
+      },
+      consoles, files, streams.error);
 }
 
 int run_options_mode(const std::vector<std::string>& arguments, const ProgramStreams& streams) {
@@ -224,8 +238,8 @@ int run_options_mode(const std::vector<std::string>& arguments, const ProgramStr
   Console pages{streams.output, "CON"};  // the device CON
   RunFiles files;
   const std::array<Console*, 2> consoles{&notices, &pages};
-  return finish_run([&] { run_options(parsed.plan, streams, notices, pages, files); }, consoles,
-                    files, streams.error);
+  return finish_run([&] { return run_options(parsed.plan, streams, notices, pages, files); },
+                    consoles, files, streams.error);
 }
 
 }  // namespace

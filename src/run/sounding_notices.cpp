@@ -56,6 +56,7 @@ SoundingReport options_report(Console& console, const RunPlan& plan, Repeats rep
   SoundingReport report{console};
   report.summed = !plan.all_notices;
   report.tally = make_sounding_tally(repeats, names_from_data(plan));
+  if (plan.drop_repeats) report.tally.repeated_stamps = RepeatedStamps::dropped;
   return report;
 }
 
@@ -78,6 +79,7 @@ void show_filing_notice(SoundingReport& report, const SoundingFiling& filing,
     case FilingOutcome::unusable_stamp:
     case FilingOutcome::past_last_day:
     case FilingOutcome::another_station:
+    case FilingOutcome::repeated:
       return;
   }
 }
@@ -105,10 +107,18 @@ void show_notice_summary(SoundingReport& report) {
                                   std::to_string(kSoundingsPerDay) + " a day left out");
   }
   if (report.tally.repeated > 0) {
-    show_line(report.console, "   " + with_thousands(report.tally.repeated) +
-                                  (report.tally.repeated == 1 ? " sounding repeats" : " soundings repeat") +
-                                  " a time stamp already read");
+    show_line(report.console,
+              "   " + repeats_text(report.tally.repeated, report.tally.repeated_stamps));
   }
+}
+
+std::string repeats_text(long long count, RepeatedStamps repeats) {
+  if (repeats == RepeatedStamps::dropped) {
+    return with_thousands(count) +
+           (count == 1 ? " repeated sounding left out" : " repeated soundings left out");
+  }
+  return with_thousands(count) + (count == 1 ? " sounding repeats" : " soundings repeat") +
+         " a time stamp already read";
 }
 
 }  // namespace saotables

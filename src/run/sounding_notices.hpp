@@ -4,6 +4,8 @@
 // stamp (counted by month/sounding_tally.hpp).
 #pragma once
 
+#include <string>
+
 #include "core/month_store.hpp"
 #include "month/sounding_filing.hpp"
 #include "month/sounding_tally.hpp"
@@ -50,6 +52,10 @@ void file_and_report(const SaoRecord& record, MonthStore& store, Console& consol
 // The lines at the end of an options run's notices: how many of each kind were not shown, and
 // how many soundings repeated a time stamp of their day already read.
 void show_notice_summary(SoundingReport& report);
+
+// What a count of repeated time stamps is called: "476 soundings repeat a time stamp already
+// read", or where repeats are dropped "476 repeated soundings left out".
+std::string repeats_text(long long count, RepeatedStamps repeats);
 
 // The line at the end of a run over chosen months: the soundings of other months left out.
 void show_other_months(Console& notices, std::uint64_t count);

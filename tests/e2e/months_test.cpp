@@ -120,7 +120,9 @@ TEST_F(MonthsTest, AChosenMonthLeavesTheOthersOutWithOneLine) {
       run(with_names({"--month", "2020-01", "-o", "out/{year}/t-{month}.txt", "three.sao"}));
   EXPECT_EQ(chosen.status, 0) << chosen.error;
   EXPECT_TRUE(dir.read("out/2020/t-01.txt") == expected) << "the tables differ";
-  EXPECT_EQ(chosen.error, read(kMonthFixtures / "three-2020-01-console.txt"));
+  // December's file ends on 1 January 00:00 UT, as January's begins: a time stamp read twice.
+  EXPECT_EQ(chosen.error, "2020-01: 1 sounding repeats a time stamp already read\r\n" +
+                              read(kMonthFixtures / "three-2020-01-console.txt"));
   const ProgramRun quiet = run(with_names({"-q", "--month", "2020-01", "three.sao"}));
   EXPECT_EQ(quiet.status, 0);
   EXPECT_TRUE(quiet.output == expected) << "the tables on standard output differ";

@@ -19,7 +19,7 @@ namespace saotables {
 
 void PrintTo(const SoundingFiling& filing, std::ostream* out) {
   constexpr const char* kNames[] = {"filed", "crowded_day", "another_month", "unusable_stamp",
-                                    "past_last_day"};
+                                    "past_last_day", "repeated"};
   *out << kNames[static_cast<int>(filing.outcome)] << " day " << filing.day;
 }
 
@@ -42,12 +42,12 @@ struct Filed {
   std::vector<SoundingFiling> filings;
 };
 
-Filed file_records(const std::string& text) {
+Filed file_records(const std::string& text, RepeatedStamps repeats = RepeatedStamps::filed) {
   Filed run;
   initialise(*run.store);
   InputSource input = make_memory_source(text, "DATA.SAO");
   while (read_sao_record(input, *run.record, KeptValues::used_groups) == ReadResult::complete) {
-    run.filings.push_back(file_sounding(*run.record, *run.store));
+    run.filings.push_back(file_sounding(*run.record, *run.store, repeats));
   }
   return run;
 }
@@ -304,6 +304,65 @@ TEST(SoundingFiling, Sao4RecordsGiveTimeValuesAndLetters) {
   EXPECT_EQ(s.letters[5][4][2], '/');  // beyond group 55 and without flag
   EXPECT_EQ(s.values[3][4][3], 9999);  // distance 2999
   EXPECT_FLOAT_EQ(run.record->constants[3], -69.6F);
+}
+
+TEST(SoundingFiling, ARepeatedTimeStampIsCountedAndFiledOrLeftOut) {
+  // 2 February 12:00:00 three times (the last with other values), 12:00:01 and 23:57 on the
+  // 1st, which counts for 00 UT of the 2nd but is no repeat of the 2nd's own 23:57.
+  const std::string text = records({{.doy = 33},
+                                    {.doy = 33, .ss = 1},
+                                    {.doy = 33},
+                                    {.doy = 32, .hh = 23, .mm = 57},
+                                    {.doy = 33, .hh = 23, .mm = 57},
+                                    {.doy = 33, .fof2 = 6.1}});
+  const Filed kept = file_records(text);
+  EXPECT_EQ(kept.store->repeated_count, 2);
+  EXPECT_EQ(kept.store->sounding_count[2], 5);
+  EXPECT_EQ(kept.store->sounding_count[3], 1);
+  EXPECT_EQ(kept.filings[5], (SoundingFiling{kFiled, 2}));
+
+  const Filed dropped = file_records(text, RepeatedStamps::dropped);
+  EXPECT_EQ(dropped.store->repeated_count, 2);
+  EXPECT_EQ(dropped.store->sounding_count[2], 3);
+  EXPECT_EQ(dropped.store->sounding_count[3], 1);
+  const SoundingFiling repeated{FilingOutcome::repeated, 2};
+  EXPECT_EQ(dropped.filings, (std::vector<SoundingFiling>{{kFiled, 2}, {kFiled, 2}, repeated,
+                                                         {kFiled, 2}, {kFiled, 3}, repeated}));
+  EXPECT_EQ(dropped.store->values[1][2][1], 53);  // the first one read is the one filed
+}
+
+TEST(SoundingFiling, RepeatsAreCountedInEachMonthOfAnArchive) {
+  // The same soundings of January and February twice, the second time in another order: each
+  // month counts its own repeats, and with repeats dropped holds each sounding once.
+  const Sounding a{.doy = 31, .hh = 1};
+  const Sounding b{.doy = 32, .hh = 2};
+  const Sounding c{.doy = 32, .hh = 3};
+  const std::string text = records({a, b, c}) + records({c, a, b});
+  for (const RepeatedStamps repeats : {RepeatedStamps::filed, RepeatedStamps::dropped}) {
+    SCOPED_TRACE(repeats == RepeatedStamps::filed ? "filed" : "dropped");
+    ArchiveFiling filing;
+    filing.repeats = repeats;
+    auto record = std::make_unique<SaoRecord>();
+    InputSource input = make_memory_source(text, "DATA.SAO");
+    std::vector<SoundingFiling> filings;
+    while (read_sao_record(input, *record, KeptValues::used_groups) == ReadResult::complete) {
+      filings.push_back(file_archive_record(filing, *record, 0, [](ShelfMonth&) {}).filing);
+    }
+    std::int64_t repeated[3] = {};
+    int soundings_held[3] = {};
+    for (const ShelfMonth& month : filing.shelf.open) {
+      repeated[month.month.month] = month.store->repeated_count;
+      for (int day = 1; day <= kDays; ++day) soundings_held[month.month.month] += month.store->sounding_count[day];
+    }
+    EXPECT_EQ(repeated[1], 1);
+    EXPECT_EQ(repeated[2], 2);
+    const int copies = repeats == RepeatedStamps::filed ? 2 : 1;
+    EXPECT_EQ(soundings_held[1], copies);
+    EXPECT_EQ(soundings_held[2], 2 * copies);
+    if (repeats == RepeatedStamps::dropped) {
+      EXPECT_EQ(filings.back(), (SoundingFiling{FilingOutcome::repeated, 1}));
+    }
+  }
 }
 
 }  // namespace
