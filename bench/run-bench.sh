@@ -268,7 +268,7 @@ xmllint_file() { "${pin[@]}" xmllint --stream --noout "$work/bench.xml"; }
 xml_file() { "${pin[@]}" "$program" "${tables[@]}" "$work/bench.xml"; }
 if command -v xmllint >/dev/null 2>&1; then
   compare "xmllint" "SAO text" "SAO-XML" xmllint_file plain_file xml_file
-  echo "(goal: SAO-XML / xmllint at most 1.0, on one cpu and on all)"
+  echo "(goal: SAO-XML / xmllint at most 0.5 on one cpu, at most 1.0 on all)"
 else
   echo "(no xmllint: the SAO-XML row against it is skipped)"
 fi

@@ -70,11 +70,31 @@ constexpr std::array<Characteristic, 15> kCatalogue = numbered({{
     height("      h'Es", {"34", "h`Es"}),
 }});
 
-int characteristic_of_ursi_id(std::string_view id) {
+namespace {
+
+// The number of an ID of two decimal digits, or -1 for any other.
+constexpr int two_digit_number(std::string_view id) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  return id.size() == 2 && digit(id[0]) && digit(id[1]) ? (id[0] - '0') * 10 + (id[1] - '0') : -1;
+}
+
+// The characteristic of each two-digit ID, from the catalogue; 0 for an ID it does not hold.
+// (Every ID of the catalogue has two digits: one that has not stops the build here.)
+constexpr std::array<std::int8_t, 100> kByUrsiId = [] {
+  std::array<std::int8_t, 100> table{};
   for (int k = 1; k < static_cast<int>(kCatalogue.size()); ++k) {
-    if (kCatalogue[k].ursi_id == id) return k;
+    const int number = two_digit_number(kCatalogue[k].ursi_id);
+    if (number < 0) throw k;
+    table[static_cast<std::size_t>(number)] = static_cast<std::int8_t>(k);
   }
-  return 0;
+  return table;
+}();
+
+}  // namespace
+
+int characteristic_of_ursi_id(std::string_view id) {
+  const int number = two_digit_number(id);
+  return number < 0 ? 0 : kByUrsiId[static_cast<std::size_t>(number)];
 }
 
 int characteristic_of_ursi_name(std::string_view name) {

@@ -273,7 +273,6 @@ std::string_view take_bytes(InputSource& source) {
   const std::string_view bytes(source.buffer_.get() + source.position_,
                                source.filled_ - source.position_);
   source.position_ = source.filled_;
-  source.line_number_ += static_cast<long>(std::count(bytes.begin(), bytes.end(), '\n'));
   return bytes;
 }
 

@@ -180,9 +180,10 @@ std::size_t held_position(const InputSource& source);
 // The bytes in the buffer not read yet (of any source): valid until the source is read again.
 std::string_view buffered_bytes(const InputSource& source);
 
-// The next unread bytes as they come, a block at a time, taken (their lines counted): an empty
-// view at the end of the data. Valid until the source is read again. For a reader of its own
-// that wants the bytes, not lines; the errors of reading are those of begin_line.
+// The next unread bytes as they come, a block at a time, taken (their lines not counted: the
+// reader counts its own): an empty view at the end of the data. Valid until the source is read
+// again. For a reader of its own that wants the bytes, not lines; the errors of reading are those
+// of begin_line.
 std::string_view take_bytes(InputSource& source);
 
 // Passes over whole lines from the next unread one on, `group` lines at a time, as long as

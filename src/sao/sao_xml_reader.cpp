@@ -79,9 +79,6 @@ namespace {
 
 using State = SaoXmlReader::State;
 
-std::string_view text_of(const xmlChar* text) {
-  return text == nullptr ? std::string_view() : reinterpret_cast<const char*>(text);
-}
 std::string_view text_of(const xmlChar* first, const xmlChar* last) {
   return {reinterpret_cast<const char*>(first), static_cast<std::size_t>(last - first)};
 }
@@ -91,7 +88,7 @@ template <typename Take>
 void each_attribute(int count, const xmlChar** attributes, Take take) {
   for (int i = 0; i < count; ++i) {
     const xmlChar** a = attributes + 5 * i;
-    take(XmlAttribute{text_of(a[0]), text_of(a[3], a[4])});
+    take(XmlAttribute{reinterpret_cast<const char*>(a[0]), text_of(a[3], a[4])});
   }
 }
 
@@ -145,12 +142,12 @@ void start_element(void* data, const xmlChar* local_name, const xmlChar* /*prefi
     s.fail(kErrorXmlNotRead, kWideTag, tag_location(s.name, *s.parser->input));
     return;
   }
-  const std::string_view name = text_of(local_name);
+  const char* name = reinterpret_cast<const char*>(local_name);
   ++s.depth;
   if (s.depth == 1) {
-    if (name == "SAORecordList") {
+    if (is_name(name, "SAORecordList")) {
       s.list_root = true;
-    } else if (name == "SAORecord") {
+    } else if (is_name(name, "SAORecord")) {
       begin_record(s, count, attributes);
     } else {
       s.fail(kErrorXmlOtherRoot, "<" + std::string(name) + "> is not SAORecordList or SAORecord",
@@ -159,12 +156,13 @@ void start_element(void* data, const xmlChar* local_name, const xmlChar* /*prefi
     return;
   }
   if (s.record_depth == 0) {
-    if (s.list_root && s.depth == 2 && name == "SAORecord") begin_record(s, count, attributes);
+    if (s.list_root && s.depth == 2 && is_name(name, "SAORecord"))
+      begin_record(s, count, attributes);
     return;
   }
   if (s.depth == s.record_depth + 1) {
-    s.in_characteristics = name == "CharacteristicList";
-  } else if (s.in_characteristics && s.depth == s.record_depth + 2 && name == "URSI") {
+    s.in_characteristics = is_name(name, "CharacteristicList");
+  } else if (s.in_characteristics && s.depth == s.record_depth + 2 && is_name(name, "URSI")) {
     read_characteristic(s, count, attributes);
   }
 }

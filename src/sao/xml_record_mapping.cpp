@@ -57,10 +57,10 @@ int xml_number(std::string_view text, float& value) {
 }
 
 void RecordTag::take(const XmlAttribute& a) {
-  if (a.name == "StartTimeUTC") {
+  if (is_name(a.name, "StartTimeUTC")) {
     stamp = xml_time_stamp(a.value);
-  } else if (a.name == "GeoLatitude" || a.name == "GeoLongitude") {
-    std::optional<float>& place = a.name == "GeoLatitude" ? latitude : longitude;
+  } else if (is_name(a.name, "GeoLatitude") || is_name(a.name, "GeoLongitude")) {
+    std::optional<float>& place = is_name(a.name, "GeoLatitude") ? latitude : longitude;
     float value = 0.0F;
     if (xml_number(a.value, value) == 0) {
       place = value;
@@ -68,11 +68,11 @@ void RecordTag::take(const XmlAttribute& a) {
       place.reset();
       if (!no_number) no_number = a;
     }
-  } else if (a.name == "StationName") {
+  } else if (is_name(a.name, "StationName")) {
     station_name = xml_trimmed(a.value);
-  } else if (a.name == "URSICode") {
+  } else if (is_name(a.name, "URSICode")) {
     station_code = xml_trimmed(a.value);
-  } else if (a.name == "SourceType") {
+  } else if (is_name(a.name, "SourceType")) {
     system = xml_trimmed(a.value);
   }
 }
@@ -97,15 +97,15 @@ void begin_xml_record(SaoRecord& record, const RecordTag& tag) {
 }
 
 void UrsiTag::take(const XmlAttribute& a) {
-  if (a.name == "ID") {
+  if (is_name(a.name, "ID")) {
     id = a.value;
-  } else if (a.name == "Name") {
+  } else if (is_name(a.name, "Name")) {
     name = a.value;
-  } else if (a.name == "Val") {
+  } else if (is_name(a.name, "Val")) {
     value = a;
-  } else if (a.name == "DL") {
+  } else if (is_name(a.name, "DL")) {
     letter = a.value;
-  } else if (a.name == "Flag") {
+  } else if (is_name(a.name, "Flag")) {
     flag = a.value;
   }
 }

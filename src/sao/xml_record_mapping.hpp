@@ -12,7 +12,7 @@
 namespace saotables {
 
 struct XmlAttribute {
-  std::string_view name;
+  const char* name;  // NUL-ended
   std::string_view value;
 };
 
