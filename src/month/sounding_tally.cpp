@@ -53,8 +53,8 @@ bool has_sounding(const MonthStore& store) {
 RunOptions page_options(const RunPlan& plan, const std::optional<DataNames>& names) {
   RunOptions options = plan.options;
   if (!names) return options;
-  if (!plan.station_given) options.station_name = fitted_name(names->station, kPageNameWidth);
-  if (!plan.system_given) options.system_name = fitted_name(names->system, kPageNameWidth);
+  if (!plan.station_given) options.station_name = fitted_data_name(names->station, kPageNameWidth);
+  if (!plan.system_given) options.system_name = fitted_data_name(names->system, kPageNameWidth);
   return options;
 }
 

@@ -24,6 +24,13 @@ float record_distance(const SaoRecord& record) {
   return distance;
 }
 
+// A letter from the data as the pages show it: a control character (C0, DEL, or a byte from
+// 0x80 to 0x9F, a C1 control of 8-bit terminals) a blank.
+char shown_letter(char letter) {
+  const auto byte = static_cast<unsigned char>(letter);
+  return byte < 0x20 || (byte >= 0x7f && byte <= 0x9f) ? ' ' : letter;
+}
+
 }  // namespace
 
 std::int16_t sounding_value(const SaoRecord& record, int k) {
@@ -47,7 +54,9 @@ char sounding_letter(const SaoRecord& record, int k) {
   const bool has_flag = record.index[kFlagsGroup] >= k;
   const int flag = has_flag ? record.edit_flags[k] : 0;
   if (record.layout == SaoLayout::sao4) {
-    if (record.index[kDescriptiveLettersGroup] >= k) return record.descriptive_letters[k];
+    if (record.index[kDescriptiveLettersGroup] >= k) {
+      return shown_letter(record.descriptive_letters[k]);
+    }
     return (flag & (kEditedBit | kValidatedBit)) != 0 ? ' ' : '/';
   }
   return flag == 1 ? ' ' : '/';

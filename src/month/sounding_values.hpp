@@ -16,7 +16,7 @@ std::int16_t sounding_value(const SaoRecord& record, int k);
 float sounding_record_value(const SaoRecord& record, int k);
 
 // The letter of characteristic k: ' ' for an edited (or validated) value, '/' otherwise;
-// an SAO-4 record's own descriptive letter where it gives one.
+// an SAO-4 record's own descriptive letter where it gives one (a control character a blank).
 char sounding_letter(const SaoRecord& record, int k);
 
 }  // namespace saotables

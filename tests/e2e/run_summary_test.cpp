@@ -224,13 +224,14 @@ TEST_F(RunSummaryTest, WithoutNamesGivenTheRecordsNameStationAndSystem) {
                                xml(14, "AB12C", "Other", "Other") + "</SAORecordList>\n");
   dir.write("code.xml", "<SAORecord StartTimeUTC=\"2024-03-01T12:00:00Z\" URSICode=\"AB12C\"/>");
   std::vector<Case> cases{
-      // The second record is the first of that shape; the name's 30th byte would cut the "ø".
-      {"written.sao", {}, "DPS-4D 933", std::string(29, 'N')},
+      // The second record is the first of that shape; its name is cut so that its code stays
+      // whole (the 30th byte would have cut the "ø").
+      {"written.sao", {}, "DPS-4D 933", std::string(22, 'N') + " (AB12C)"},
       {"written.xml", {}, "DPS-4D", "Somewhere (AB12C)"},
       {"written.xml", {"--system", "Mine"}, "Mine", "Somewhere (AB12C)"},
       {"code.xml", {}, "", "AB12C"},
       {"written.sao", {"--station", ""}, "DPS-4D 933", ""},
-      {"written.sao", {"--system", "Mine"}, "Mine", std::string(29, 'N')},
+      {"written.sao", {"--system", "Mine"}, "Mine", std::string(22, 'N') + " (AB12C)"},
       {"written.sao", {"--station", "A", "--system", "B"}, "B", "A"},
   };
   const std::string excerpt =

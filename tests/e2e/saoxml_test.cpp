@@ -157,6 +157,25 @@ TEST_F(SaoXml, Utf16DocumentsTabulateAsTheirSaoTextAndUtf32IsReportedPlainly) {
   EXPECT_TRUE(tables({"wide.xml"}) == text);
 }
 
+TEST_F(SaoXml, NamesAndLettersOfTheDataReachThePagesWithoutControlCharacters) {
+  dir.write("names.xml",
+            "<SAORecord StartTimeUTC=\"2025-09-03 -246 00:00:00\" URSICode=\"AB123\"\n"
+            "  StationName=\"Line1&#10;Line2&#x9B;[2J&#x202E;&#x85;\" SourceType=\"Sys&#9;x&#x7F;\">\n"
+            "<CharacteristicList><URSI ID=\"00\" Val=\"5.5\" DL=\"&#10;\"/></CharacteristicList>\n"
+            "</SAORecord>\n");
+  const ProgramRun run = run_piped(dir.str(), "", {"-q", "-o", "tables.txt", "names.xml"});
+  ASSERT_EQ(run.status, 0) << run.error;
+  const std::string pages = dir.read("tables.txt");
+  EXPECT_NE(pages.find(" Line1 Line2 [2J  (AB123)      "), std::string::npos);
+  EXPECT_NE(pages.find(" Sys x                         "), std::string::npos);
+  EXPECT_NE(pages.find("\r\n  3   55/ "), std::string::npos);  // the letter a blank
+  for (const char c : pages) {
+    const auto byte = static_cast<unsigned char>(c);
+    EXPECT_TRUE(byte >= 0x20 || c == '\r' || c == '\n' || c == '\f') << int{byte};
+  }
+  EXPECT_EQ(pages.find("\xE2\x80\xAE"), std::string::npos);
+}
+
 TEST_F(SaoXml, BadDocumentsEndTheRunWithTheirReportAndLeaveTheTables) {
   const std::string head =
       "<?xml version=\"1.0\"?>\n<SAORecordList>\n"

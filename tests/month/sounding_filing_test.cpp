@@ -11,6 +11,7 @@
 
 #include "core/month_store.hpp"
 #include "month/archive_filing.hpp"
+#include "month/sounding_values.hpp"
 #include "sao/sao_reader.hpp"
 #include "support/sao_text.hpp"
 #include "support/sounding_records.hpp"
@@ -363,6 +364,17 @@ TEST(SoundingFiling, RepeatsAreCountedInEachMonthOfAnArchive) {
       EXPECT_EQ(filings.back(), (SoundingFiling{FilingOutcome::repeated, 1}));
     }
   }
+}
+
+TEST(SoundingFiling, ControlCharactersOfTheDataAreBlankLetters) {
+  auto record = std::make_unique<SaoRecord>();
+  record->layout = SaoLayout::sao4;
+  record->index[55] = 8;
+  const std::string letters("\n\f\x1b\0\x7f\x9b" "A\xe9", 8);
+  for (int k = 1; k <= 8; ++k) record->descriptive_letters[k] = letters[k - 1];
+  std::string shown;
+  for (int k = 1; k <= 8; ++k) shown += sounding_letter(*record, k);
+  EXPECT_EQ(shown, "      A\xe9");
 }
 
 }  // namespace
