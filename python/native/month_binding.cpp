@@ -142,7 +142,7 @@ std::shared_ptr<ReadMonth> read_first_month(const RunPlan& plan, long long& repe
   month->in_hand = empty_month_in_hand();
   SoundingTally tally = make_sounding_tally(Repeats::counted, names_from_data(plan));
   const auto record = std::make_unique<SaoRecord>();
-  MonthInputs inputs = open_month_inputs(plan.inputs, InputDash::file_name);
+  MonthInputs inputs = open_month_inputs(plan.inputs, InputDash::file_name, plan.recursive);
   SignalCheck signals;
   read_first_month(inputs, GuardedOutput{}, *record, month->in_hand, tally,
                    [&](const SoundingFiling&, const MonthStore&) { signals.after_record(); });
@@ -483,13 +483,14 @@ PYBIND11_MODULE(_native, module) {
   module.def(
       "read_first_month",
       [](const std::vector<std::string>& names, const std::optional<std::string>& station,
-         const std::optional<std::string>& system) {
+         const std::optional<std::string>& system, bool recursive) {
         long long repeated = 0;
-        std::shared_ptr<ReadMonth> month = read_first_month(plan_of(names, station, system),
-                                                            repeated);
+        RunPlan plan = plan_of(names, station, system);
+        plan.recursive = recursive;
+        std::shared_ptr<ReadMonth> month = read_first_month(plan, repeated);
         return py::make_tuple(month, repeated);
       },
-      py::arg("names"), py::arg("station"), py::arg("system"));
+      py::arg("names"), py::arg("station"), py::arg("system"), py::arg("recursive"));
   module.def(
       "read_months",
       [](const std::vector<std::string>& names, const std::optional<std::string>& station,

@@ -225,13 +225,15 @@ def _crowded_days(month: Month) -> str:
 
 
 def read_month(inputs: PathName | Iterable[PathName], *, month: str | None = None,
-               station: str | None = None, system: str | None = None) -> Month:
+               station: str | None = None, system: str | None = None,
+               recursive: bool = False) -> Month:
     """Reads one station-month, with the program's own reader.
 
     ``inputs`` is a path or a list of paths, read in turn as one stream of records as the
     command line takes them: SAO files (the old layout and SAO-4, LF or CR LF line ends),
     SAO-XML files, gzip-compressed files, and folders (their ``.sao``, ``.sao.gz``, ``.xml``
-    and ``.xml.gz`` files, in byte order of their names). The month is that of the first
+    and ``.xml.gz`` files, in byte order of their names; with ``recursive`` those of their
+    subfolders too, at any depth, as ``-r``). The month is that of the first
     sounding with a usable time stamp, or the one ``month`` names (``"YYYY-MM"``): soundings of
     other months are then left out, counted in one notice, as they are after the first.
     ``station`` and ``system`` are the names on the pages (at most 30 bytes of UTF-8, as the
@@ -257,12 +259,13 @@ def read_month(inputs: PathName | Iterable[PathName], *, month: str | None = Non
     chosen = _chosen_month(month)
     station_name, system_name = _page_name(station, "station"), _page_name(system, "system")
     if chosen is None:
-        native, repeated = _native.read_first_month(names, station_name, system_name)
+        native, repeated = _native.read_first_month(names, station_name, system_name,
+                                                    bool(recursive))
         read = Month(native)
         other_months = read.left_out["mixed_months"]
     else:
         months, other_months, _ = _native.read_months(names, station_name, system_name, chosen,
-                                                      False)
+                                                      bool(recursive))
         read, repeated = Month(months[0]), 0
     _warn_other_months(other_months,
                        f" (the month is {_MONTH_NAMES[read.month]} {read.year})")

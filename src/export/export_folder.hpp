@@ -27,6 +27,11 @@ struct MadeFolders {
 // way is removed).
 MadeFolders make_export_folder(const std::string& folder);
 
+// Creates the folders above the file `name` where they are missing. A failure throws the OPEN
+// error naming the file: a file where a folder should be is F6415 "... is not a folder", a
+// folder on the way that goes away F6416 "no such folder ...".
+MadeFolders make_folders_of_file(const std::string& name);
+
 // The folders stay: the exports are in them.
 void keep_made_folders(MadeFolders& made) noexcept;
 

@@ -1,5 +1,6 @@
 #include "month/archive_filing.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,13 @@ void note_names(ArchiveFiling& filing, const SaoRecord& record, const StationMon
     filing.names.emplace(key, std::move(*names));
     filing.last_named = key;
   }
+}
+
+void note_other_month(ArchiveFiling& filing, YearMonth month) {
+  ++filing.other_months;
+  std::vector<YearMonth>& met = filing.other_months_met;
+  if (!met.empty() && met.back() == month) return;  // inputs in time order: nearly always
+  if (std::find(met.begin(), met.end(), month) == met.end()) met.push_back(month);
 }
 
 }  // namespace
@@ -67,7 +75,7 @@ ArchiveOutcome file_archive_record(ArchiveFiling& filing, const SaoRecord& recor
     return {{FilingOutcome::another_month}};
   }
   if (!tabulated(filing, counting.month)) {
-    ++filing.other_months;
+    note_other_month(filing, counting.month);
     return {{FilingOutcome::another_month}};
   }
   note_station(filing.stations, counting.month, station);

@@ -40,6 +40,8 @@ struct ArchiveFiling {
   std::uint64_t other_months = 0;     // that count for a month other than the chosen one
   std::uint64_t unusable_stamps = 0;  // of records whose time stamp is incomplete or damaged
   std::uint64_t other_stations = 0;   // of stations not chosen
+  // With a chosen month: the other months met, each once, in the order of their first sounding.
+  std::vector<YearMonth> other_months_met;
 };
 
 struct ArchiveOutcome {

@@ -1,5 +1,8 @@
 #include "month/sounding_tally.hpp"
 
+#include <algorithm>
+#include <utility>
+
 #include "core/fitted_name.hpp"
 #include "core/year_month.hpp"
 
@@ -18,6 +21,23 @@ std::string inputs_named(const std::vector<std::string>& inputs) {
     named += input == "-" ? "stdin" : input;
   }
   return named;
+}
+
+// ", which holds soundings of 2020-03, 2020-04": at most twelve months, then their count.
+std::string months_held_text(std::vector<YearMonth> months) {
+  constexpr std::size_t kMonthsNamed = 12;
+  if (months.empty()) return "";
+  std::sort(months.begin(), months.end());
+  std::string text = ", which holds soundings of ";
+  for (std::size_t i = 0; i < months.size() && i < kMonthsNamed; ++i) {
+    if (i > 0) text += ", ";
+    text += year_month_text(months[i]);
+  }
+  if (months.size() > kMonthsNamed) {
+    const std::size_t more = months.size() - kMonthsNamed;
+    text += " and " + std::to_string(more) + (more == 1 ? " more month" : " more months");
+  }
+  return text;
 }
 
 }  // namespace
@@ -87,12 +107,13 @@ void refuse_two_stations(const RunPlan& plan, const RunStations& stations, YearM
   if (kept.empty()) throw no_sounding_error(plan);
 }
 
-RunError no_sounding_error(const RunPlan& plan) {
+RunError no_sounding_error(const RunPlan& plan, std::vector<YearMonth> months_held) {
   const std::string what = plan.mode == RunMode::chosen_month
                                ? "no sounding of " + year_month_text(plan.month) +
                                      " with a usable time stamp"
                                : "no sounding with a usable time stamp";
-  return make_report(inputs_named(plan.inputs), what + " in the input");
+  return make_report(inputs_named(plan.inputs),
+                     what + " in the input" + months_held_text(std::move(months_held)));
 }
 
 }  // namespace saotables

@@ -50,8 +50,10 @@ bool has_sounding(const MonthStore& store);
 RunOptions page_options(const RunPlan& plan, const std::optional<DataNames>& names);
 
 // The report of a run that files no sounding (none of the chosen month, with
-// RunMode::chosen_month): it is missing in the input, which is named when its files are few.
-RunError no_sounding_error(const RunPlan& plan);
+// RunMode::chosen_month): it is missing in the input, which is named when its files are few;
+// a chosen month's report names the months the input holds (`months_held`, any order), at
+// most twelve and then their count.
+RunError no_sounding_error(const RunPlan& plan, std::vector<YearMonth> months_held = {});
 
 // The report of a month whose soundings come from two or more stations where they are not
 // written apart: the month, the codes (the first five, then how many more), and how to choose.

@@ -105,7 +105,7 @@ ArchiveCounts read_archive(MonthInputs& inputs, const GuardedOutput& output, con
       if (archive.by_station && month.station.empty()) hand_on(month);
     });
   }
-  if (chosen && !handed) throw no_sounding_error(plan);
+  if (chosen && !handed) throw no_sounding_error(plan, filing.other_months_met);
   return {filing.other_months, filing.unusable_stamps, filing.other_stations};
 }
 

@@ -61,6 +61,7 @@ void run_months(const RunPlan& plan, int output_fd, Console& notices, Console& p
         show_left_out_summary(left_out);
         throw;
       }
+      report.unusable_stamps = static_cast<long long>(counts.unusable_stamps);
       show_notice_summary(report);
       show_left_out_summary(left_out);
     });

@@ -334,6 +334,8 @@ std::string take_months(RunPlan& line) {
     return "--output given the name of an input file (.sao, .sao.gz, .xml, .xml.gz), which "
            "would be read as one";
   }
+  // The folders of every name are made where missing, as the export's are.
+  line.output_folders = OutputFolders::made;
   return "";
 }
 

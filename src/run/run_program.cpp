@@ -17,6 +17,7 @@
 #include "core/run_error.hpp"
 #include "core/run_options.hpp"
 #include "core/run_plan.hpp"
+#include "export/export_folder.hpp"
 #include "input/input_source.hpp"
 #include "input/month_inputs.hpp"
 #include "month/sounding_tally.hpp"
@@ -53,6 +54,7 @@ constexpr std::array<std::string_view, 4> kEditingMenu{
 // open.
 struct RunFiles {
   std::optional<MonthInputs> inputs;  // closes the input it has open
+  std::optional<MadeFolders> output_folders;  // removed again, where empty, unless kept
   std::optional<OutputFile> output;
   GuardedOutput written;              // the files the run writes, as the inputs must not be
   RunFiles() = default;
@@ -79,6 +81,7 @@ void read_inputs(MonthInHand& month, RunFiles& files, SoundingReport& report,
                  LeftOutNotices* left_out = nullptr) {
   const auto end_reading = [&] {
     if (progress != nullptr) end_progress(progress->display);
+    report.unusable_stamps = month.store->unusable_stamp_count;
     show_notice_summary(report);
     if (left_out != nullptr) show_left_out_summary(*left_out);
   };
@@ -146,6 +149,9 @@ int run_options(const RunPlan& plan, const ProgramStreams& streams, Console& not
                                          first_input_opening(left_out)));
   FirstMonthStations stations;
   stations.run.chosen = plan.codes;
+  if (plan.output_folders == OutputFolders::made && !is_standard_stream(plan.output_name)) {
+    files.output_folders.emplace(make_folders_of_file(plan.output_name));
+  }
   try {
     if (is_standard_stream(plan.output_name)) {
       files.output = standard_output_file(streams.output, pages);
@@ -166,6 +172,7 @@ int run_options(const RunPlan& plan, const ProgramStreams& streams, Console& not
   month.options = page_options(plan, report.tally.names);
   write_month(month, *files.output, plan.export_folder);
   show_other_stations(notices, stations.other_stations);
+  if (files.output_folders) keep_made_folders(*files.output_folders);
   return written_status(left_out);
 }
 

@@ -55,6 +55,7 @@ SoundingReport dialogue_report(Console& console) { return SoundingReport{console
 SoundingReport options_report(Console& console, const RunPlan& plan, Repeats repeats) {
   SoundingReport report{console};
   report.summed = !plan.all_notices;
+  report.unusable_counted = true;
   report.tally = make_sounding_tally(repeats, names_from_data(plan));
   if (plan.drop_repeats) report.tally.repeated_stamps = RepeatedStamps::dropped;
   return report;
@@ -105,6 +106,11 @@ void show_notice_summary(SoundingReport& report) {
   if (report.crowded_held > 0) {
     show_line(report.console, "   ... " + soundings(report.crowded_held) + " beyond " +
                                   std::to_string(kSoundingsPerDay) + " a day left out");
+  }
+  if (report.unusable_counted && report.unusable_stamps > 0) {
+    show_line(report.console, "   " + with_thousands(report.unusable_stamps) +
+                                  (report.unusable_stamps == 1 ? " sounding" : " soundings") +
+                                  " without a usable time stamp left out");
   }
   if (report.tally.repeated > 0) {
     show_line(report.console,

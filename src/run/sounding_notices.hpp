@@ -29,6 +29,8 @@ struct SoundingReport {
   long long mixed_months_held = 0;  // not shown: counted for the line at the end
   long long crowded_shown = 0;
   long long crowded_held = 0;
+  bool unusable_counted = false;  // the line of the soundings without a usable time stamp
+  long long unusable_stamps = 0;  // set before the summary, once the reading knows it
   SoundingTally tally{};
 };
 
@@ -49,8 +51,9 @@ void file_and_report(const SaoRecord& record, MonthStore& store, SoundingReport&
 // The same as the dialogue reports it: every notice as it comes, nothing counted.
 void file_and_report(const SaoRecord& record, MonthStore& store, Console& console);
 
-// The lines at the end of an options run's notices: how many of each kind were not shown, and
-// how many soundings repeated a time stamp of their day already read.
+// The lines at the end of an options run's notices: how many of each kind were not shown, how
+// many soundings had no usable time stamp, and how many repeated a time stamp of their day
+// already read.
 void show_notice_summary(SoundingReport& report);
 
 // What a count of repeated time stamps is called: "476 soundings repeat a time stamp already

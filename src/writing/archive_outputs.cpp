@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "export/archive_export.hpp"
+#include "export/export_folder.hpp"
 #include "export/month_export.hpp"
 #include "writing/month_writing.hpp"
 #include "writing/name_template.hpp"
@@ -22,7 +23,7 @@ ArchiveOutputs::ArchiveOutputs(const RunPlan& plan, MonthInputs& inputs, int out
     refuse_guarded_input(inputs.fd, guard_of(*output_));
   } else if (plan.mode != RunMode::each_month) {
     if (plan.output_folders == OutputFolders::made) {
-      output_folders_.emplace(make_folders_of(plan.output_name));
+      output_folders_.emplace(make_folders_of_file(plan.output_name));
     }
     output_ = open_output_file(plan.output_name, pages, inputs.fd);
   }
@@ -75,7 +76,7 @@ void ArchiveOutputs::write_now(const MonthInHand& month) {
                                                              : MoreMonths::none);
   } else {
     const std::string name = output_name_of(month.month, month.station);
-    MadeFolders folders = make_folders_of(name);
+    MadeFolders folders = make_folders_of_file(name);
     OutputFile file = open_output_file(name, pages_, -1);
     try {
       overview = write_month(month, file, export_folder);

@@ -38,10 +38,4 @@ std::string fill_output_template(std::string_view name, YearMonth month,
   return filled;
 }
 
-MadeFolders make_folders_of(const std::string& name) {
-  const std::size_t slash = name.rfind('/');
-  if (slash == std::string::npos || slash == 0) return {};
-  return make_export_folder(name.substr(0, slash));
-}
-
 }  // namespace saotables

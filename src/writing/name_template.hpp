@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "core/year_month.hpp"
-#include "export/export_folder.hpp"
 
 namespace saotables {
 
@@ -23,8 +22,5 @@ TemplateFields template_fields(std::string_view name);
 // `station` (left as it is where `station` is empty).
 std::string fill_output_template(std::string_view name, YearMonth month,
                                  std::string_view station = {});
-
-// Makes the folders of a file name where they are missing (removed again unless kept).
-MadeFolders make_folders_of(const std::string& name);
 
 }  // namespace saotables

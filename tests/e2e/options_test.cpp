@@ -288,6 +288,66 @@ TEST_F(OptionsTest, RunTimeErrorsKeepTheirReportsAndExitStatusOne) {
   EXPECT_EQ(dir.read("month.sao"), example);
 }
 
+// A plain -o name's missing folders are made, as a template's are; a folder that cannot be
+// made is reported naming the output, and the run leaves nothing behind.
+TEST_F(OptionsTest, TheFoldersOfAnOutputNameAreMadeWhereMissing) {
+  struct Made {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string tables;
+  };
+  const std::vector<Made> made{
+      {"a plain name", {"-q", "-o", "tables/2005/march.txt", "month.sao"}, "tables/2005/march.txt"},
+      {"a chosen month",
+       {"-q", "--month", "2005-03", "-o", "chosen/march.txt", "month.sao"},
+       "chosen/march.txt"},
+  };
+  for (const Made& m : made) {
+    SCOPED_TRACE(m.what);
+    const ProgramRun run = run_piped(dir.str(), "", with_names(m.arguments));
+    EXPECT_EQ(run.status, 0) << run.error;
+    EXPECT_TRUE(dir.read(m.tables) == expected);
+  }
+
+  WorkDir failing;
+  failing.write("month.sao", example);
+  failing.write("file", "a file\n");
+  std::filesystem::create_directory_symlink(failing.path / "gone", failing.path / "link");
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string report;
+  };
+  const std::vector<Case> cases{
+      {"a file on the way",
+       {"-q", "-o", "file/tables.txt", "month.sao"},
+       report("file/tables.txt", "F6415: OPEN(file/tables.txt)",
+              "file is not a directory: file is not a folder")},
+      {"a file on the way of a month's template",
+       {"-q", "--each-month", "-o", "file/{month}.txt", "month.sao"},
+       report("file/03.txt", "F6415: OPEN(file/03.txt)",
+              "file is not a directory: file is not a folder")},
+      {"a link to no folder",
+       {"-q", "-o", "link/sub/tables.txt", "month.sao"},
+       report("link/sub/tables.txt", "F6416: OPEN(link/sub/tables.txt)",
+              "file not found: no such folder link")},
+      {"an export that cannot be written",
+       {"-q", "-o", "out/tables.txt", "--export", "file/web", "month.sao"},
+       report("file/web", "F6415: OPEN(file/web)",
+              "file is not a directory: file above the export folder is a file")},
+      {"a missing input", {"-q", "-o", "out/tables.txt", "nothere.sao"},
+       report("nothere.sao", "F6416: OPEN(nothere.sao)", "file not found")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProgramRun run = run_piped(failing.str(), "", c.arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.error, c.report);
+    EXPECT_EQ(failing.names(), (std::vector<std::string>{"file", "link", "month.sao"}));
+  }
+  EXPECT_EQ(failing.read("file"), "a file\n");
+}
+
 TEST_F(OptionsTest, StandardOutputThatIsTheInputIsRefused) {
   // saotables month.sao >> month.sao would add the pages to the data.
   const std::string command =

@@ -30,14 +30,15 @@ std::string no_sounding(const std::string& inputs) {
          ") : run-time error: no sounding with a usable time stamp in the input\r\n";
 }
 
-// A record of 2005 with its time stamp and foF2 5.0 MHz (and group 2 when given).
+// A record of 2005 (or of 20`year`) with its time stamp and foF2 5.0 MHz (and group 2 when
+// given).
 std::string record(int day_of_year, int hour, int minute, int second,
-                   const std::string& group_2 = "") {
+                   const std::string& group_2 = "", int year = 5) {
   std::map<int, int> counts{{1, 4}, {3, 11}, {4, 1}};
   if (!group_2.empty()) counts[2] = 1;
   std::string text = testing::index_lines(counts) + "  0.000 60.000 40.500 15.200\r\n";
   if (!group_2.empty()) text += group_2 + "\r\n";
-  return text + testing::old_stamp_line(5, day_of_year, hour, minute, second) +
+  return text + testing::old_stamp_line(year, day_of_year, hour, minute, second) +
          testing::characteristics_lines({5.0});
 }
 
@@ -102,7 +103,8 @@ TEST_F(RunSummaryTest, ARunThatFilesNoSoundingFailsAndLeavesTheOutputsAsTheyWere
       run_piped(dir.str(), "", {"-q", "--month", "2005-04", "-o", "old.txt", "march.sao"});
   EXPECT_EQ(april.status, 1);
   EXPECT_EQ(april.error, "\r\nsaotables(march.sao) : run-time error: no sounding of 2005-04 "
-                         "with a usable time stamp in the input\r\n");
+                         "with a usable time stamp in the input, which holds soundings of "
+                         "2005-03\r\n");
   EXPECT_EQ(dir.read("old.txt"), kOld);
   const ProgramRun each = run_piped(
       dir.str(), "", {"-q", "--each-month", "-o", "t-{year}-{month}.txt", "unusable.sao"});
@@ -114,6 +116,76 @@ TEST_F(RunSummaryTest, ARunThatFilesNoSoundingFailsAndLeavesTheOutputsAsTheyWere
       run_piped(dir.str(), "empty.sao\nold.txt\nS\nS\n1\n1\n");
   EXPECT_EQ(dialogue.status, 0) << dialogue.error;
   EXPECT_NE(dir.read("old.txt"), kOld);
+}
+
+// A chosen month that the input does not hold: the report names the months it holds, at most
+// twelve, then their count.
+TEST_F(RunSummaryTest, AChosenMonthWithoutSoundingsNamesTheMonthsTheInputHolds) {
+  // The first days of the months of 2005 (not a leap year), and of January and February 2006.
+  const std::vector<int> first_days{1, 32, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335};
+  std::string fourteen;
+  for (int i = 11; i >= 0; --i) fourteen += record(first_days[i], 12, 0, 0);  // out of order
+  fourteen += record(1, 12, 0, 0, "", 6) + record(32, 12, 0, 0, "", 6);
+  fourteen += record(60, 12, 0, 0);  // March again
+  dir.write("fourteen.sao", fourteen);
+  dir.write("two.sao", record(121, 12, 0, 0) + record(60, 12, 0, 0) + record(60, 13, 0, 0));
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string held;
+  };
+  const std::vector<Case> cases{
+      {"two months", {"--month", "2005-04", "two.sao"}, "2005-03, 2005-05"},
+      {"fourteen months",
+       {"--month", "2006-03", "fourteen.sao"},
+       "2005-01, 2005-02, 2005-03, 2005-04, 2005-05, 2005-06, 2005-07, 2005-08, 2005-09, "
+       "2005-10, 2005-11, 2005-12 and 2 more months"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> arguments{"-q", "-o", "old.txt"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const ProgramRun run = run_piped(dir.str(), "", arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.error, "\r\nsaotables(" + c.arguments.back() + ") : run-time error: no sounding of " +
+                             c.arguments[1] + " with a usable time stamp in the input, which " +
+                             "holds soundings of " + c.held + "\r\n");
+    EXPECT_EQ(dir.read("old.txt"), kOld);
+  }
+}
+
+// Records without a usable time stamp are left out; an options run says how many at the end
+// of its notices, as it counts the others. The dialogue shows no such line.
+TEST_F(RunSummaryTest, SoundingsWithoutAUsableTimeStampAreCountedAtTheEnd) {
+  // An hour 25, a minute 61, a day 400 of the year; and one usable sounding of March.
+  dir.write("month.sao", record(60, 25, 0, 0) + record(60, 12, 0, 0) + record(61, 12, 61, 0) +
+                             record(400, 12, 0, 0));
+  dir.write("one.sao", record(60, 12, 0, 0) + record(60, 24, 0, 0));
+  const std::string three = "   3 soundings without a usable time stamp left out\r\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string error;
+  };
+  const std::vector<Case> cases{
+      {"the first month", {"-o", "t1.txt", "month.sao"}, three},
+      {"a chosen month", {"--month", "2005-03", "-o", "t2.txt", "month.sao"}, three},
+      {"every month", {"--each-month", "-o", "t3-{month}.txt", "month.sao"}, three},
+      {"every notice", {"--all-notices", "-o", "t4.txt", "month.sao"}, three},
+      {"one", {"-o", "t5.txt", "one.sao"},
+       "   1 sounding without a usable time stamp left out\r\n"},
+      {"quiet", {"-q", "-o", "t6.txt", "month.sao"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProgramRun run = run_piped(dir.str(), "", c.arguments);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.error, c.error);
+  }
+  const ProgramRun dialogue = run_piped(dir.str(), "month.sao\ndialogue.txt\n\n\n1\n1\n");
+  EXPECT_EQ(dialogue.status, 0);
+  EXPECT_EQ(dialogue.output.find("usable"), std::string::npos) << dialogue.output;
+  EXPECT_EQ(dir.read("dialogue.txt"), dir.read("t1.txt"));
 }
 
 // A month of March 2005 whose 1 March is offered 1465 soundings: 1440 every 30 seconds from

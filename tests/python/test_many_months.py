@@ -128,3 +128,16 @@ print(len(archive), resident() - before)
     months, grown = map(int, shown.stdout.split())
     assert months == len(names)
     assert grown < 16 << 20, f"{grown / 2**20:.1f} MB"
+
+
+def test_read_month_reads_subfolders_with_recursive(archive_tree, tmp_path):
+    root, _ = archive_tree
+    with pytest.raises(FileNotFoundError, match="it has subfolders, which -r reads too"):
+        saotables.read_month(root)
+    for chosen in (None, "2010-03"):
+        choice = [] if chosen is None else ["--month", chosen]
+        run_program("-q", "-r", *choice, "-o", tmp_path / "pages", root)
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore", saotables.Notice)
+            month = saotables.read_month(root, month=chosen, recursive=True)
+        assert month.tables() == (tmp_path / "pages").read_bytes(), chosen

@@ -31,9 +31,6 @@ NOT_RUN = {
                         "these tests",
 }
 
-# Plain -o names (no {year} or {month}) in a folder that is not there yet.
-PLAIN_NAMES_IN_NEW_FOLDERS = ("-o 'tables/TR169-{}.txt'", '-o "tables/TR169-$m.txt"')
-
 # What a batch scheduler gives each task of a job array: task 111 of one from January 2011
 # is April 2020.
 SCHEDULER = {"SLURM_ARRAY_TASK_ID": "111", "SLURM_ARRAY_JOB_ID": "1"}
@@ -47,9 +44,6 @@ def readme_examples() -> list:
         kind, code = found.group(1), found.group(2)
         first = code.split(None, 1)[0]
         marks = [pytest.mark.skip(reason=NOT_RUN[first])] if first in NOT_RUN else []
-        if any(name in code for name in PLAIN_NAMES_IN_NEW_FOLDERS):
-            marks.append(pytest.mark.xfail(strict=True, reason=(
-                "a plain -o name's missing folder is not made yet (F6416)")))
         examples.append(pytest.param(kind, code, id=f"README line {line}", marks=marks))
     return examples
 

@@ -118,14 +118,16 @@ TEST(CommandLine, MonthsAndTheOutputTemplate) {
     bool each_month;
     bool output_folders;
   };
+  // The folders of every name are made where missing, a template's or a plain name's.
   const std::vector<Case> cases{
-      {{"--month", "2020-04"}, "", {2020, 4}, false, false},
-      {{"--month=1999-12", "-o", "t.txt"}, "t.txt", {1999, 12}, false, false},
-      // --month fills the template's fields, every one of them; its folders are made.
+      {{"--month", "2020-04"}, "", {2020, 4}, false, true},
+      {{"--month=1999-12", "-o", "t.txt"}, "t.txt", {1999, 12}, false, true},
+      {{"-o", "tables/t.txt"}, "tables/t.txt", {}, false, true},
+      // --month fills the template's fields, every one of them.
       {{"--month", "2021-01", "-o", "out/{year}/{month}-{year}{month}.txt"},
        "out/2021/01-202101.txt", {2021, 1}, false, true},
       {{"--month", "2021-01", "-o", "{yr}-{Month}-{month"}, "{yr}-{Month}-{month", {2021, 1},
-       false, false},
+       false, true},
       {{"--each-month", "-o", "tables/{year}-{month}.txt"}, "tables/{year}-{month}.txt", {}, true,
        true},
       {{"--each-month"}, "", {}, true, true},  // standard output, one month after another
