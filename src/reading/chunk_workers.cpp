@@ -27,7 +27,7 @@ namespace {
 // Workers at most: beyond this many the filing of the records, which is done by one thread in
 // file order, and the run's fixed costs bound the time, and more would only take memory (a
 // buffer and a slot of records each) and cpus from other work.
-constexpr int kMostWorkers = 12;
+constexpr int kMostWorkers = 8;
 // Chunks read ahead beside one for each worker.
 constexpr long long kSlotsBesideWorkers = 2;
 // Chunks in flight at least, so that few workers seldom wait for the filing to take one.
