@@ -105,6 +105,7 @@ void write_month_json(const MonthDescription& description, const MonthTables& ta
       {"unusable_time_stamps", description.left_out.unusable_time_stamps},
       {"past_last_day", description.left_out.past_last_day},
   };
+  month["repeated_time_stamps"] = description.repeated_time_stamps;
   // The characteristics, the last member, go into the empty array the month's own members end
   // with, one after the other as each is made. Every text went through clean_text: valid UTF-8,
   // nothing for the writer to refuse.

@@ -69,6 +69,7 @@ MonthDescription describe_month(const MonthStore& store, const RunOptions& optio
   description.left_out.mixed_months = store.mixed_month_count;
   description.left_out.unusable_time_stamps = store.unusable_stamp_count;
   description.left_out.past_last_day = store.past_last_day_count;
+  description.repeated_time_stamps = store.repeated_count;
   return description;
 }
 

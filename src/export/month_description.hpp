@@ -34,6 +34,9 @@ struct MonthDescription {
   std::optional<std::int64_t> longitude_tenths;
   std::array<std::int32_t, kDays + 1> soundings_filed{};  // [day 1..days]
   LeftOut left_out;
+  // Soundings whose time stamp repeats one filed for their day (filed, or left out where
+  // repeats are dropped).
+  std::int64_t repeated_time_stamps = 0;
 };
 
 MonthDescription describe_month(const MonthStore& store, const RunOptions& options,

@@ -63,6 +63,18 @@ SoundingFiling file_and_tally(const SaoRecord& record, MonthStore& store, Soundi
   return filing;
 }
 
+bool only_carried_over(const MonthStore& store) {
+  constexpr std::int32_t kCarriedFrom = 235500;  // HHMMSS
+  for (int day = 2; day <= kDays; ++day) {
+    if (store.sounding_count[day] > 0) return false;
+  }
+  if (store.sounding_count[1] == 0) return false;
+  for (int n = 1; n <= store.sounding_count[1]; ++n) {
+    if (store.sounding_time[1][n] < kCarriedFrom) return false;
+  }
+  return true;
+}
+
 bool has_sounding(const MonthStore& store) {
   for (int day = 1; day <= kDays; ++day) {
     if (store.sounding_count[day] > 0) return true;

@@ -45,6 +45,10 @@ SoundingFiling file_and_tally(const SaoRecord& record, MonthStore& store, Soundi
 // Whether the store holds a filed sounding.
 bool has_sounding(const MonthStore& store);
 
+// Whether the store's only soundings are those from 23:55 on the last day of the month before,
+// which count for 00 UT of its first day (as a year's folder ends on 31 December).
+bool only_carried_over(const MonthStore& store);
+
 // The options with the names the data give, for each of station and system the plan did not
 // give, cut to the pages' width.
 RunOptions page_options(const RunPlan& plan, const std::optional<DataNames>& names);

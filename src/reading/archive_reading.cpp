@@ -63,6 +63,10 @@ ArchiveCounts read_archive(MonthInputs& inputs, const GuardedOutput& output, con
   filing.repeats = tally.repeated_stamps;
   const MonthLeaving hand_on = [&](ShelfMonth& month) {
     if (!has_sounding(*month.store)) return;
+    if (plan.mode == RunMode::each_month && only_carried_over(*month.store)) {
+      if (callbacks.carried_over) callbacks.carried_over(month.month);
+      return;
+    }
     StationCode station = month.station;
     if (!archive.by_station) {
       const std::optional<StationCode> only = month_station(filing, callbacks, month.month);

@@ -40,6 +40,9 @@ struct ArchiveCallbacks {
   // station's first month, `run` set, with the run's stations.
   std::function<void(YearMonth, const std::vector<StationCode>&, bool run)> mixed;
   InputHandling inputs;  // how the inputs are read (reading/month_reading.hpp)
+  // With RunMode::each_month, a month not handed on because its only soundings are carried
+  // over from 23:55 on the month before's last day (month/sounding_tally.hpp); may be empty.
+  std::function<void(YearMonth)> carried_over;
 };
 
 struct ArchiveCounts {

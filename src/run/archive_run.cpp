@@ -51,6 +51,13 @@ void run_months(const RunPlan& plan, int output_fd, Console& notices, Console& p
   archive.by_station = outputs.by_station();
   archive.one_station = outputs.one_output();
   callbacks.inputs = options_input_handling(left_out, inputs);
+  callbacks.carried_over = [&](YearMonth month) {
+    write_console_record(notices, " " + year_month_text(month) +
+                                      " not written: its only soundings are from 23:55 on the "
+                                      "last day of " +
+                                      year_month_text(previous_month(month)) +
+                                      ", which count for its first day");
+  };
   ArchiveCounts counts;
   try {
     with_notices_held(notices, [&] {

@@ -298,6 +298,7 @@ TEST_F(ExportTest, MonthJsonHoldsTheMonthAndTheValuesOfTheCsv) {
   EXPECT_EQ(month.at("soundings_left_out"),
             nlohmann::json({{"mixed_months", 1}, {"crowded_days", 0},
                             {"unusable_time_stamps", 0}, {"past_last_day", 1}}));
+  EXPECT_EQ(month.at("repeated_time_stamps"), 0);
 
   const CsvTable hourly = read_csv(result.files.at("hourly.csv"));
   const CsvTable statistics = read_csv(result.files.at("statistics.csv"));

@@ -222,8 +222,9 @@ TEST_F(MonthsTest, EveryMonthIsWhatItsOwnRunWritesFromATreeAFolderAndAFile) {
     }
   }
 
-  // Standard output: one month after another, oldest first (2019's days: November, December
-  // and, from 23:56 on 31 December, January 2020).
+  // Standard output: one month after another, oldest first (2019's days: November and
+  // December; January 2020, whose only soundings are those from 23:56 on 31 December, is not
+  // written, and one line says so; --month still tabulates it).
   const std::string year = (archive.tree / "2019").string();
   const ProgramRun months = run(with_names({"--each-month", "-r", year}));
   ASSERT_EQ(months.status, 0) << months.error;
@@ -231,10 +232,11 @@ TEST_F(MonthsTest, EveryMonthIsWhatItsOwnRunWritesFromATreeAFolderAndAFile) {
   for (const std::string month : {"2019-11", "2019-12", "2020-01"}) {
     const ProgramRun alone = run(with_names({"-q", "-r", "--month", month, year}));
     ASSERT_EQ(alone.status, 0) << alone.error;
-    one_after_another += alone.output;
+    if (month != std::string("2020-01")) one_after_another += alone.output;
   }
   EXPECT_TRUE(months.output == one_after_another) << "the months on standard output differ";
-  EXPECT_EQ(months.error, "");
+  EXPECT_EQ(months.error, "2020-01 not written: its only soundings are from 23:55 on the last "
+                          "day of 2019-12, which count for its first day\r\n");
 }
 
 // November 2019 to February 2020 at 60 minutes, one file per sounding in one folder; March

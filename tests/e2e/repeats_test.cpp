@@ -4,6 +4,8 @@
 // soundings once, byte for byte.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -60,13 +62,17 @@ TEST_F(Repeats, DroppedRepeatsGiveTheTablesOfTheSoundingsOnce) {
   for (const std::vector<std::string>& inputs :
        {std::vector<std::string>{"april.sao", "april.xml"}, {"april.xml", "april.sao"}}) {
     SCOPED_TRACE(inputs.front());
-    std::vector<std::string> arguments{"--drop-repeats", "-o", "dropped.txt"};
+    std::vector<std::string> arguments{"--drop-repeats", "-o", "dropped.txt", "--export", "ex"};
     arguments.insert(arguments.end(), inputs.begin(), inputs.end());
     const ProgramRun dropped = run(arguments);
     ASSERT_EQ(dropped.status, 0) << dropped.error;
     EXPECT_TRUE(dir.read("dropped.txt") == dir.read("once.txt"));
     EXPECT_TRUE(dropped.error.ends_with("   " + count + " repeated soundings left out\r\n"))
         << dropped.error;
+    const nlohmann::json month = nlohmann::json::parse(dir.read("ex/month.json"));
+    std::string digits = count;
+    std::erase(digits, ',');
+    EXPECT_EQ(std::to_string(month.at("repeated_time_stamps").get<long long>()), digits);
   }
 }
 
