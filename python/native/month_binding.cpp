@@ -452,8 +452,10 @@ std::shared_ptr<ReadMonth> month_from_state(const py::tuple& state) {
 // A run-time error as the package raises it (saotables._errors.raised_error builds it).
 void raise_run_error(const RunError& error) {
   const py::object build = py::module_::import("saotables._errors").attr("raised_error");
-  const py::object raised = build(error.number, error.operation, error.file, error.location,
-                                  error.message, py::bytes(format_report(error)));
+  // Names of files need not be UTF-8: the package decodes them as the file system's.
+  const py::object raised =
+      build(error.number, error.operation, py::bytes(error.file), py::bytes(error.location),
+            py::bytes(error.message), py::bytes(format_report(error)));
   PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(raised.ptr())), raised.ptr());
 }
 

@@ -28,6 +28,7 @@ import numpy as np
 import pandas as pd
 
 from . import _native, _xarray
+from ._times import month_start
 from ._errors import DataError
 
 if TYPE_CHECKING:
@@ -54,12 +55,16 @@ def _path_bytes(name: PathName) -> bytes:
     path = os.fsencode(name)
     if not path:
         raise ValueError("saotables: an input name is empty")
+    if b"\0" in path:
+        raise ValueError(f"saotables: the input name {name!r} holds a NUL")
     return path
 
 
 def _input_names(inputs: PathName | Iterable[PathName]) -> list[bytes]:
     if isinstance(inputs, (str, bytes, os.PathLike)):
         return [_path_bytes(inputs)]
+    if isinstance(inputs, (set, frozenset)):
+        raise TypeError("saotables: the inputs are read in their order: give a list, not a set")
     names = [_path_bytes(name) for name in inputs]
     if not names:
         raise ValueError("saotables: no input given")
@@ -86,7 +91,7 @@ def _chosen_month(month: str | None) -> tuple[int, int] | None:
 def _utc_times(year: int, month: int, day: np.ndarray, after: np.ndarray,
                unit: str) -> pd.DatetimeIndex:
     """The times of the month's days (from 1) and the time after each day's start."""
-    start = np.datetime64(f"{year:04d}-{month:02d}-01", "ns")
+    start = month_start(year, month)
     times = start + (day - 1) * np.timedelta64(1, "D") + after * np.timedelta64(1, unit)
     return pd.DatetimeIndex(times).tz_localize("UTC")
 

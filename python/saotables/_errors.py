@@ -3,6 +3,7 @@
 from __future__ import annotations
 
 import errno as _errno
+import os
 import re
 
 # The system's failures by report number: the errno each stands for.
@@ -56,10 +57,12 @@ def _is_system_failure(number: int, operation: str) -> bool:
     return operation in ("OPEN", "WRITE") or number == 6500
 
 
-def raised_error(number: int, operation: str, file: str, location: str, message: str,
-                 report: bytes) -> Exception:
+def raised_error(number: int, operation: str, file_bytes: bytes, location_bytes: bytes,
+                 message_bytes: bytes, report: bytes) -> Exception:
     """The exception for a run-time error: OSError (with its errno) for a failure of the
-    system, DataError for bad data."""
+    system, DataError for bad data. The file, its place and the message come as bytes, since a
+    file's name need not be UTF-8: they are decoded as the file system's names are."""
+    file, location, message = map(os.fsdecode, (file_bytes, location_bytes, message_bytes))
     text = report.decode("utf-8", "replace")
     summary = text.strip().replace("\r\n", " ")
     line, column = _place(file, location)

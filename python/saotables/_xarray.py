@@ -9,6 +9,7 @@ import numpy as np
 import pandas as pd
 
 from . import _native
+from ._times import month_start
 
 if TYPE_CHECKING:
     import xarray
@@ -91,7 +92,7 @@ def month_dataset(month: Month) -> xarray.Dataset:
     xr = _xarray()
     days = np.arange(1, month.days + 1)
     hours = np.arange(24)
-    start = np.datetime64(f"{month.year:04d}-{month.month:02d}-01", "ns")
+    start = month_start(month.year, month.month)
     times = start + (days[:, None] - 1) * np.timedelta64(1, "D") + hours * np.timedelta64(1, "h")
     variables = {**_day_hour_variables(month, xr), **_hour_variables(month, xr)}
     variables["soundings_filed"] = xr.Variable(("day",), np.asarray(month.soundings_filed), {

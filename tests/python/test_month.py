@@ -179,6 +179,47 @@ def test_errors_carry_the_programs_report(make_input, kind, number, code, tmp_pa
         assert f"saotables({error.file} line {error.line}{column})" in error.report
 
 
+def test_a_file_name_that_is_not_utf8_is_reported_as_the_file_system_names_it(tmp_path):
+    folder = os.fsencode(tmp_path)
+    damaged = damaged_field(Path(os.fsdecode(folder + b"/d\xff.sao")))
+    for name, raised in ((folder + b"/caf\xe9.sao", FileNotFoundError),
+                         (os.fsencode(damaged), saotables.DataError)):
+        with pytest.raises(raised) as error:
+            saotables.read_month(name)
+        assert error.value.file == os.fsdecode(name)
+
+
+@pytest.mark.parametrize("read", [saotables.read_month, saotables.read_archive])
+@pytest.mark.parametrize("inputs, raised, match", [
+    ({"a.sao", "b.sao"}, TypeError, "not a set"),
+    (frozenset({EXAMPLE_MONTH}), TypeError, "not a set"),
+    ("month\0.sao", ValueError, "holds a NUL"),
+    ([EXAMPLE_MONTH, b"/tmp\0x"], ValueError, "holds a NUL"),
+])
+def test_inputs_without_an_order_or_with_a_nul_are_refused(read, inputs, raised, match):
+    with pytest.raises(raised, match=match):
+        read(inputs)
+
+
+@pytest.mark.parametrize("year, held", [(1677, False), (1678, True), (2261, True),
+                                        (2262, False), (3000, False)])
+def test_times_beyond_the_years_of_datetime64_are_refused_not_wrapped(year, held, tmp_path):
+    document = tmp_path / "year.xml"
+    document.write_text(f'<SAORecord StartTimeUTC="{year:04d}-12-31T12:00:00Z">'
+                        '<CharacteristicList><URSI ID="00" Val="5.5"/></CharacteristicList>'
+                        '</SAORecord>\n')
+    month = quietly(document)
+    assert (month.year, month.month) == (year, 12)
+    assert b"December, " + str(year).encode() in month.tables()
+    if held:
+        assert month.hourly["time"].iloc[-1].year == year
+        assert month.soundings["time"].iloc[0] == pd.Timestamp(f"{year}-12-31T12:00:00Z")
+        return
+    for frame in ("hourly", "soundings"):
+        with pytest.raises(pd.errors.OutOfBoundsDatetime, match="years 1678 to 2261"):
+            getattr(month, frame)
+
+
 def test_damaged_field_is_reported_at_its_line_and_column(tmp_path):
     with pytest.raises(saotables.DataError) as raised:
         saotables.read_month(damaged_field(tmp_path / "input.sao"))
