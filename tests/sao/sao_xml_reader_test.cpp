@@ -351,6 +351,26 @@ TEST(SaoXmlReader, HostileDocumentsEndQuicklyInAnErrorNotInMemory) {
   }
 }
 
+TEST(SaoXmlReader, WhatTheThreadHeldOfTheParserLibraryBeforeAReaderStartedIsNotItsToCount) {
+  // A first reader holds as much of libxml2's memory as it may: a great many names, until its
+  // bound stops it (as a tree another library built with libxml2 on the thread would hold it).
+  SaoRecord record;
+  SaoXmlReader first("FIRST.XML", record, [](const SaoRecord&) {});
+  first.read(std::string_view("<SAORecordList>"));
+  std::optional<RunError> error;
+  for (int i = 0; i < 1000000 && !error; i += 1000) {
+    std::string names;
+    for (int j = i; j < i + 1000; ++j) names += "<e" + std::to_string(j) + "/>";
+    error = run_error_of([&] { first.read(names); });
+  }
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->number, 6533);
+  // A second reader on the same thread reads its document all the same.
+  const Reading reading = read_document(record_xml(kStampAttribute, R"(<URSI ID="00" Val="5"/>)"));
+  ASSERT_EQ(reading.records.size(), 1U);
+  EXPECT_EQ(reading.records[0].values, fill_except({{1, 5.0F}}));
+}
+
 TEST(SaoXmlReader, ARecordSinkThatThrowsEndsTheReadingAndRestartReadsAnotherDocument) {
   SaoRecord record;
   int records = 0;
