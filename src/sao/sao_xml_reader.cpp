@@ -321,11 +321,13 @@ void start_document(State& s) {
 
 constexpr std::size_t kEncodingBytes = 4;
 
-// Whether the first bytes tell UTF-32, which the parser cannot read but big-endian without a
-// byte order mark: the mark of either order, or a "<" in little-endian.
+// Whether the first bytes tell UTF-32: the mark of either order, or a "<" in either order. The
+// parser reads big-endian UTF-32 without a mark only as the bytes happen to be handed to it (fed
+// whole or in blocks, the same document may read or fail), so no UTF-32 is read.
 bool is_unread_utf32(std::string_view first) {
   using namespace std::string_view_literals;
-  return first == "\0\0\xFE\xFF"sv || first == "\xFF\xFE\0\0"sv || first == "<\0\0\0"sv;
+  return first == "\0\0\xFE\xFF"sv || first == "\xFF\xFE\0\0"sv || first == "<\0\0\0"sv ||
+         first == "\0\0\0<"sv;
 }
 
 }  // namespace

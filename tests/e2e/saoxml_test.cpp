@@ -144,7 +144,6 @@ TEST_F(SaoXml, Utf16DocumentsTabulateAsTheirSaoTextAndUtf32IsReportedPlainly) {
                    (mark ? "-endian, mark" : "-endian"));
       dir.write("wide.xml", widened(xml, 2, big_endian, mark));
       EXPECT_TRUE(tables({"wide.xml"}) == text);
-      if (big_endian && !mark) continue;  // UTF-32 read: the parser knows it in this form only
       dir.write("wide.xml", widened(xml, 4, big_endian, mark));
       const ProgramRun run = run_piped(dir.str(), "", {"-q", "-o", "tables.txt", "wide.xml"});
       EXPECT_EQ(run.status, 1);
@@ -153,8 +152,6 @@ TEST_F(SaoXml, Utf16DocumentsTabulateAsTheirSaoTextAndUtf32IsReportedPlainly) {
                 "XML document not read: it is written in UTF-32 (UTF-8 and UTF-16 are read)\r\n");
     }
   }
-  dir.write("wide.xml", widened(xml, 4, true, false));
-  EXPECT_TRUE(tables({"wide.xml"}) == text);
 }
 
 TEST_F(SaoXml, NamesAndLettersOfTheDataReachThePagesWithoutControlCharacters) {
