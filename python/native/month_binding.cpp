@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -27,6 +28,7 @@
 #include "core/run_error.hpp"
 #include "core/run_options.hpp"
 #include "core/run_plan.hpp"
+#include "core/station_code.hpp"
 #include "core/year_month.hpp"
 #include "export/characteristic_labels.hpp"
 #include "export/month_description.hpp"
@@ -123,9 +125,17 @@ void complete(ReadMonth& month) {
 // The plan of a run over the inputs as the package's call gives it: the names on the pages
 // those given, as the command line takes them, the others those the data give.
 RunPlan plan_of(const std::vector<std::string>& names, const std::optional<std::string>& station,
-                const std::optional<std::string>& system) {
+                const std::optional<std::string>& system, const std::vector<std::string>& codes) {
   RunPlan plan;
   plan.inputs = names;
+  for (const std::string& text : codes) {
+    std::optional<StationCode> code = station_code(text);
+    if (!code && (text == "NOCODE" || text == "nocode")) code = StationCode{};
+    if (!code) throw py::value_error("code: '" + text + "' is no station code (five letters or digits, or NOCODE)");
+    if (std::find(plan.codes.begin(), plan.codes.end(), *code) == plan.codes.end()) {
+      plan.codes.push_back(*code);
+    }
+  }
   plan.station_given = station.has_value();
   plan.system_given = system.has_value();
   plan.options.station_name = fitted_name(station.value_or(""), kPageNameWidth);
@@ -144,9 +154,18 @@ std::shared_ptr<ReadMonth> read_first_month(const RunPlan& plan, long long& repe
   const auto record = std::make_unique<SaoRecord>();
   MonthInputs inputs = open_month_inputs(plan.inputs, InputDash::file_name, plan.recursive);
   SignalCheck signals;
+  FirstMonthStations stations;
+  stations.run.chosen = plan.codes;
   read_first_month(inputs, GuardedOutput{}, *record, month->in_hand, tally,
-                   [&](const SoundingFiling&, const MonthStore&) { signals.after_record(); });
+                   [&](const SoundingFiling&, const MonthStore&) { signals.after_record(); },
+                   &stations);
   if (!has_sounding(*month->in_hand.store)) throw no_sounding_error(plan);
+  refuse_two_stations(plan, stations.run, month->in_hand.month);
+  const auto seen = stations.run.months.find(month->in_hand.month);
+  if (seen != stations.run.months.end()) {
+    const std::vector<StationCode> kept = kept_stations(stations.run, seen->second);
+    if (!kept.empty()) month->in_hand.station = kept.front();
+  }
   repeated = tally.repeated;
   month->in_hand.options = page_options(plan, tally.names);
   complete(*month);
@@ -160,6 +179,7 @@ struct ReadMonths {
   std::vector<std::shared_ptr<ReadMonth>> months;
   std::uint64_t other_months = 0;
   std::uint64_t unusable_stamps = 0;
+  std::uint64_t other_stations = 0;
 };
 
 ReadMonths read_months(const RunPlan& plan) {
@@ -176,13 +196,19 @@ ReadMonths read_months(const RunPlan& plan) {
     read.months.push_back(std::move(month));
   };
   callbacks.outcome = [&](const ArchiveOutcome&) { signals.after_record(); };
+  callbacks.mixed = [&](YearMonth month, const std::vector<StationCode>& codes, bool run) {
+    throw mixed_month_error(plan, month, codes, run);
+  };
   MonthInputs inputs = open_month_inputs(plan.inputs, InputDash::file_name, plan.recursive);
-  // Each month once, oldest first, the names of the data known.
+  // Each month once, oldest first, the names of the data known; an archive's every station's.
+  ArchivePlan archive{true};
+  archive.by_station = plan.mode == RunMode::each_month;
   const ArchiveCounts counts =
-      read_archive(inputs, GuardedOutput{}, plan, tally, ArchivePlan{true}, callbacks);
+      read_archive(inputs, GuardedOutput{}, plan, tally, archive, callbacks);
   if (read.months.empty()) throw no_sounding_error(plan);
   read.other_months = counts.other_months;
   read.unusable_stamps = counts.unusable_stamps;
+  read.other_stations = counts.other_stations;
   return read;
 }
 
@@ -394,6 +420,9 @@ py::dict description_of(const ReadMonth& month) {
   about["days"] = description.days;
   about["station"] = description.station;
   about["system"] = description.system;
+  about["station_code"] = month.in_hand.station.empty()
+                              ? py::object(py::none())
+                              : py::object(py::str(station_code_text(month.in_hand.station)));
   about["latitude"] = position(description.latitude_tenths);
   about["longitude"] = position(description.longitude_tenths);
   py::list filed;
@@ -429,11 +458,12 @@ py::tuple month_state(const ReadMonth& month) {
   return py::make_tuple(SAOTABLES_VERSION, sizeof(MonthStore), py::bytes(packed),
                         py::bytes(in_hand.options.station_name),
                         py::bytes(in_hand.options.system_name), in_hand.position.latitude,
-                        in_hand.position.longitude);
+                        in_hand.position.longitude,
+                        py::bytes(in_hand.station.letters.data(), kStationCodeLength));
 }
 
 std::shared_ptr<ReadMonth> month_from_state(const py::tuple& state) {
-  if (state.size() != 7 || state[0].cast<std::string>() != SAOTABLES_VERSION ||
+  if (state.size() != 8 || state[0].cast<std::string>() != SAOTABLES_VERSION ||
       state[1].cast<std::size_t>() != sizeof(MonthStore)) {
     throw std::invalid_argument("a month of another build of saotables");
   }
@@ -444,6 +474,8 @@ std::shared_ptr<ReadMonth> month_from_state(const py::tuple& state) {
   in_hand.options.station_name = state[3].cast<std::string>();
   in_hand.options.system_name = state[4].cast<std::string>();
   in_hand.position = {state[5].cast<float>(), state[6].cast<float>()};
+  const std::string code = state[7].cast<std::string>();
+  std::copy_n(code.begin(), std::min(code.size(), kStationCodeLength), in_hand.station.letters.begin());
   complete(*month);
   put_away(*month);
   return month;
@@ -485,20 +517,23 @@ PYBIND11_MODULE(_native, module) {
   module.def(
       "read_first_month",
       [](const std::vector<std::string>& names, const std::optional<std::string>& station,
-         const std::optional<std::string>& system, bool recursive) {
+         const std::optional<std::string>& system, bool recursive,
+         const std::vector<std::string>& codes) {
         long long repeated = 0;
-        RunPlan plan = plan_of(names, station, system);
+        RunPlan plan = plan_of(names, station, system, codes);
         plan.recursive = recursive;
         std::shared_ptr<ReadMonth> month = read_first_month(plan, repeated);
         return py::make_tuple(month, repeated);
       },
-      py::arg("names"), py::arg("station"), py::arg("system"), py::arg("recursive"));
+      py::arg("names"), py::arg("station"), py::arg("system"), py::arg("recursive"),
+      py::arg("codes"));
   module.def(
       "read_months",
       [](const std::vector<std::string>& names, const std::optional<std::string>& station,
          const std::optional<std::string>& system,
-         const std::optional<std::pair<int, int>>& month, bool recursive) {
-        RunPlan plan = plan_of(names, station, system);
+         const std::optional<std::pair<int, int>>& month, bool recursive,
+         const std::vector<std::string>& codes) {
+        RunPlan plan = plan_of(names, station, system, codes);
         plan.mode = month ? RunMode::chosen_month : RunMode::each_month;
         if (month) {
           plan.month = {static_cast<std::int16_t>(month->first),
@@ -506,10 +541,11 @@ PYBIND11_MODULE(_native, module) {
         }
         plan.recursive = recursive;
         ReadMonths read = read_months(plan);
-        return py::make_tuple(read.months, read.other_months, read.unusable_stamps);
+        return py::make_tuple(read.months, read.other_months, read.unusable_stamps,
+                              read.other_stations);
       },
       py::arg("names"), py::arg("station"), py::arg("system"), py::arg("month"),
-      py::arg("recursive"));
+      py::arg("recursive"), py::arg("codes"));
   module.def("characteristics", &characteristics);
   module.def("statistics_keys", [] {
     py::list keys;

@@ -39,7 +39,7 @@ else:
     PathName = Union[str, bytes, os.PathLike]
 
 __all__ = ["DataError", "Month", "Notice", "months_dataset", "months_frame", "read_archive",
-           "read_month"]
+           "read_month", "stations_frame"]
 __version__: str = _native.version
 
 _CHARACTERISTICS = [name for name, _, _, _ in _native.characteristics()]
@@ -100,7 +100,8 @@ class Month:
     """One station-month as the program tabulates it.
 
     ``year``, ``month`` (1..12), ``days`` (the days of the month), ``station`` and ``system``
-    (as given, without trailing blanks), ``latitude`` and ``longitude`` (degrees, rounded to
+    (as given, without trailing blanks), ``station_code`` (the URSI code of the station the
+    month is of, None for records that give none), ``latitude`` and ``longitude`` (degrees, rounded to
     tenths as the pages print them, as the last record gave them; None where no record gave a
     number), ``soundings_filed`` (per day, from day 1) and ``left_out`` (the soundings read but
     not filed, by reason).
@@ -130,6 +131,7 @@ class Month:
         self.month: int = about["month"]
         self.days: int = about["days"]
         self.station: str = about["station"]
+        self.station_code: str | None = about["station_code"]
         self.system: str = about["system"]
         self.latitude: float | None = about["latitude"]
         self.longitude: float | None = about["longitude"]
@@ -229,9 +231,18 @@ def _crowded_days(month: Month) -> str:
     return ("day " if len(month._crowded_days) == 1 else "days ") + days
 
 
+def _codes(code: str | Iterable[str] | None) -> list[str]:
+    if code is None:
+        return []
+    codes = [code] if isinstance(code, str) else list(code)
+    if not all(isinstance(c, str) for c in codes):
+        raise TypeError("saotables: code is a station's URSI code or a list of them")
+    return codes
+
+
 def read_month(inputs: PathName | Iterable[PathName], *, month: str | None = None,
                station: str | None = None, system: str | None = None,
-               recursive: bool = False) -> Month:
+               recursive: bool = False, code: str | Iterable[str] | None = None) -> Month:
     """Reads one station-month, with the program's own reader.
 
     ``inputs`` is a path or a list of paths, read in turn as one stream of records as the
@@ -243,7 +254,10 @@ def read_month(inputs: PathName | Iterable[PathName], *, month: str | None = Non
     other months are then left out, counted in one notice, as they are after the first.
     ``station`` and ``system`` are the names on the pages (at most 30 bytes of UTF-8, as the
     command line takes them); where one is not given, the records' names take its place, as in
-    an options run. Reading runs without Python's interpreter lock, so threads read months at
+    an options run. A month is one station's: soundings of two stations in it raise the
+    program's error (a ``DataError`` naming the month and the codes) unless ``code`` (an URSI
+    code, any case, or a list of them; ``"NOCODE"`` for records that give none) keeps only
+    those stations' soundings. Reading runs without Python's interpreter lock, so threads read months at
     the same time; Ctrl-C ends a long reading (KeyboardInterrupt).
 
     Returns a ``Month`` (see ``help(saotables.Month)``).
@@ -265,12 +279,12 @@ def read_month(inputs: PathName | Iterable[PathName], *, month: str | None = Non
     station_name, system_name = _page_name(station, "station"), _page_name(system, "system")
     if chosen is None:
         native, repeated = _native.read_first_month(names, station_name, system_name,
-                                                    bool(recursive))
+                                                    bool(recursive), _codes(code))
         read = Month(native)
         other_months = read.left_out["mixed_months"]
     else:
-        months, other_months, _ = _native.read_months(names, station_name, system_name, chosen,
-                                                      bool(recursive))
+        months, other_months, _, _ = _native.read_months(names, station_name, system_name,
+                                                         chosen, bool(recursive), _codes(code))
         read, repeated = Month(months[0]), 0
     _warn_other_months(other_months,
                        f" (the month is {_MONTH_NAMES[read.month]} {read.year})")
@@ -281,8 +295,17 @@ def read_month(inputs: PathName | Iterable[PathName], *, month: str | None = Non
     return read
 
 
+def _month_key(month: Month) -> str:
+    return f"{month.year:04d}-{month.month:02d}"
+
+
+def _station_text(month: Month) -> str:
+    return month.station_code or "NOCODE"
+
+
 def read_archive(inputs: PathName | Iterable[PathName], *, recursive: bool = False,
-                 station: str | None = None, system: str | None = None) -> dict[str, Month]:
+                 station: str | None = None, system: str | None = None,
+                 code: str | Iterable[str] | None = None) -> dict[str, Month]:
     """Reads every month of an archive in one reading, as ``--each-month`` does.
 
     ``inputs`` as for ``read_month``, in any order of time; with ``recursive`` a folder stands
@@ -290,12 +313,18 @@ def read_archive(inputs: PathName | Iterable[PathName], *, recursive: bool = Fal
     every month with at least one filed sounding, by its name ``"YYYY-MM"``, oldest first; each
     is what ``read_month(inputs, month="YYYY-MM")`` gives (its station's position that of the
     last record that counted for it). Errors and notices as for ``read_month``; soundings of no
-    month (time stamps that cannot be used) are only counted.
+    month (time stamps that cannot be used) are only counted. An archive of many stations
+    gives every station's months, each one station's, by ``"CODE/YYYY-MM"`` (``NOCODE`` for
+    records without a code), as ``--each-month -o '{station}/...'`` writes them; ``code``
+    keeps only those stations, as for ``read_month``.
     """
     names = _input_names(inputs)
-    months, _, _ = _native.read_months(names, _page_name(station, "station"),
-                                       _page_name(system, "system"), None, bool(recursive))
-    archive = {f"{m.year:04d}-{m.month:02d}": m for m in map(Month, months)}
+    months, _, _, _ = _native.read_months(names, _page_name(station, "station"),
+                                          _page_name(system, "system"), None, bool(recursive),
+                                          _codes(code))
+    read = sorted(map(Month, months), key=lambda m: (_station_text(m), m.year, m.month))
+    apart = len({_station_text(m) for m in read}) > 1
+    archive = {(f"{_station_text(m)}/" if apart else "") + _month_key(m): m for m in read}
     crowded = {key: m for key, m in archive.items() if m.left_out["crowded_days"]}
     _warn_crowded_days(sum(m.left_out["crowded_days"] for m in crowded.values()),
                        "; ".join(f"{key} {_crowded_days(m)}" for key, m in crowded.items()))
@@ -304,16 +333,43 @@ def read_archive(inputs: PathName | Iterable[PathName], *, recursive: bool = Fal
 
 def months_frame(archive: dict[str, Month]) -> pd.DataFrame:
     """The archive's ``months.csv`` as a DataFrame: the rows of every month's ``statistics``,
-    oldest first, after a leading ``month`` (``"YYYY-MM"``)."""
+    by station then oldest first, after a leading ``station`` (its code, ``NOCODE`` for none)
+    and ``month`` (``"YYYY-MM"``): the network's ``months.csv``."""
     frames = []
-    for key in sorted(archive):
-        frame = archive[key].statistics
-        frame.insert(0, "month", np.array([key] * len(frame), dtype=object))
+    for month in sorted(archive.values(), key=lambda m: (_station_text(m), m.year, m.month)):
+        frame = month.statistics
+        frame.insert(0, "month", np.array([_month_key(month)] * len(frame), dtype=object))
+        frame.insert(0, "station", np.array([_station_text(month)] * len(frame), dtype=object))
         frames.append(frame)
     if not frames:
-        columns = ["month", "characteristic", "unit", "hour", *_native.statistics_keys()]
+        columns = ["station", "month", "characteristic", "unit", "hour",
+                   *_native.statistics_keys()]
         return pd.DataFrame(columns=columns)
     return pd.concat(frames, ignore_index=True)
+
+
+def stations_frame(archive: dict[str, Month]) -> pd.DataFrame:
+    """The stations of an archive (from ``read_archive``), a row each in order of their codes:
+    ``station`` (the code, ``NOCODE`` for none), ``name``, ``system`` (of its last month that
+    names them), ``latitude``, ``longitude`` (of its last month), ``first_month``,
+    ``last_month``, ``months`` and ``soundings`` (filed): the network's ``stations.csv``."""
+    rows: dict[str, dict] = {}
+    for month in sorted(archive.values(), key=lambda m: (_station_text(m), m.year, m.month)):
+        row = rows.setdefault(_station_text(month), {
+            "station": _station_text(month), "name": "", "system": "", "latitude": None,
+            "longitude": None, "first_month": _month_key(month), "last_month": "",
+            "months": 0, "soundings": 0})
+        if month.station:
+            row["name"] = month.station
+        if month.system:
+            row["system"] = month.system
+        row["latitude"], row["longitude"] = month.latitude, month.longitude
+        row["last_month"] = _month_key(month)
+        row["months"] += 1
+        row["soundings"] += sum(month.soundings_filed)
+    columns = ["station", "name", "system", "latitude", "longitude", "first_month",
+               "last_month", "months", "soundings"]
+    return pd.DataFrame(list(rows.values()), columns=columns)
 
 
 def months_dataset(archive: dict[str, Month]) -> xarray.Dataset:

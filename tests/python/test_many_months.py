@@ -76,7 +76,9 @@ def test_an_archive_gives_the_programs_months(archive_tree, tmp_path):
     months = pd.read_csv(tmp_path / "export" / "months.csv", keep_default_na=False,
                          na_values={c: [""] for c in STATISTICS},
                          dtype={c: float for c in STATISTICS})
-    pd.testing.assert_frame_equal(saotables.months_frame(archive), months, check_exact=True)
+    frame = saotables.months_frame(archive)
+    assert set(frame["station"]) == {"NOCODE"}  # the generated records give no code
+    pd.testing.assert_frame_equal(frame.drop(columns="station"), months, check_exact=True)
 
 
 def test_inputs_out_of_time_order_give_the_same_months(archive_tree):
@@ -104,7 +106,7 @@ def test_an_archive_without_soundings_is_an_error(tmp_path):
     (tmp_path / "empty.sao").write_bytes(b"")
     with pytest.raises(saotables.DataError, match="no sounding"):
         saotables.read_archive(tmp_path / "empty.sao")
-    assert list(saotables.months_frame({}).columns) == ["month", *STATISTICS_COLUMNS]
+    assert list(saotables.months_frame({}).columns) == ["station", "month", *STATISTICS_COLUMNS]
 
 
 def test_an_archives_months_take_little_memory(archive_tree):
