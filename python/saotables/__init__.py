@@ -200,12 +200,14 @@ class Month:
         Per characteristic (named as its plot: ``hF2`` for h'F2) a ``day`` x ``hour`` variable
         of its table values (NaN where the page's cell is blank) and ``<name>_letters``; per
         hour its statistics, ``<name>_median``, ``_upper_quartile``, ``_lower_quartile``,
-        ``_quartile_range``, ``_upper_decile``, ``_lower_decile`` and ``_count``; and
-        ``soundings_filed`` per day. Coordinates ``day``, ``hour``, ``time`` (day x hour, the
-        full hour in UTC), ``latitude`` and ``longitude``. CF-style attributes: ``units``,
-        ``long_name``, the table unit, the station, system and month. The values are those of
-        the pages: cut to the table unit. ``to_netcdf(path)`` writes it (with Debian's
-        python3-netcdf4).
+        ``_quartile_range``, ``_upper_decile``, ``_lower_decile`` and ``_count``;
+        ``soundings_filed`` per day; and per filed sounding (dimension ``sounding``, with
+        ``sounding_time`` and ``sounding_day``) ``<name>_record``, the value as the record gives
+        it, and ``<name>_record_letter``. Coordinates ``day``, ``hour``, ``time`` (day x hour,
+        the full hour in UTC), ``latitude`` and ``longitude``. CF-style attributes: ``units``,
+        ``long_name``, the table unit, the station, system and month. The day x hour values
+        and the statistics are those of the pages: cut to the table unit. ``to_netcdf(path)``
+        writes it (with Debian's python3-netcdf4).
         """
         return _xarray.month_dataset(self)
 
@@ -375,6 +377,7 @@ def stations_frame(archive: dict[str, Month]) -> pd.DataFrame:
 def months_dataset(archive: dict[str, Month]) -> xarray.Dataset:
     """An archive's months (from ``read_archive``) as one xarray Dataset: the variables of
     ``Month.to_xarray`` stacked along a ``month`` dimension (``"YYYY-MM"``, oldest first), the
-    days of shorter months padded (NaN, empty letters, no time), the station's ``latitude`` and
+    days of shorter months and the soundings of months with fewer padded (NaN, empty letters,
+    no time), the station's ``latitude`` and
     ``longitude`` and the counts ``left_out_*`` by month."""
     return _xarray.archive_dataset(archive)

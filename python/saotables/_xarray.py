@@ -87,6 +87,26 @@ def _hour_variables(month: Month, xr) -> dict:
     return variables
 
 
+def _sounding_variables(month: Month, xr) -> dict:
+    soundings = month.soundings
+    variables = {"sounding_day": xr.Variable(("sounding",), soundings["day"].to_numpy(), {
+        "long_name": "day of the month the sounding is filed under"})}
+    for name, unit, _, _ in _native.characteristics():
+        key = _variable(name)
+        variables[f"{key}_record"] = xr.Variable(
+            ("sounding",), soundings[name].to_numpy(dtype=float),
+            {"long_name": f"{_LONG_NAMES[key]}, as the sounding's record gives it",
+             "units": unit or "1", "characteristic": name})
+        variables[f"{key}_record_letter"] = xr.Variable(
+            ("sounding",), soundings[f"{name}_letter"].fillna("").to_numpy(dtype=object),
+            {"long_name": f"the record's letter of its {name} value"})
+    return variables
+
+
+def _utc_naive(times: pd.Series) -> np.ndarray:
+    return times.dt.tz_convert("UTC").dt.tz_localize(None).to_numpy()
+
+
 def month_dataset(month: Month) -> xarray.Dataset:
     """The month as a Dataset: see ``Month.to_xarray``."""
     xr = _xarray()
@@ -94,7 +114,8 @@ def month_dataset(month: Month) -> xarray.Dataset:
     hours = np.arange(24)
     start = month_start(month.year, month.month)
     times = start + (days[:, None] - 1) * np.timedelta64(1, "D") + hours * np.timedelta64(1, "h")
-    variables = {**_day_hour_variables(month, xr), **_hour_variables(month, xr)}
+    variables = {**_day_hour_variables(month, xr), **_hour_variables(month, xr),
+                 **_sounding_variables(month, xr)}
     variables["soundings_filed"] = xr.Variable(("day",), np.asarray(month.soundings_filed), {
         "long_name": "soundings filed under the day", "units": "1"})
     dataset = xr.Dataset(variables, coords={
@@ -102,13 +123,20 @@ def month_dataset(month: Month) -> xarray.Dataset:
         "hour": ("hour", hours, {"long_name": "full hour (UTC)"}),
         "time": (("day", "hour"), times, {"standard_name": "time",
                                           "long_name": "day and full hour (UTC)"}),
+        "sounding": ("sounding", np.arange(len(variables["sounding_day"])), {
+            "long_name": "the sounding's place among the month's filed soundings, in their order"}),
+        "sounding_time": (("sounding",), _utc_naive(month.soundings["time"]), {
+            "standard_name": "time", "long_name": "time stamp of the sounding (UTC)"}),
         "latitude": ((), np.nan if month.latitude is None else month.latitude, {
             "standard_name": "latitude", "units": "degrees_north"}),
         "longitude": ((), np.nan if month.longitude is None else month.longitude, {
             "standard_name": "longitude", "units": "degrees_east"}),
     })
-    dataset["time"].encoding.update(units=f"hours since {month.year:04d}-{month.month:02d}-01",
+    start_text = f"{month.year:04d}-{month.month:02d}-01"
+    dataset["time"].encoding.update(units=f"hours since {start_text}",
                                     calendar="proleptic_gregorian")
+    dataset["sounding_time"].encoding.update(units=f"seconds since {start_text}",
+                                             calendar="proleptic_gregorian")
     dataset.attrs = {
         "Conventions": "CF-1.8",
         "title": f"monthly tables of ionospheric characteristics, "
@@ -138,7 +166,8 @@ def archive_dataset(archive: dict[str, Month]) -> xarray.Dataset:
         for name in ("title", "year", "month"):
             del dataset.attrs[name]
         months.append(dataset.drop_vars("time").expand_dims(month=[key]))
-    letters = {name: "" for name in months[0].data_vars if name.endswith("_letters")}
+    letters = {name: "" for name in months[0].data_vars
+               if name.endswith("_letters") or name.endswith("_letter")}
     stacked = xr.concat(months, dim="month", join="outer", fill_value=letters or None,
                         combine_attrs="drop_conflicts")
     starts = pd.to_datetime([f"{key}-01" for key in keys]).to_numpy()[:, None, None]
@@ -151,6 +180,8 @@ def archive_dataset(archive: dict[str, Month]) -> xarray.Dataset:
         "standard_name": "time", "long_name": "day and full hour (UTC)"}))
     stacked["time"].encoding.update(units=f"hours since {keys[0]}-01",
                                     calendar="proleptic_gregorian")
+    stacked["sounding_time"].encoding.update(units=f"seconds since {keys[0]}-01",
+                                             calendar="proleptic_gregorian")
     for name in ("latitude", "longitude"):
         stacked = stacked.set_coords(name)
     stacked["month"].attrs["long_name"] = "month (YYYY-MM)"

@@ -42,13 +42,27 @@ def assert_same_as_frames(dataset, month):
             np.testing.assert_array_equal(dataset[f"{variable}_{statistic}"].to_numpy(),
                                           rows[statistic].to_numpy())
     assert list(dataset["soundings_filed"].to_numpy()) == month.soundings_filed
+    # Every filed sounding with its values as its record gives them.
+    soundings = month.soundings
+    filed = dataset.isel(sounding=slice(0, len(soundings)))
+    np.testing.assert_array_equal(
+        filed["sounding_time"].to_numpy(),
+        soundings["time"].dt.tz_convert("UTC").dt.tz_localize(None).to_numpy())
+    for variable, name, _, _ in ATTRIBUTES:
+        np.testing.assert_array_equal(filed[f"{variable}_record"].to_numpy(),
+                                      soundings[name].to_numpy())
+        assert list(filed[f"{variable}_record_letter"].to_numpy()) == \
+            list(soundings[f"{name}_letter"].fillna(""))
 
 
 def test_a_month_as_a_dataset_holds_its_tables_and_reads_back_from_netcdf(tmp_path):
     pytest.importorskip("netCDF4", reason="python3-netcdf4 is not installed")
     month = quietly(saotables.read_month, EXAMPLE_MONTH, station="Example Station")
     dataset = month.to_xarray()
-    assert dict(dataset.sizes) == {"day": 31, "hour": 24}
+    assert dict(dataset.sizes) == {"day": 31, "hour": 24, "sounding": len(month.soundings)}
+    # foF2 as measured beside foF2 on the page: the page's is cut to 0.1 MHz.
+    measured = dataset["foF2_record"].to_numpy()
+    assert np.nanmax(np.abs(measured - np.floor(measured * 10 + 0.01) / 10)) > 0
     assert_same_as_frames(dataset, month)
     for variable, name, units, table_unit in ATTRIBUTES:
         attributes = dataset[variable].attrs
@@ -73,7 +87,8 @@ def test_an_archive_stacks_its_months_padding_the_shorter_ones(tmp_path):
     archive = quietly(saotables.read_archive, tmp_path / "archive")
     dataset = saotables.months_dataset(archive)
     assert list(dataset["month"].to_numpy()) == ["2005-02", "2005-03", "2005-04"]
-    assert dict(dataset.sizes) == {"month": 3, "day": 31, "hour": 24}
+    longest = max(len(month.soundings) for month in archive.values())
+    assert dict(dataset.sizes) == {"month": 3, "day": 31, "hour": 24, "sounding": longest}
     assert list(dataset["latitude"].to_numpy()) == [-33.9, 48.1, 69.6]
     for key, month in archive.items():
         stacked = dataset.sel(month=key)
@@ -81,6 +96,9 @@ def test_an_archive_stacks_its_months_padding_the_shorter_ones(tmp_path):
         beyond = stacked.isel(day=slice(month.days, None))
         assert bool(beyond["foF2"].isnull().all()) and bool(beyond["time"].isnull().all())
         assert set(beyond["foF2_letters"].to_numpy().ravel()) <= {""}
+        later = stacked.isel(sounding=slice(len(month.soundings), None))
+        assert bool(later["foF2_record"].isnull().all())
+        assert bool(later["sounding_time"].isnull().all())
     dataset.to_netcdf(tmp_path / "archive.nc")
     assert xr.load_dataset(tmp_path / "archive.nc").identical(dataset)
 
