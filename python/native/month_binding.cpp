@@ -52,7 +52,7 @@ namespace {
 // One month read from its inputs: the month in hand as the program writes it, with its tables
 // computed once and what the package shows of it. A struct of its own beside MonthInHand,
 // for an archive's months keep their stores packed (most of a store is the blanks of soundings
-// never filed): a month then takes tens of kilobytes instead of a store's 2.2 MB, and its store
+// never filed): a month then takes tens of kilobytes instead of a store's 5 MB, and its store
 // is unpacked for the pages, the exports and the soundings while they are made.
 struct ReadMonth {
   MonthInHand in_hand;  // its store none while packed

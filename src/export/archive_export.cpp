@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/replacement_file.hpp"
+#include "export/archive_curves.hpp"
 #include "export/archive_page.hpp"
 #include "export/archive_plot.hpp"
 #include "export/characteristic_labels.hpp"
@@ -26,10 +27,16 @@ std::string plot_of(const ArchiveContent& archive, int k) {
   return archive_plot_svg(k, archive.months, archive.names.station);
 }
 
+std::string curves_of(const ArchiveContent& archive, int k) {
+  return archive_curves_svg(k, archive.months, archive.names.station);
+}
+
 // The page holds the plots again, each made anew as its section is written.
 void write_page(const ArchiveContent& archive, const WritePart& write) {
   write(archive_html_start(archive.names, archive.months));
-  for (int k = 1; k <= kCharacteristics; ++k) write(archive_html_section(k, plot_of(archive, k)));
+  for (int k = 1; k <= kCharacteristics; ++k) {
+    write(archive_html_section(k, plot_of(archive, k), curves_of(archive, k)));
+  }
   write(page_end());
 }
 
@@ -40,7 +47,7 @@ const std::vector<ExportFile<ArchiveContent>>& archive_files() {
         [](const ArchiveContent& archive, const WritePart& write) {
           write(months_csv(archive.months));
         }}},
-      plot_of, write_page);
+      {{"", plot_of}, {"curves-", curves_of}}, write_page);
   return files;
 }
 

@@ -15,6 +15,7 @@ constexpr std::string_view kArchiveStyle = R"(
 table.months td.bar { width: 180px; }
 table.months td.bar span { display: block; height: 9px; background: #8fb9dc; }
 svg.archive-plot { max-width: 100%; height: auto; display: block; margin: 8px 0 10px; }
+svg.curves { width: 760px; max-width: 100%; height: auto; display: block; margin: 4px 0 10px; }
 )";
 
 std::string months_span(std::span<const MonthOverview> months) {
@@ -79,13 +80,15 @@ std::string archive_html_start(const ArchiveNames& names, std::span<const MonthO
   return out;
 }
 
-std::string archive_html_section(int k, std::string_view plot_svg) {
+std::string archive_html_section(int k, std::string_view plot_svg, std::string_view curves_svg) {
   const auto& labels = characteristic_labels();
   const CharacteristicLabel& label = labels[k];
   std::string out;
   XmlWriter html(out);
-  characteristic_heading(html, label, unit_or_none(label), {{"\xE2\x86\x91 months", "#summary"}});
-  out += plot_svg;  // made by the plot writer, already escaped
+  characteristic_heading(html, label, unit_or_none(label), {{"\xE2\x86\x91 months", "#summary"}},
+                         {"curves-"});
+  out += plot_svg;  // made by the plot writers, already escaped
+  out += curves_svg;
   end_section(html, out);
   return out;
 }

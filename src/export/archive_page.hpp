@@ -20,8 +20,9 @@ struct ArchiveNames {
 // The head, the summary and the table of months (oldest first).
 std::string archive_html_start(const ArchiveNames& names, std::span<const MonthOverview> months);
 
-// The section of characteristic k with its plot (the <svg> of archive_plot_svg).
-std::string archive_html_section(int k, std::string_view plot_svg);
+// The section of characteristic k with its plots (the <svg> of archive_plot_svg and of
+// archive_curves_svg).
+std::string archive_html_section(int k, std::string_view plot_svg, std::string_view curves_svg);
 
 // The page ends with page_end() (page_frame.hpp).
 

@@ -29,11 +29,12 @@ constexpr std::string_view kTextColour = kPlotTextColour;
 constexpr std::string_view kMutedColour = kPlotMutedColour;
 constexpr std::string_view kFrameColour = "#c9cfd8";
 
-// The shades run through these colours, light to dark, of the blue of the month plots.
+// The shades run through these colours, light to dark, of the blue of the month plots; the
+// lightest stands clearly apart from the white and grey hatching of an hour without a median.
 struct Rgb {
   double r, g, b;
 };
-constexpr std::array<Rgb, 4> kRamp{{{238, 244, 250}, {143, 185, 220}, {46, 103, 163}, {11, 47, 94}}};
+constexpr std::array<Rgb, 4> kRamp{{{190, 214, 237}, {143, 185, 220}, {46, 103, 163}, {11, 47, 94}}};
 
 std::string hex_colour(const Rgb& colour) {
   constexpr std::string_view kDigits = "0123456789abcdef";
@@ -75,6 +76,16 @@ double fraction_of(std::int32_t value, const Range& range) {
                    static_cast<double>(range.largest - range.smallest);
 }
 
+// An hour without a median: a white cell with a grey border, apart from every shade.
+constexpr std::string_view kNoMedianBorder = "#98a1ad";
+
+void no_median_cell(XmlWriter& svg, double x, double y, double width, double height) {
+  svg.leaf("rect", {{"class", "no-median"}, {"x", coordinate(x + 1.5)}, {"y", coordinate(y + 1.5)},
+                    {"width", coordinate(width - 3)}, {"height", coordinate(height - 3)},
+                    {"fill", "#ffffff"}, {"stroke", std::string(kNoMedianBorder)},
+                    {"stroke-width", "1"}});
+}
+
 void draw_cells(XmlWriter& svg, int k, std::span<const MonthOverview> months, const Range& range) {
   const CharacteristicLabel& label = characteristic_labels()[k];
   svg.open("g", {{"class", "cells"}, {"stroke", "#ffffff"}, {"stroke-width", "0.6"}});
@@ -83,7 +94,10 @@ void draw_cells(XmlWriter& svg, int k, std::span<const MonthOverview> months, co
     const double y = kTop + kCellHeight * static_cast<double>(row);
     for (int h = 0; h < kHours; ++h) {
       const auto median = statistic_at(month.statistics[k], kMedian, h);
-      if (!median) continue;
+      if (!median) {
+        no_median_cell(svg, kLeft + kCellWidth * h, y, kCellWidth, kCellHeight);
+        continue;
+      }
       const auto count = *statistic_at(month.statistics[k], kCount, h);
       svg.open("rect", {{"x", coordinate(kLeft + kCellWidth * h)}, {"y", coordinate(y)},
                         {"width", coordinate(kCellWidth)}, {"height", coordinate(kCellHeight)},
@@ -154,13 +168,25 @@ void draw_legend(XmlWriter& svg, int k, const Range& range, double top) {
   svg.element("text", value_with_unit(label, range.largest),
               {{"x", coordinate(kLeft + kStepWidth * kSteps)}, {"y", coordinate(top + 38)},
                {"text-anchor", "end"}});
-  svg.element("text", "blank: no median; pointing at a cell shows its median and count",
-              {{"x", coordinate(kLeft + kStepWidth * kSteps + 16)}, {"y", coordinate(top + 22)},
+  const double note = kLeft + kStepWidth * kSteps + 16;
+  no_median_cell(svg, note - 1.5, top + 10.5, 21, 15);
+  svg.element("text", "no median; pointing at a cell shows its median and count",
+              {{"x", coordinate(note + 24)}, {"y", coordinate(top + 22)},
                {"fill", std::string(kMutedColour)}});
   svg.close();
 }
 
 }  // namespace
+
+std::string archive_plot_title(const std::string& what, std::span<const MonthOverview> months,
+                               const std::string& station) {
+  std::string title = what;
+  if (!months.empty()) {
+    title += ", " + year_month_text(months.front().month) + " to " +
+             year_month_text(months.back().month);
+  }
+  return station.empty() ? title : station + ": " + title;
+}
 
 std::string archive_plot_svg(int k, std::span<const MonthOverview> months,
                              const std::string& station) {
@@ -169,13 +195,9 @@ std::string archive_plot_svg(int k, std::span<const MonthOverview> months,
   const double bottom = kTop + kCellHeight * static_cast<double>(months.size());
   const double width = kLeft + kCellWidth * kHours + kRightMargin;
   const double height = bottom + kLegendHeight;
-  std::string title = label.name + " median by month and hour";
-  if (!label.unit.empty()) title += " (" + label.unit + ")";
-  if (!months.empty()) {
-    title += ", " + year_month_text(months.front().month) + " to " +
-             year_month_text(months.back().month);
-  }
-  if (!station.empty()) title = station + ": " + title;
+  const std::string title = archive_plot_title(
+      label.name + " median by month and hour" + (label.unit.empty() ? "" : " (" + label.unit + ")"),
+      months, station);
 
   std::string out;
   XmlWriter svg(out);

@@ -11,6 +11,10 @@
 
 namespace saotables {
 
+// "<station>: <what>, <first month> to <last month>", as the archive's plots are titled.
+std::string archive_plot_title(const std::string& what, std::span<const MonthOverview> months,
+                               const std::string& station);
+
 // The <svg> element (class "archive-plot"), fit to stand in an HTML page or, after an XML
 // declaration, in a file of its own. months are oldest first; station may be "".
 std::string archive_plot_svg(int k, std::span<const MonthOverview> months,

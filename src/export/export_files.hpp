@@ -27,17 +27,27 @@ struct ExportFile {
   std::function<void(const Content&, const WritePart&)> write;
 };
 
-// Every family has the same shape: its data files (`leading`), a plot per characteristic
-// (<name>.svg, the <svg> of plot(content, k)), then its page, index.html.
+// A kind of plot made for each characteristic: the files <prefix><name>.svg, each the <svg>
+// of plot(content, k).
+template <typename Content>
+struct PlotKind {
+  std::string prefix;
+  std::string (*plot)(const Content&, int);
+};
+
+// Every family has the same shape: its data files (`leading`), each kind of plot for every
+// characteristic in turn, then its page, index.html.
 template <typename Content>
 std::vector<ExportFile<Content>> family_files(std::vector<ExportFile<Content>> leading,
-                                              std::string (*plot)(const Content&, int),
+                                              const std::vector<PlotKind<Content>>& plots,
                                               void (*page)(const Content&, const WritePart&)) {
-  for (int k = 1; k <= kCharacteristics; ++k) {
-    leading.push_back({characteristic_labels()[k].file_stem + ".svg",
-                       [plot, k](const Content& content, const WritePart& write) {
-                         write_svg_file(write, plot(content, k));
-                       }});
+  for (const PlotKind<Content>& kind : plots) {
+    for (int k = 1; k <= kCharacteristics; ++k) {
+      leading.push_back({kind.prefix + characteristic_labels()[k].file_stem + ".svg",
+                         [plot = kind.plot, k](const Content& content, const WritePart& write) {
+                           write_svg_file(write, plot(content, k));
+                         }});
+    }
   }
   leading.push_back({"index.html", page});
   return leading;

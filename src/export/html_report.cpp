@@ -191,9 +191,35 @@ void month_facts(XmlWriter& html, int k, const CharacteristicMonth& month, int d
   html.close();
 }
 
+// The links of the month's page to the archive, its neighbours and its own files.
+void leads(XmlWriter& html, const MonthPageLinks& links) {
+  if (links.overview.empty() && links.before.empty() && links.after.empty() &&
+      links.files.empty()) {
+    return;
+  }
+  html.open("nav", {{"class", "leads"}});
+  if (!links.overview.empty()) {
+    html.element("a", "\xE2\x86\x91 all months", {{"href", links.overview}});
+  }
+  if (!links.before.empty()) {
+    html.element("a", "\xE2\x86\x90 " + links.before_name, {{"href", links.before}});
+  }
+  if (!links.after.empty()) {
+    html.element("a", links.after_name + " \xE2\x86\x92", {{"href", links.after}});
+  }
+  if (!links.files.empty()) {
+    html.open("span", {{"class", "files"}});
+    html.text("files:");
+    for (const std::string& file : links.files) html.element("a", file, {{"href", file}});
+    html.close();
+  }
+  html.close();
+}
+
 }  // namespace
 
-std::string html_start(const MonthDescription& description, const MonthTables& tables) {
+std::string html_start(const MonthDescription& description, const MonthTables& tables,
+                       const MonthPageLinks& links) {
   std::string out;
   XmlWriter html(out);
   open_page(html, out, page_title(description.station, month_title(description)),
@@ -205,6 +231,7 @@ std::string html_start(const MonthDescription& description, const MonthTables& t
   meta += "latitude " + degrees(description.latitude_tenths) + ", longitude " +
           degrees(description.longitude_tenths);
   html.element("p", meta, {{"class", "meta"}});
+  leads(html, links);
 
   long filed = 0;
   int days_with_soundings = 0;
@@ -247,7 +274,7 @@ std::string html_section(int k, const MonthDescription& description, const Month
     steps.emplace_back(labels[k + 1].name + " \xE2\x86\x92", "#" + labels[k + 1].file_stem);
   }
   characteristic_heading(html, label, unit_or_none(label) + ", table unit " + label.table_unit,
-                         steps);
+                         steps, {"timeline-"});
   html.open("div", {{"class", "plot-row"}});
   out += plot_svg;  // made by the plot writer, already escaped
   month_facts(html, k, tables.characteristics[k], tables.days, description);

@@ -5,14 +5,27 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "export/month_description.hpp"
 #include "stats/month_tables.hpp"
 
 namespace saotables {
 
-// The head, the summary and the overview of the fourteen characteristics.
-std::string html_start(const MonthDescription& description, const MonthTables& tables);
+// Where the month's page leads on: links relative to the page, "" where there is none.
+struct MonthPageLinks {
+  std::string overview;  // the archive's overview: "../index.html"
+  std::string before;    // the month before's page: "../2020-03/index.html"
+  std::string after;     // the month after's page
+  std::string before_name;  // "2020-03"
+  std::string after_name;
+  std::vector<std::string> files;  // the month's own data files, beside the page
+};
+
+// The head, the summary with the links that lead on, and the overview of the fourteen
+// characteristics.
+std::string html_start(const MonthDescription& description, const MonthTables& tables,
+                       const MonthPageLinks& links = {});
 
 // The section of characteristic k with its plot (the <svg> of month_plot_svg).
 std::string html_section(int k, const MonthDescription& description, const MonthTables& tables,

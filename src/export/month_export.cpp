@@ -8,6 +8,7 @@
 #include "export/month_description.hpp"
 #include "export/month_plot.hpp"
 #include "export/page_frame.hpp"
+#include "export/timeline_plot.hpp"
 
 namespace saotables {
 
@@ -17,6 +18,7 @@ struct MonthContent {
   const MonthStore& store;
   const MonthDescription& description;
   const MonthTables& tables;
+  const MonthPageLinks& links;
 };
 
 std::string plot_of(const MonthContent& month, int k) {
@@ -24,9 +26,13 @@ std::string plot_of(const MonthContent& month, int k) {
                         month.description);
 }
 
+std::string timeline_of(const MonthContent& month, int k) {
+  return timeline_plot_svg(k, month.store, month.tables.characteristics[k], month.description);
+}
+
 // The page holds the plots again, each made anew as its section is written.
 void write_page(const MonthContent& month, const WritePart& write) {
-  write(html_start(month.description, month.tables));
+  write(html_start(month.description, month.tables, month.links));
   for (int k = 1; k <= kCharacteristics; ++k) {
     write(html_section(k, month.description, month.tables, plot_of(month, k)));
   }
@@ -52,7 +58,7 @@ const std::vector<ExportFile<MonthContent>>& month_files() {
         [](const MonthContent& month, const WritePart& write) {
           write_month_json(month.description, month.tables, write);
         }}},
-      plot_of, write_page);
+      {{"", plot_of}, {"timeline-", timeline_of}}, write_page);
   return files;
 }
 
@@ -62,11 +68,15 @@ std::vector<std::string> export_file_names() { return export_names(month_files()
 
 MonthExport export_month(const std::string& folder, const MonthStore& store,
                          const MonthTables& tables, const RunOptions& options, float latitude,
-                         float longitude) {
+                         float longitude, const MonthPageLinks& links) {
   MonthExport exported{make_export_folder(folder), {}};
   const MonthDescription description = describe_month(store, options, latitude, longitude);
+  MonthPageLinks page_links = links;
+  for (const std::string& name : export_file_names()) {
+    if (name.ends_with(".csv") || name.ends_with(".json")) page_links.files.push_back(name);
+  }
   // Each file replaces its old self together with the tables, each whole.
-  write_export_files(folder, month_files(), MonthContent{store, description, tables}, exported.files);
+  write_export_files(folder, month_files(), MonthContent{store, description, tables, page_links}, exported.files);
   return exported;
 }
 

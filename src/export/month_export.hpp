@@ -10,6 +10,7 @@
 #include "core/replacement_file.hpp"
 #include "core/run_options.hpp"
 #include "export/export_folder.hpp"
+#include "export/html_report.hpp"
 #include "stats/month_tables.hpp"
 
 namespace saotables {
@@ -27,10 +28,11 @@ struct MonthExport {
 
 // Creates the folder where it is missing and writes every file as a new file beside the one
 // it replaces, one file at a time: the month's tables as the pages show them, described from
-// the store. latitude and longitude are the station's, as the input last gave them. Failures
-// throw the OPEN or WRITE error naming the folder or the file.
+// the store. latitude and longitude are the station's, as the input last gave them; the page
+// leads to `links` (its own data files are added to them here). Failures throw the OPEN or
+// WRITE error naming the folder or the file.
 MonthExport export_month(const std::string& folder, const MonthStore& store,
                          const MonthTables& tables, const RunOptions& options, float latitude,
-                         float longitude);
+                         float longitude, const MonthPageLinks& links = {});
 
 }  // namespace saotables

@@ -168,19 +168,47 @@ void draw_counts(XmlWriter& svg, const CharacteristicMonth& month) {
   svg.close();
 }
 
+// A median of fewer values than this is drawn hollow, and the line to and from it dashed.
+constexpr int kFewValues = 3;
+constexpr std::string_view kDashes = "5 4";
+
+bool few_values(const Plot& plot, int h) { return hour_count(plot.month, h) < kFewValues; }
+
+bool any_few_medians(const CharacteristicMonth& month) {
+  for (int h = 0; h < kHours; ++h) {
+    if (statistic_at(month, kMedian, h) && hour_count(month, h) < kFewValues) return true;
+  }
+  return false;
+}
+
+// The line through the hours first..last, dashed or not.
+void median_piece(XmlWriter& svg, const Plot& plot, int first, int last, bool dashed) {
+  std::string points;
+  for (int h = first; h <= last; ++h) {
+    if (!points.empty()) points += ' ';
+    points += coordinate(x_of_hour(h)) + "," + coordinate(plot.y_of(*plot.at(kMedian, h)));
+  }
+  if (dashed) {
+    svg.leaf("polyline", {{"points", points}, {"stroke-dasharray", std::string(kDashes)}});
+  } else {
+    svg.leaf("polyline", {{"points", points}});
+  }
+}
+
 void draw_median(XmlWriter& svg, const Plot& plot) {
   const auto runs = runs_of_hours([&](int h) { return plot.at(kMedian, h).has_value(); });
   svg.open("g", {{"class", "median-line"}, {"fill", "none"},
                  {"stroke", std::string(kMedianColour)}, {"stroke-width", "2.4"},
                  {"stroke-linejoin", "round"}});
+  const auto dashed = [&](int h) { return few_values(plot, h) || few_values(plot, h + 1); };
   for (const auto& [first, last] : runs) {
-    if (first == last) continue;
-    std::string points;
-    for (int h = first; h <= last; ++h) {
-      if (!points.empty()) points += ' ';
-      points += coordinate(x_of_hour(h)) + "," + coordinate(plot.y_of(*plot.at(kMedian, h)));
+    // Pieces of segments alike: solid, or dashed where either end has few values.
+    for (int start = first; start < last;) {
+      int end = start + 1;
+      while (end < last && dashed(end) == dashed(start)) ++end;
+      median_piece(svg, plot, start, end, dashed(start));
+      start = end;
     }
-    svg.leaf("polyline", {{"points", points}});
   }
   svg.close();
   svg.open("g", {{"class", "median"}, {"fill", std::string(kMedianColour)},
@@ -188,9 +216,16 @@ void draw_median(XmlWriter& svg, const Plot& plot) {
   for (int h = 0; h < kHours; ++h) {
     const auto median = plot.at(kMedian, h);
     if (!median) continue;
-    svg.open("circle", {{"cx", coordinate(x_of_hour(h))},
-                        {"cy", coordinate(plot.y_of(*median))},
-                        {"r", "3.6"}});
+    if (few_values(plot, h)) {
+      svg.open("circle", {{"cx", coordinate(x_of_hour(h))},
+                          {"cy", coordinate(plot.y_of(*median))},
+                          {"r", "3.6"}, {"fill", "#ffffff"},
+                          {"stroke", std::string(kMedianColour)}, {"stroke-width", "1.8"}});
+    } else {
+      svg.open("circle", {{"cx", coordinate(x_of_hour(h))},
+                          {"cy", coordinate(plot.y_of(*median))},
+                          {"r", "3.6"}});
+    }
     const std::int16_t count = hour_count(plot.month, h);
     svg.element("title", std::to_string(h) + " UT: median " + value_with_unit(plot.label, *median) +
                              " (" + std::to_string(count) +
@@ -276,19 +311,15 @@ std::string month_plot_svg(int k, const CharacteristicMonth& month, int days,
               unit + ", " + std::to_string(values.count) +
                   (values.count == 1 ? " value" : " values") + " on " +
                   std::to_string(values.days) + " of " + std::to_string(days) +
-                  (days == 1 ? " day" : " days"),
+                  (days == 1 ? " day" : " days") +
+                  (any_few_medians(month) ? "; hollow, dashed: a median of 1 or 2 values" : ""),
               {{"x", coordinate(kLeft)}, {"y", "44"}, {"font-size", "12"}, {"fill", "#555555"}});
 
   const ValueExtent extent = extent_of(month, days);
   draw_value_title(svg, kArea, label);
   if (extent.empty()) {
     draw_hour_axis(svg, kArea, kHourLabels, kHourTitle);
-    draw_frame(svg, kArea);
-    svg.element("text", "no data",
-                {{"class", "no-data"}, {"x", coordinate((kLeft + kRight) / 2)},
-                 {"y", coordinate((kTop + kBottom) / 2 + 8)}, {"font-size", "22"},
-                 {"text-anchor", "middle"}, {"fill", "#777777"}});
-    svg.finish();
+    draw_no_data(svg, kArea);
     return out;
   }
   PlotArea area = kArea;

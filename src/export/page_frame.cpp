@@ -40,7 +40,8 @@ void open_page(XmlWriter& html, std::string& out, std::string_view title,
 
 void characteristic_heading(XmlWriter& html, const CharacteristicLabel& label,
                             const std::string& unit_text,
-                            const std::vector<std::pair<std::string, std::string>>& steps) {
+                            const std::vector<std::pair<std::string, std::string>>& steps,
+                            const std::vector<std::string>& more_plots) {
   html.open("section", {{"class", "characteristic"}, {"id", label.file_stem}});
   html.open("div", {{"class", "heading"}});
   html.open("h2");
@@ -50,6 +51,10 @@ void characteristic_heading(XmlWriter& html, const CharacteristicLabel& label,
   html.open("nav", {{"class", "steps"}});
   for (const auto& [text, target] : steps) html.element("a", text, {{"href", target}});
   html.element("a", label.file_stem + ".svg", {{"href", label.file_stem + ".svg"}});
+  for (const std::string& prefix : more_plots) {
+    const std::string file = prefix + label.file_stem + ".svg";
+    html.element("a", file, {{"href", file}});
+  }
   html.close();
   html.close();
 }

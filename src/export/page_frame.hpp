@@ -28,10 +28,12 @@ void open_page(XmlWriter& html, std::string& out, std::string_view title,
                std::string_view more_style = "");
 
 // Opens the section of a characteristic, which stays open in `html`, and writes its heading:
-// the name with `unit_text`, then the links of `steps` (text, target) and the one to its plot.
+// the name with `unit_text`, then the links of `steps` (text, target) and those to its plot
+// and to each of `more_plots` (prefixes of the plot's file name: "timeline-").
 void characteristic_heading(XmlWriter& html, const CharacteristicLabel& label,
                             const std::string& unit_text,
-                            const std::vector<std::pair<std::string, std::string>>& steps);
+                            const std::vector<std::pair<std::string, std::string>>& steps,
+                            const std::vector<std::string>& more_plots = {});
 
 
 // Ends the summary header (open since open_page) and opens <main>, which stays open: the

@@ -32,6 +32,8 @@ table.overview th, table.overview td { padding: 3px 12px 3px 0; text-align: left
 table.overview .number { text-align: right; }
 table.overview tr.empty td { color: var(--muted); }
 nav.characteristics { display: flex; flex-wrap: wrap; gap: 4px 14px; margin: 6px 0 10px; }
+nav.leads { display: flex; flex-wrap: wrap; gap: 4px 18px; margin: 0 0 10px; font-size: 14px; }
+nav.leads .files { color: var(--muted); display: flex; flex-wrap: wrap; gap: 4px 10px; }
 a { color: #0b4a8f; text-decoration: none; }
 a:hover { text-decoration: underline; }
 section.characteristic { padding: 22px 0 12px; border-bottom: 1px solid var(--line); }

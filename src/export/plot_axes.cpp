@@ -96,4 +96,13 @@ void draw_frame(XmlWriter& svg, const PlotArea& area) {
                     {"stroke", std::string(kPlotAxisColour)}});
 }
 
+void draw_no_data(XmlWriter& svg, const PlotArea& area) {
+  draw_frame(svg, area);
+  svg.element("text", "no data",
+              {{"class", "no-data"}, {"x", coordinate((area.left + area.right) / 2)},
+               {"y", coordinate((area.top + area.bottom) / 2 + 8)}, {"font-size", "22"},
+               {"text-anchor", "middle"}, {"fill", "#777777"}});
+  svg.finish();
+}
+
 }  // namespace saotables

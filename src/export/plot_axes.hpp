@@ -45,4 +45,7 @@ void draw_value_title(XmlWriter& svg, const PlotArea& area, const Characteristic
 
 void draw_frame(XmlWriter& svg, const PlotArea& area);
 
+// The frame, with "no data" in its middle, for a plot without a value; then the plot's end.
+void draw_no_data(XmlWriter& svg, const PlotArea& area);
+
 }  // namespace saotables

@@ -1,6 +1,6 @@
 // The months of a run over an archive while their soundings are filed: a few month stores
-// open at once (each about 2.2 MB), the others put aside in a temporary file in a compact form
-// (their soundings only, about 46 bytes each) and taken back when a sounding of theirs comes
+// open at once (each about 5 MB), the others put aside in a temporary file in a compact form
+// (their soundings only, about 104 bytes each) and taken back when a sounding of theirs comes
 // again. A month is handed on (to be written) once the reading has left it behind: when a
 // month two or more after it is opened, when it leaves the open ones to make room for another
 // (the one used longest ago first), and at the end; each time only when it has changed since.

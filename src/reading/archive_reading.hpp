@@ -22,7 +22,7 @@ namespace saotables {
 
 struct ArchivePlan {
   bool all_at_end = false;     // hand the months on at the end only, oldest first, each once
-  std::size_t open_months = 3; // month stores open at once (about 2.2 MB each)
+  std::size_t open_months = 3; // month stores open at once (about 5 MB each)
   // Whether each station's months are handed on apart; otherwise a month of two stations is
   // refused (ArchiveCallbacks::mixed) and, once a second station is met, no month is handed
   // on before the reading ends.

@@ -1,5 +1,7 @@
 #include "writing/archive_outputs.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -67,19 +69,68 @@ void ArchiveOutputs::check(YearMonth month, const StationCode& station) {
   }
 }
 
+bool ArchiveOutputs::pages_lead_on() const {
+  return plan_.mode == RunMode::each_month && !plan_.export_folder.empty();
+}
+
+ArchiveOutputs::PageKey ArchiveOutputs::page_key(const StationCode& station,
+                                                 YearMonth month) const {
+  return {by_station_ ? station : StationCode{}, month};
+}
+
+bool ArchiveOutputs::page_present(const PageKey& page) const {
+  const std::string folder = export_folder_of(page.second, page.first);
+  return ::access(export_path(folder, "index.html").c_str(), F_OK) == 0;
+}
+
+void ArchiveOutputs::hand_on_leading(MonthInHand month, std::optional<PageKey> coming) {
+  const PageKey page = page_key(month.station, month.month);
+  const auto known = [&](YearMonth other) {
+    const PageKey key{page.first, other};
+    return coming == key ||
+           std::find(handed_on_.begin(), handed_on_.end(), key) != handed_on_.end() ||
+           page_present(key);
+  };
+  MonthPageLinks links;
+  links.overview = "../index.html";
+  const YearMonth before = previous_month(month.month);
+  const YearMonth after = next_month(month.month);
+  if (known(before)) {
+    links.before_name = year_month_text(before);
+    links.before = "../" + links.before_name + "/index.html";
+  }
+  if (known(after)) {
+    links.after_name = year_month_text(after);
+    links.after = "../" + links.after_name + "/index.html";
+  }
+  handed_on_.push_back(page);
+  {
+    const std::lock_guard<std::mutex> lock(links_mutex_);
+    links_[page] = std::move(links);
+  }
+  hand_on(std::move(month));
+}
+
 void ArchiveOutputs::write_now(const MonthInHand& month) {
   const std::string export_folder = export_folder_of(month.month, month.station);
+  MonthPageLinks links;
+  {
+    const std::lock_guard<std::mutex> lock(links_mutex_);
+    const auto found = links_.find(page_key(month.station, month.month));
+    if (found != links_.end()) links = found->second;
+  }
   MonthOverview overview;
   if (output_) {
     overview = write_month(month, *output_, export_folder,
                            plan_.mode == RunMode::each_month ? MoreMonths::follow
-                                                             : MoreMonths::none);
+                                                             : MoreMonths::none,
+                           links);
   } else {
     const std::string name = output_name_of(month.month, month.station);
     MadeFolders folders = make_folders_of_file(name);
     OutputFile file = open_output_file(name, pages_, -1);
     try {
-      overview = write_month(month, file, export_folder);
+      overview = write_month(month, file, export_folder, MoreMonths::none, links);
     } catch (...) {
       abandon_output_file(file);
       throw;
@@ -98,6 +149,15 @@ void ArchiveOutputs::write_now(const MonthInHand& month) {
 }
 
 void ArchiveOutputs::write(MonthInHand month) {
+  if (!pages_lead_on()) {
+    hand_on(std::move(month));
+    return;
+  }
+  std::optional<MonthInHand> before = std::exchange(held_, std::move(month));
+  if (before) hand_on_leading(std::move(*before), page_key(held_->station, held_->month));
+}
+
+void ArchiveOutputs::hand_on(MonthInHand month) {
   if (writer_) {
     writer_->hand_over(std::move(month));
   } else {
@@ -106,6 +166,10 @@ void ArchiveOutputs::write(MonthInHand month) {
 }
 
 void ArchiveOutputs::finish() {
+  if (held_) {
+    std::optional<MonthInHand> last = std::exchange(held_, std::nullopt);
+    hand_on_leading(std::move(*last), std::nullopt);
+  }
   if (writer_) writer_->finish();
   if (months_written_ > 0 && plan_.mode == RunMode::each_month && output_) {
     commit_output_file(*output_);
@@ -135,6 +199,7 @@ void ArchiveOutputs::write_overview(const RunOptions& names) {
 }
 
 void ArchiveOutputs::abandon() {
+  held_.reset();
   writer_.reset();  // the month being written is finished first
   if (output_) abandon_output_file(*output_);
 }

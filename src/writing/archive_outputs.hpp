@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "core/run_plan.hpp"
 #include "export/archive_overview.hpp"
 #include "export/export_folder.hpp"
+#include "export/html_report.hpp"
 #include "input/month_inputs.hpp"
 #include "report/console.hpp"
 #include "report/output_file.hpp"
@@ -65,6 +68,13 @@ class ArchiveOutputs {
   std::string export_folder_of(YearMonth month, const StationCode& station) const;
   std::string station_folder(const StationCode& station) const;
   std::string output_name_of(YearMonth month, const StationCode& station) const;
+  // A month's page and its neighbours': the station's where each station has its folder.
+  using PageKey = std::pair<StationCode, YearMonth>;
+  PageKey page_key(const StationCode& station, YearMonth month) const;
+  void hand_on(MonthInHand month);
+  void hand_on_leading(MonthInHand month, std::optional<PageKey> coming);
+  bool pages_lead_on() const;
+  bool page_present(const PageKey& page) const;
 
   const RunPlan& plan_;
   Console& pages_;
@@ -77,6 +87,13 @@ class ArchiveOutputs {
   std::map<StationCode, std::vector<MonthOverview>> overviews_;
   std::map<StationCode, RunOptions> station_names_;
   std::atomic<std::uint32_t> months_written_{0};
+  // With an export over every month, each month's page leads to the months before and after
+  // it: a month is held back until the next one comes (or the reading ends), so that its page
+  // knows whether that one is the month after.
+  std::optional<MonthInHand> held_;
+  std::vector<PageKey> handed_on_;  // the months handed on so far
+  std::mutex links_mutex_;          // links_ is read where the months are written
+  std::map<PageKey, MonthPageLinks> links_;
   std::optional<MonthWriter> writer_;  // last: stopped before the rest goes
 };
 

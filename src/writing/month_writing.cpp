@@ -20,18 +20,19 @@ std::vector<ReplacementFile*> files_of(MonthExport& exported) {
 }
 
 MonthExport export_of(const MonthInHand& month, const MonthTables& tables,
-                      const std::string& folder) {
+                      const std::string& folder, const MonthPageLinks& links = {}) {
   return export_month(folder, *month.store, tables, month.options, month.position.latitude,
-                      month.position.longitude);
+                      month.position.longitude, links);
 }
 
 }  // namespace
 
 MonthOverview write_month(const MonthInHand& month, OutputFile& output,
-                          const std::string& export_folder, MoreMonths more) {
+                          const std::string& export_folder, MoreMonths more,
+                          const MonthPageLinks& links) {
   const std::unique_ptr<const MonthTables> tables = compute_month_tables(*month.store);
   std::optional<MonthExport> exported;
-  if (!export_folder.empty()) exported.emplace(export_of(month, *tables, export_folder));
+  if (!export_folder.empty()) exported.emplace(export_of(month, *tables, export_folder, links));
   write_table_pages(output, *month.store, *tables, month.options, month.position.latitude,
                     month.position.longitude);
   std::vector<ReplacementFile*> together;

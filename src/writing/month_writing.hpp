@@ -8,6 +8,7 @@
 
 #include "core/month_in_hand.hpp"
 #include "export/archive_overview.hpp"
+#include "export/html_report.hpp"
 #include "report/output_file.hpp"
 
 namespace saotables {
@@ -16,10 +17,11 @@ namespace saotables {
 // another): the output is then not committed after this month.
 enum class MoreMonths { none, follow };
 
-// Writes the month's pages into `output` and its exports into `export_folder` ("" none).
-// Returns what the archive's overview keeps of the month.
+// Writes the month's pages into `output` and its exports into `export_folder` ("" none), its
+// export page leading to `links`. Returns what the archive's overview keeps of the month.
 MonthOverview write_month(const MonthInHand& month, OutputFile& output,
-                          const std::string& export_folder, MoreMonths more = MoreMonths::none);
+                          const std::string& export_folder, MoreMonths more = MoreMonths::none,
+                          const MonthPageLinks& links = {});
 
 // The month's exports alone, into `folder`, committed together.
 void write_month_exports(const MonthInHand& month, const std::string& folder);

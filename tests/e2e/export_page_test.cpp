@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/png_image.hpp"
@@ -211,6 +213,62 @@ TEST_F(ExportPageTest, TheArchiveOverviewLinksItsMonthsAndShowsItsPlots) {
     for (std::uint32_t x = 0; x < image.width; x += 2) colours.insert(image.rgb(x, y));
   }
   EXPECT_GT(colours.size(), 20U) << "the screenshot shows no shaded plot";
+  EXPECT_EQ(count(dom.output, std::regex(R"(<svg [^>]*class="curves")")), 14);
+
+  // Each month's page leads on, in the browser: to the overview, to the month before and the
+  // month after where they are, to its own data files and to its timelines; every link is
+  // to a file that is there.
+  const std::regex link(R"re(<a href="([^"#]+)">)re");
+  for (const auto& [month, before, after] :
+       {std::tuple{"2019-11", "", "2019-12"}, std::tuple{"2019-12", "2019-11", "2020-01"},
+        std::tuple{"2020-01", "2019-12", ""}}) {
+    SCOPED_TRACE(month);
+    const std::filesystem::path month_page = dir.path / "overview" / month / "index.html";
+    const testing::CommandRun month_dom = browse(month_page, "--dump-dom");
+    ASSERT_EQ(month_dom.status, 0) << "chromium failed";
+    std::set<std::string> targets;
+    for (auto it = std::sregex_iterator(month_dom.output.begin(), month_dom.output.end(), link);
+         it != std::sregex_iterator(); ++it) {
+      targets.insert((*it)[1]);
+      EXPECT_TRUE(std::filesystem::exists(month_page.parent_path() / (*it)[1].str()))
+          << (*it)[1];
+    }
+    std::set<std::string> expected{"../index.html", "hourly.csv", "soundings.csv",
+                                   "statistics.csv", "month.json"};
+    if (*before != '\0') expected.insert("../" + std::string(before) + "/index.html");
+    if (*after != '\0') expected.insert("../" + std::string(after) + "/index.html");
+    for (const std::string& target : expected) EXPECT_EQ(targets.count(target), 1U) << target;
+    EXPECT_EQ(targets.count("timeline-foF2.svg"), 1U);
+    const std::regex month_pages(R"(^\.\./\d{4}-\d{2}/index\.html$)");
+    EXPECT_EQ(std::count_if(targets.begin(), targets.end(),
+                            [&](const std::string& t) { return std::regex_match(t, month_pages); }),
+              (*before != '\0' ? 1 : 0) + (*after != '\0' ? 1 : 0));
+  }
+}
+
+// A month's timeline in the browser: every sounding a dot in front of the median day, the
+// picture no blank one.
+TEST_F(ExportPageTest, TheTimelineShowsEverySoundingInFrontOfTheMedianDay) {
+  const std::filesystem::path folder = dir.path / "month";
+  const testing::ProgramRun run =
+      testing::run_piped(dir.str(), "", {"-q", "--export", "month", kExample.string()});
+  ASSERT_EQ(run.status, 0) << run.error;
+  const std::filesystem::path plot = folder / "timeline-foF2.svg";
+  const testing::CommandRun dom = browse(plot, "--dump-dom");
+  ASSERT_EQ(dom.status, 0) << "chromium failed";
+  EXPECT_EQ(count(dom.output, std::regex(R"(<path class="soundings")")), 1);
+  EXPECT_GT(count(dom.output, std::regex(R"(<polyline points=)")), 0);
+  const std::filesystem::path picture = dir.path / "timeline.png";
+  const testing::CommandRun shot =
+      browse(plot, "--window-size=1000,400 --screenshot=" + shell_word(picture.string()));
+  ASSERT_EQ(shot.status, 0) << "chromium failed";
+  const testing::PngImage image = testing::decode_png(WorkDir::read_file(picture));
+  ASSERT_EQ(image.error, "");
+  std::size_t dark = 0;
+  for (std::uint32_t y = 80; y < 310; ++y) {
+    for (std::uint32_t x = 80; x < 970; ++x) dark += (image.rgb(x, y) & 0xFF) < 0x80 ? 1 : 0;
+  }
+  EXPECT_GT(dark, 2000U) << "the soundings' dots are not to be seen";
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ std::vector<std::string> export_files() {
   std::vector<std::string> files{"hourly.csv", "soundings.csv", "statistics.csv", "month.json",
                                  "index.html"};
   for (const std::string& plot : kPlots) files.push_back(plot + ".svg");
+  for (const std::string& plot : kPlots) files.push_back("timeline-" + plot + ".svg");
   return files;
 }
 

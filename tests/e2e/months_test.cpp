@@ -57,6 +57,13 @@ void write(const fs::path& file, const std::string& bytes) {
 }
 
 // Every file below the folder, by its path relative to it, with its bytes.
+// A month's page without its links that lead on.
+std::string without_leads(std::string page) {
+  const std::size_t start = page.find("<nav class=\"leads\">");
+  if (start != std::string::npos) page.erase(start, page.find("</nav>", start) + 6 - start);
+  return page;
+}
+
 std::map<std::string, std::string> files_below(const fs::path& folder) {
   std::map<std::string, std::string> files;
   if (!fs::exists(folder)) return files;
@@ -203,8 +210,30 @@ TEST_F(MonthsTest, EveryMonthIsWhatItsOwnRunWritesFromATreeAFolderAndAFile) {
         ++it;
       }
     }
-    EXPECT_TRUE(each_exports == exports) << "the months' exports differ";
-    ASSERT_EQ(overview.size(), 16U);  // months.csv, index.html, a plot per characteristic
+    // The same files, byte for byte, but for the links of a month's page that lead on: in the
+    // archive to the overview and to the month before and after where there is one.
+    ASSERT_EQ(each_exports.size(), exports.size());
+    for (const auto& [name, bytes] : exports) {
+      ASSERT_EQ(each_exports.count(name), 1U) << name;
+      if (!name.ends_with("/index.html")) {
+        EXPECT_TRUE(each_exports.at(name) == bytes) << name << " differs";
+        continue;
+      }
+      const std::string month = name.substr(0, 7);
+      const std::string& page = each_exports.at(name);
+      EXPECT_NE(page.find("<a href=\"../index.html\">"), std::string::npos) << name;
+      // The months follow each other, from 2019-11 to 2021-01.
+      const auto at = std::find(archive.months.begin(), archive.months.end(), month);
+      const std::string before = at == archive.months.begin() ? "2019-10" : *(at - 1);
+      const std::string after = at + 1 == archive.months.end() ? "2021-02" : *(at + 1);
+      EXPECT_EQ(page.find("<a href=\"../" + before + "/index.html\">") != std::string::npos,
+                before != "2019-10") << name;
+      EXPECT_EQ(page.find("<a href=\"../" + after + "/index.html\">") != std::string::npos,
+                after != "2021-02") << name;
+      EXPECT_EQ(without_leads(page), without_leads(bytes)) << name << " differs";
+    }
+    // months.csv, index.html, a plot and a plot of curves per characteristic
+    ASSERT_EQ(overview.size(), 30U);
     // months.csv: every month's statistics.csv after its month.
     std::string months_csv;
     for (const std::string& month : archive.months) {

@@ -101,7 +101,7 @@ TEST(ArchivePlot, ACellPerMonthAndHourWithAMedianShadedLowToHigh) {
                                               "2020-05 00 UT: median 3.0 MHz (4 values)",
                                               "2020-05 01 UT: median 9.0 MHz (1 value)"}));
   ASSERT_EQ(fills.size(), 4U);
-  EXPECT_EQ(fills[2], "#eef4fa");  // the lowest median: the lightest shade
+  EXPECT_EQ(fills[2], "#bed6ed");  // the lowest median: the lightest shade, clearly not white
   EXPECT_EQ(fills[3], "#0b2f5e");  // the highest: the darkest
   EXPECT_NE(fills[0], fills[1]);
   EXPECT_NE(svg.find("Tromso &amp; Co: foF2 median by month and hour (MHz), 2020-04 to 2020-05"),
@@ -130,6 +130,7 @@ TEST(ArchiveExport, TheOverviewsFilesReplaceTheirOldSelves) {
   std::vector<std::string> expected{"index.html", "months.csv", "notes.txt"};
   for (int k = 1; k <= kCharacteristics; ++k) {
     expected.push_back(characteristic_labels()[k].file_stem + ".svg");
+    expected.push_back("curves-" + characteristic_labels()[k].file_stem + ".svg");
   }
   std::sort(expected.begin(), expected.end());
   std::vector<std::string> names = dir.names();

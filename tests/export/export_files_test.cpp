@@ -52,11 +52,12 @@ TEST(ExportFiles, EachFamilyWritesExactlyTheFilesOfItsList) {
     testing::WorkDir dir;
     family.write(dir.str() + "/out");
     EXPECT_EQ(dir.names("out"), sorted(family.list));
-    // The lists end with the plots, then the page that holds them.
-    ASSERT_GE(family.list.size(), std::size_t{kCharacteristics + 1});
+    // Each list holds a plot of every characteristic, and ends with the page that holds them.
     EXPECT_EQ(family.list.back(), "index.html");
-    EXPECT_EQ(family.list[family.list.size() - 1 - kCharacteristics],
-              characteristic_labels()[1].file_stem + ".svg");
+    for (int k = 1; k <= kCharacteristics; ++k) {
+      const std::string plot = characteristic_labels()[k].file_stem + ".svg";
+      EXPECT_EQ(std::count(family.list.begin(), family.list.end(), plot), 1) << plot;
+    }
   }
 }
 

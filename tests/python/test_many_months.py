@@ -4,6 +4,7 @@ cluster of worker processes on this machine as the README shows it."""
 
 from __future__ import annotations
 
+import re
 import subprocess
 import sys
 import warnings
@@ -72,7 +73,16 @@ def test_an_archive_gives_the_programs_months(archive_tree, tmp_path):
     month = archive["2010-01"]
     month.export(tmp_path / "package")
     for file in (tmp_path / "export" / "2010-01").iterdir():
-        assert (tmp_path / "package" / file.name).read_bytes() == file.read_bytes(), file.name
+        written = (tmp_path / "package" / file.name).read_bytes()
+        if file.name == "index.html":
+            # The archive's month page leads on to the overview and the months around it.
+            page = file.read_bytes()
+            for link in (b'<a href="../index.html">', b'<a href="../2009-12/index.html">',
+                         b'<a href="../2010-02/index.html">'):
+                assert link in page, link
+            assert re.sub(rb'<a href="\.\./[^"]*">[^<]*</a>', b"", page) == written
+        else:
+            assert written == file.read_bytes(), file.name
     months = pd.read_csv(tmp_path / "export" / "months.csv", keep_default_na=False,
                          na_values={c: [""] for c in STATISTICS},
                          dtype={c: float for c in STATISTICS})
