@@ -11,6 +11,7 @@ struct Sounding {
   std::int32_t time = 0;
   std::array<std::int16_t, kCharacteristics + 1> values{};
   std::array<char, kCharacteristics + 1> letters{};
+  std::array<float, kCharacteristics + 1> record_values{};
 };
 
 Sounding sounding_at(const MonthStore& store, int day, int n) {
@@ -19,6 +20,7 @@ Sounding sounding_at(const MonthStore& store, int day, int n) {
   for (int k = 1; k <= kCharacteristics; ++k) {
     sounding.values[k] = store.values[k][day][n];
     sounding.letters[k] = store.letters[k][day][n];
+    sounding.record_values[k] = store.record_values[k][day][n];
   }
   return sounding;
 }
@@ -28,6 +30,7 @@ void place(MonthStore& store, int day, int n, const Sounding& sounding) {
   for (int k = 1; k <= kCharacteristics; ++k) {
     store.values[k][day][n] = sounding.values[k];
     store.letters[k][day][n] = sounding.letters[k];
+    store.record_values[k][day][n] = sounding.record_values[k];
   }
 }
 
