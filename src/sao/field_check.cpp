@@ -270,8 +270,16 @@ bool exponents_in_shape(const char* at, const ColumnClasses& classes, int width,
   if (!signs_lead(classes.signs & ~exponent_signs, classes.lead, width)) return false;
   // The value lies below 10^(letter + exponent): `letter` columns hold the whole digits at most.
   const int places = width - 1 - letter;
-  if (places == 1 || ((classes.signs & exponent_signs) == exponent_signs && places == 2)) {
-    return letter + 9 <= kSafeRealDigits;
+  const bool signed_exponents = (classes.signs & exponent_signs) == exponent_signs;
+  if (places == 1 || (signed_exponents && places == 2)) return letter + 9 <= kSafeRealDigits;
+  if (signed_exponents && places == 3) {
+    // E, a sign, a digit or a blank (a sign or a point there is refused above), a digit.
+    for (int i = 0; i < count; ++i) {
+      const char* e = at + static_cast<std::ptrdiff_t>(i) * width + letter;
+      const int exponent = (is_digit(e[2]) ? (e[2] - '0') * 10 : 0) + (e[3] - '0');
+      if (e[1] == '+' && letter + exponent > kSafeRealDigits) return false;
+    }
+    return true;  // a negative exponent keeps the value below 10^letter
   }
   for (int i = 0; i < count; ++i) {
     const char* field = at + static_cast<std::ptrdiff_t>(i) * width;

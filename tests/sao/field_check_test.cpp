@@ -339,6 +339,14 @@ TEST(FieldCheck, WholeRunsOfExponentFields) {
   EXPECT_TRUE(check_fields(wide.data(), wide.data() + wide.size(), InputEdit::real, 20, 3));
   const std::string huge = "  0.645999500000E+04 -0.271194865309E+39  0.837021189226E+09";
   EXPECT_FALSE(check_fields(huge.data(), huge.data() + huge.size(), InputEdit::real, 20, 3));
+  // Two exponent columns after the sign: a blank for the tens, and negative exponents.
+  for (const std::string line : {"  0.645999500000E+ 4 -0.271194865309E-99  0.837021189226E-05",
+                                 "  0.645999500000E+22 -0.271194865309E+ 0  0.837021189226E-38"}) {
+    EXPECT_TRUE(check_fields(line.data(), line.data() + line.size(), InputEdit::real, 20, 3));
+  }
+  const std::string too_far = "  0.645999500000E+ 4 -0.271194865309E+40  0.837021189226E-05";
+  EXPECT_FALSE(check_fields(too_far.data(), too_far.data() + too_far.size(), InputEdit::real, 20,
+                            3));
 }
 
 }  // namespace
