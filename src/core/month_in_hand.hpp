@@ -23,7 +23,7 @@ struct MonthInHand {
 // A month in hand with a store of its own, initialised (no sounding yet).
 inline MonthInHand empty_month_in_hand() {
   MonthInHand month;
-  month.store = std::make_unique<MonthStore>();
+  month.store = std::make_unique_for_overwrite<MonthStore>();
   initialise(*month.store);
   return month;
 }

@@ -13,9 +13,8 @@ void initialise(MonthStore& store) {
   for (auto& table : store.values) {
     for (auto& day : table) day.fill(kNoValue);
   }
-  for (auto& table : store.record_values) {
-    for (auto& day : table) day.fill(kNoRecordValue);
-  }
+  // The values as the records give them are read only for stored soundings, each of which
+  // sets them: left as they are, their 2.8 MB are never touched before a month needs them.
   // Letters are read only for stored soundings; blanks keep the table defined all the same.
   for (auto& table : store.letters) {
     for (auto& day : table) day.fill(' ');

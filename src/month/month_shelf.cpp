@@ -223,7 +223,7 @@ ShelfMonth& shelf_month(MonthShelf& shelf, YearMonth month, const MonthLeaving& 
     store = std::move(oldest->store);
     shelf.open.erase(oldest);
   } else {
-    store = std::make_unique<MonthStore>();
+    store = std::make_unique_for_overwrite<MonthStore>();
   }
   ShelfMonth& taken = shelf.open.emplace_back();
   taken.month = month;
@@ -250,7 +250,7 @@ std::unique_ptr<ShelfMonth> copy_of_month(const MonthShelf& shelf, YearMonth mon
     copy->latitude = open->latitude;
     copy->longitude = open->longitude;
   } else if (const MonthShelf::Aside* aside = find_aside(shelf, month, station)) {
-    copy->store = std::make_unique<MonthStore>();
+    copy->store = std::make_unique_for_overwrite<MonthStore>();
     take_back(shelf, *aside, *copy);
   } else {
     return nullptr;
@@ -288,7 +288,7 @@ void visit_every_month(MonthShelf& shelf, const MonthLeaving& visit) {
       visit(*open);
       continue;
     }
-    if (!taken.store) taken.store = std::make_unique<MonthStore>();
+    if (!taken.store) taken.store = std::make_unique_for_overwrite<MonthStore>();
     taken.month = key.month;
     taken.station = key.station;
     take_back(shelf, *find_aside(shelf, key.month, key.station), taken);
