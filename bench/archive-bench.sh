@@ -106,6 +106,34 @@ awk -v o="$overview_ms" -v t="$(median "${t[@]}")" \
   'BEGIN { printf "the overview alone (months.csv, 14 plots, index.html of 12 months): %.1f ms, %.1f%% of the run\n", o, o / 10 / t }'
 echo "(goal: the overview adds under 10 %)"
 
+# What --keep-going and --drop-repeats cost on the year, and the year with 1 % of its files
+# damaged (1,051 of 105,120: a line of garbage in place of the record) read with --keep-going,
+# which ends with exit status 3.
+cp -al 2021 2021-damaged
+find 2021-damaged -type f | sort | awk 'NR % 100 == 50' | head -1051 | while read -r file; do
+  rm "$file" && echo "garbage line" > "$file"
+done
+tar cf - 2021-damaged | cat > /dev/null
+each_flag() { "$program" "${tables[@]}" "$@" --each-month -r -o "$memory/f-{year}-{month}.txt" 2021; }
+keep_going() { each_flag -k; }
+drop_repeats() { each_flag --drop-repeats; }
+damaged_year() {
+  "$program" "${tables[@]}" -k --each-month -r -o "$memory/d-{year}-{month}.txt" 2021-damaged
+  [ $? -eq 3 ]
+}
+t=() k=() r=() d=()
+for i in $(seq "$runs"); do
+  t+=("$(wall each_month)")
+  k+=("$(wall keep_going)")
+  r+=("$(wall drop_repeats)")
+  d+=("$(wall damaged_year)")
+done
+awk -v t="$(median "${t[@]}")" -v k="$(median "${k[@]}")" -v r="$(median "${r[@]}")" \
+  -v d="$(median "${d[@]}")" 'BEGIN {
+    printf "-k: %.3f s, --drop-repeats: %.3f s, against %.3f s: %+.1f%%, %+.1f%%\n", k, r, t, (k / t - 1) * 100, (r / t - 1) * 100
+    printf "1 %% of the files damaged, with -k: %.3f s, %.2fx the clean year\n", d, d / t }'
+echo "(goals: -k and --drop-repeats at most 3 % more; the damaged year at most 1.2x the clean one)"
+
 if [ -x /usr/bin/time ]; then
   quarter=()
   for month in 0 1 2; do quarter+=(${month_folders[$month]}); done

@@ -245,6 +245,30 @@ echo "exports: $(du -sk "$work/export" | cut -f1) kB in $(find "$work/export" -t
 rm -rf "$work/export"
 
 echo
+echo "== --keep-going and --drop-repeats on the bench month"
+keep_going() { "${pin[@]}" "$program" "${tables[@]}" -k "$work/bench.sao"; }
+drop_repeats() { "${pin[@]}" "$program" "${tables[@]}" --drop-repeats "$work/bench.sao"; }
+flags_row() {
+  local label=$1 cpus=$2 i t=() k=() r=()
+  pin=()
+  [ -n "$cpus" ] && pin=(taskset -c "$cpus")
+  for i in $(seq "$runs"); do
+    t+=("$(wall tables_only)")
+    k+=("$(wall keep_going)")
+    r+=("$(wall drop_repeats)")
+  done
+  awk -v label="$label" -v t="$(median "${t[@]}")" -v k="$(median "${k[@]}")" \
+    -v r="$(median "${r[@]}")" \
+    'BEGIN { printf "%-16s %9.4f s %9.4f s %9.4f s %+7.1f%% %+7.1f%%\n", label, t, k, r,
+             (k / t - 1) * 100, (r / t - 1) * 100 }'
+}
+printf '%-16s %11s %11s %11s %8s %8s\n' "cpus" "tables" "-k" "--drop-rep." "-k" "--drop-rep."
+flags_row "all ($cores)" ""
+flags_row "one (0)" "0"
+pin=()
+echo "(goal: each at most 3 % more)"
+
+echo
 echo "== compressed input: the bench month gzip-compressed (gzip -6)"
 gzip -6 -c "$work/bench.sao" > "$work/bench.sao.gz"
 awk -v b="$(stat -c %s "$work/bench.sao.gz")" -v t="$bench_bytes" \

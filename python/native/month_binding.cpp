@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/fitted_name.hpp"
+#include "core/left_out_inputs.hpp"
 #include "core/month_in_hand.hpp"
 #include "core/month_store.hpp"
 #include "core/run_error.hpp"
@@ -37,6 +38,7 @@
 #include "month/sounding_tally.hpp"
 #include "reading/archive_reading.hpp"
 #include "reading/first_month_reading.hpp"
+#include "reading/month_reading.hpp"
 #include "report/output_file.hpp"
 #include "report/table_page_writer.hpp"
 #include "sao/sao_record.hpp"
@@ -143,22 +145,56 @@ RunPlan plan_of(const std::vector<std::string>& names, const std::optional<std::
   return plan;
 }
 
+// The inputs a reading left out (with keep_going): every one, and the line that counts them.
+struct InputsLeftOut {
+  std::vector<LeftOutInput> every;
+  LeftOutInputs counted;
+};
+
+// How the package's reading treats its inputs, as an options run does (run/left_out_notices):
+// a file plainly not SAO is refused with its own report; with keep_going an input that fails,
+// or ends inside a record, is left out into `left_out`.
+InputHandling package_input_handling(const RunPlan& plan, const MonthInputs& inputs,
+                                     InputsLeftOut& left_out) {
+  InputHandling handling;
+  handling.foreign = ForeignFiles::refused;
+  if (!plan.keep_going) return handling;
+  const auto add = [&left_out](const LeftOutInput& input) {
+    left_out.every.push_back(input);
+    add_left_out(left_out.counted, input);
+  };
+  handling.left_out = [add](std::size_t, const RunError& error) { add(left_out_input(error)); };
+  handling.cut = [add, &inputs](std::size_t input, long line) {
+    add({input_path(inputs, input), line, 0, 0, "ends inside a record"});
+  };
+  return handling;
+}
+
+SoundingTally package_tally(const RunPlan& plan, Repeats repeats) {
+  SoundingTally tally = make_sounding_tally(repeats, names_from_data(plan));
+  if (plan.drop_repeats) tally.repeated_stamps = RepeatedStamps::dropped;
+  return tally;
+}
+
 // The month of the first sounding with a usable time stamp, as an options run without a chosen
 // month reads it. The soundings the filing leaves out are counted in the store, the repeated
-// time stamps in `repeated`.
-std::shared_ptr<ReadMonth> read_first_month(const RunPlan& plan, long long& repeated) {
+// time stamps in `repeated`, the inputs left out in `left_out`.
+std::shared_ptr<ReadMonth> read_first_month(const RunPlan& plan, long long& repeated,
+                                            InputsLeftOut& left_out) {
   auto month = std::make_shared<ReadMonth>();
   const py::gil_scoped_release unlocked;
   month->in_hand = empty_month_in_hand();
-  SoundingTally tally = make_sounding_tally(Repeats::counted, names_from_data(plan));
+  SoundingTally tally = package_tally(plan, Repeats::counted);
   const auto record = std::make_unique<SaoRecord>();
-  MonthInputs inputs = open_month_inputs(plan.inputs, InputDash::file_name, plan.recursive);
+  MonthInputs inputs = open_month_inputs(
+      plan.inputs, InputDash::file_name, plan.recursive,
+      plan.keep_going ? FirstOpening::left_to_reading : FirstOpening::ends_the_run);
   SignalCheck signals;
   FirstMonthStations stations;
   stations.run.chosen = plan.codes;
   read_first_month(inputs, GuardedOutput{}, *record, month->in_hand, tally,
                    [&](const SoundingFiling&, const MonthStore&) { signals.after_record(); },
-                   &stations);
+                   &stations, package_input_handling(plan, inputs, left_out));
   if (!has_sounding(*month->in_hand.store)) throw no_sounding_error(plan);
   refuse_two_stations(plan, stations.run, month->in_hand.month);
   const auto seen = stations.run.months.find(month->in_hand.month);
@@ -182,10 +218,10 @@ struct ReadMonths {
   std::uint64_t other_stations = 0;
 };
 
-ReadMonths read_months(const RunPlan& plan) {
+ReadMonths read_months(const RunPlan& plan, InputsLeftOut& left_out) {
   ReadMonths read;
   const py::gil_scoped_release unlocked;
-  SoundingTally tally = make_sounding_tally(Repeats::not_counted, names_from_data(plan));
+  SoundingTally tally = package_tally(plan, Repeats::not_counted);
   SignalCheck signals;
   ArchiveCallbacks callbacks;
   callbacks.month = [&](MonthInHand handed) {
@@ -199,7 +235,10 @@ ReadMonths read_months(const RunPlan& plan) {
   callbacks.mixed = [&](YearMonth month, const std::vector<StationCode>& codes, bool run) {
     throw mixed_month_error(plan, month, codes, run);
   };
-  MonthInputs inputs = open_month_inputs(plan.inputs, InputDash::file_name, plan.recursive);
+  MonthInputs inputs = open_month_inputs(
+      plan.inputs, InputDash::file_name, plan.recursive,
+      plan.keep_going ? FirstOpening::left_to_reading : FirstOpening::ends_the_run);
+  callbacks.inputs = package_input_handling(plan, inputs, left_out);
   // Each month once, oldest first, the names of the data known; an archive's every station's.
   ArchivePlan archive{true};
   archive.by_station = plan.mode == RunMode::each_month;
@@ -210,6 +249,21 @@ ReadMonths read_months(const RunPlan& plan) {
   read.unusable_stamps = counts.unusable_stamps;
   read.other_stations = counts.other_stations;
   return read;
+}
+
+// The inputs left out, for Python: (rows of file, line, column, error, report; None where the
+// report names none), and the line that counts them ("" for none).
+py::tuple left_out_rows(const InputsLeftOut& left_out) {
+  py::list rows;
+  const auto or_none = [](long long number) -> py::object {
+    if (number == 0) return py::none();
+    return py::int_(number);
+  };
+  for (const LeftOutInput& input : left_out.every) {
+    rows.append(py::make_tuple(input.file, or_none(input.line), or_none(input.column),
+                               or_none(input.number), input.report));
+  }
+  return py::make_tuple(rows, left_out_summary(left_out.counted));
 }
 
 double physical(std::int32_t value, int decimals) {
@@ -518,21 +572,24 @@ PYBIND11_MODULE(_native, module) {
       "read_first_month",
       [](const std::vector<std::string>& names, const std::optional<std::string>& station,
          const std::optional<std::string>& system, bool recursive,
-         const std::vector<std::string>& codes) {
+         const std::vector<std::string>& codes, bool keep_going, bool drop_repeats) {
         long long repeated = 0;
         RunPlan plan = plan_of(names, station, system, codes);
         plan.recursive = recursive;
-        std::shared_ptr<ReadMonth> month = read_first_month(plan, repeated);
-        return py::make_tuple(month, repeated);
+        plan.keep_going = keep_going;
+        plan.drop_repeats = drop_repeats;
+        InputsLeftOut left_out;
+        std::shared_ptr<ReadMonth> month = read_first_month(plan, repeated, left_out);
+        return py::make_tuple(month, repeated, left_out_rows(left_out));
       },
       py::arg("names"), py::arg("station"), py::arg("system"), py::arg("recursive"),
-      py::arg("codes"));
+      py::arg("codes"), py::arg("keep_going"), py::arg("drop_repeats"));
   module.def(
       "read_months",
       [](const std::vector<std::string>& names, const std::optional<std::string>& station,
          const std::optional<std::string>& system,
          const std::optional<std::pair<int, int>>& month, bool recursive,
-         const std::vector<std::string>& codes) {
+         const std::vector<std::string>& codes, bool keep_going, bool drop_repeats) {
         RunPlan plan = plan_of(names, station, system, codes);
         plan.mode = month ? RunMode::chosen_month : RunMode::each_month;
         if (month) {
@@ -540,12 +597,15 @@ PYBIND11_MODULE(_native, module) {
                         static_cast<std::int16_t>(month->second)};
         }
         plan.recursive = recursive;
-        ReadMonths read = read_months(plan);
+        plan.keep_going = keep_going;
+        plan.drop_repeats = drop_repeats;
+        InputsLeftOut left_out;
+        ReadMonths read = read_months(plan, left_out);
         return py::make_tuple(read.months, read.other_months, read.unusable_stamps,
-                              read.other_stations);
+                              read.other_stations, left_out_rows(left_out));
       },
       py::arg("names"), py::arg("station"), py::arg("system"), py::arg("month"),
-      py::arg("recursive"), py::arg("codes"));
+      py::arg("recursive"), py::arg("codes"), py::arg("keep_going"), py::arg("drop_repeats"));
   module.def("characteristics", &characteristics);
   module.def("statistics_keys", [] {
     py::list keys;

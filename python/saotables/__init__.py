@@ -142,6 +142,9 @@ class Month:
             "unusable_time_stamps": about["unusable_time_stamps"],
             "past_last_day": about["past_last_day"],
         }
+        # The inputs left out of the reading (keep_going): file, line, column, error, report.
+        self.left_out_inputs: pd.DataFrame = pd.DataFrame(
+            columns=["file", "line", "column", "error", "report"])
         self._crowded_days: dict[int, int] = about["crowded_days"]
         self._tables: bytes | None = None
 
@@ -242,9 +245,21 @@ def _codes(code: str | Iterable[str] | None) -> list[str]:
     return codes
 
 
+def _take_left_out(months: Iterable[Month], left_out: tuple[list[tuple], str]) -> None:
+    """The inputs left out (with keep_going) as each month's ``left_out_inputs`` frame, and the
+    line that counts them as a Notice."""
+    rows, summary = left_out
+    frame = pd.DataFrame(rows, columns=["file", "line", "column", "error", "report"])
+    for month in months:
+        month.left_out_inputs = frame.copy()
+    if summary:
+        warnings.warn(Notice(summary), stacklevel=3)  # the caller's line
+
+
 def read_month(inputs: PathName | Iterable[PathName], *, month: str | None = None,
                station: str | None = None, system: str | None = None,
-               recursive: bool = False, code: str | Iterable[str] | None = None) -> Month:
+               recursive: bool = False, code: str | Iterable[str] | None = None,
+               keep_going: bool = False, drop_repeats: bool = False) -> Month:
     """Reads one station-month, with the program's own reader.
 
     ``inputs`` is a path or a list of paths, read in turn as one stream of records as the
@@ -275,23 +290,37 @@ def read_month(inputs: PathName | Iterable[PathName], *, month: str | None = Non
     one per kind with its count: ``476 soundings of other months left out (the month is April
     2020)``, ``1441 soundings beyond 1440 a day left out (days 4, 5)``, ``476 soundings repeat a
     time stamp already read``.
+
+    With ``keep_going`` an input that cannot be opened or read to its end is left out, as
+    ``-k`` leaves it out, instead of raising: the soundings read from it before the failure
+    count, and one Notice counts the inputs left out (``2 inputs left out in part or whole
+    (first: x.SAO line 12)``). ``Month.left_out_inputs`` is then a DataFrame of them:
+    ``file``, ``line``, ``column``, ``error`` (6101 for F6101; NaN where the report gives
+    none) and ``report``. With ``drop_repeats`` only the first one read of soundings with the
+    same time stamp is filed, as ``--drop-repeats`` does.
     """
     names = _input_names(inputs)
     chosen = _chosen_month(month)
     station_name, system_name = _page_name(station, "station"), _page_name(system, "system")
     if chosen is None:
-        native, repeated = _native.read_first_month(names, station_name, system_name,
-                                                    bool(recursive), _codes(code))
+        native, repeated, left_out = _native.read_first_month(
+            names, station_name, system_name, bool(recursive), _codes(code), bool(keep_going),
+            bool(drop_repeats))
         read = Month(native)
         other_months = read.left_out["mixed_months"]
     else:
-        months, other_months, _, _ = _native.read_months(names, station_name, system_name,
-                                                         chosen, bool(recursive), _codes(code))
+        months, other_months, _, _, left_out = _native.read_months(
+            names, station_name, system_name, chosen, bool(recursive), _codes(code),
+            bool(keep_going), bool(drop_repeats))
         read, repeated = Month(months[0]), 0
+    _take_left_out([read], left_out)
     _warn_other_months(other_months,
                        f" (the month is {_MONTH_NAMES[read.month]} {read.year})")
     _warn_crowded_days(read.left_out["crowded_days"], _crowded_days(read))
-    if repeated:
+    if repeated and drop_repeats:
+        text = _soundings(repeated, "repeated sounding", "repeated soundings")
+        warnings.warn(Notice(f"{text} left out"), stacklevel=2)
+    elif repeated:
         text = _soundings(repeated, "sounding repeats", "soundings repeat")
         warnings.warn(Notice(f"{text} a time stamp already read"), stacklevel=2)
     return read
@@ -307,7 +336,8 @@ def _station_text(month: Month) -> str:
 
 def read_archive(inputs: PathName | Iterable[PathName], *, recursive: bool = False,
                  station: str | None = None, system: str | None = None,
-                 code: str | Iterable[str] | None = None) -> dict[str, Month]:
+                 code: str | Iterable[str] | None = None, keep_going: bool = False,
+                 drop_repeats: bool = False) -> dict[str, Month]:
     """Reads every month of an archive in one reading, as ``--each-month`` does.
 
     ``inputs`` as for ``read_month``, in any order of time; with ``recursive`` a folder stands
@@ -318,15 +348,17 @@ def read_archive(inputs: PathName | Iterable[PathName], *, recursive: bool = Fal
     month (time stamps that cannot be used) are only counted. An archive of many stations
     gives every station's months, each one station's, by ``"CODE/YYYY-MM"`` (``NOCODE`` for
     records without a code), as ``--each-month -o '{station}/...'`` writes them; ``code``
-    keeps only those stations, as for ``read_month``.
+    keeps only those stations, as for ``read_month``. ``keep_going`` and ``drop_repeats`` as
+    for ``read_month``; every month's ``left_out_inputs`` is the run's.
     """
     names = _input_names(inputs)
-    months, _, _, _ = _native.read_months(names, _page_name(station, "station"),
-                                          _page_name(system, "system"), None, bool(recursive),
-                                          _codes(code))
+    months, _, _, _, left_out = _native.read_months(
+        names, _page_name(station, "station"), _page_name(system, "system"), None,
+        bool(recursive), _codes(code), bool(keep_going), bool(drop_repeats))
     read = sorted(map(Month, months), key=lambda m: (_station_text(m), m.year, m.month))
     apart = len({_station_text(m) for m in read}) > 1
     archive = {(f"{_station_text(m)}/" if apart else "") + _month_key(m): m for m in read}
+    _take_left_out(archive.values(), left_out)
     crowded = {key: m for key, m in archive.items() if m.left_out["crowded_days"]}
     _warn_crowded_days(sum(m.left_out["crowded_days"] for m in crowded.values()),
                        "; ".join(f"{key} {_crowded_days(m)}" for key, m in crowded.items()))

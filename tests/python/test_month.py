@@ -392,3 +392,47 @@ def test_ctrl_c_ends_a_long_reading(tmp_path):
         saotables.read_month(fifo)
     writer.join(60)
     assert not writer.is_alive()
+
+
+def test_keep_going_leaves_damaged_inputs_out_as_the_program_does(tmp_path):
+    folder = generate(tmp_path / "month", "--preset", "example", "--folder")
+    names = sorted(folder.iterdir())
+    names[100].write_bytes(b"garbage line\r\n")
+    names[200].write_bytes(b"<!DOCTYPE html>\n<html></html>\n")
+    with pytest.raises(saotables.DataError) as failed:
+        quietly(folder, **EXAMPLE_NAMES)
+    assert failed.value.number == 6101
+    program = run_program("-k", "-o", tmp_path / "pages", "--station", EXAMPLE_NAMES["station"],
+                          "--system", EXAMPLE_NAMES["system"], folder, check=False)
+    assert program.returncode == 3
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        month = saotables.read_month(folder, keep_going=True, **EXAMPLE_NAMES)
+    texts = [str(w.message) for w in caught if w.category is saotables.Notice]
+    assert f"2 inputs left out in part or whole (first: {names[100]} line 1)" in texts
+    assert month.tables() == (tmp_path / "pages").read_bytes()
+    frame = month.left_out_inputs
+    assert list(frame["file"]) == [str(names[100]), str(names[200])]
+    assert list(frame["error"]) == [6101, 6540]
+    assert frame["report"][1] == "not an SAO or SAO-XML file: it begins like HTML"
+    archive = quietly_archive(folder, keep_going=True, **EXAMPLE_NAMES)
+    assert all(len(m.left_out_inputs) == 2 for m in archive.values())
+
+
+def test_drop_repeats_tabulates_the_soundings_once(tmp_path):
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        twice = saotables.read_month([EXAMPLE_MONTH, EXAMPLE_MONTH], drop_repeats=True,
+                                     **EXAMPLE_NAMES)
+    assert twice.tables() == EXAMPLE_TABLES
+    texts = [str(w.message) for w in caught if w.category is saotables.Notice]
+    assert any(text.endswith("repeated soundings left out") for text in texts)
+    archive = quietly_archive([EXAMPLE_MONTH, EXAMPLE_MONTH], drop_repeats=True,
+                              **EXAMPLE_NAMES)
+    assert archive["2005-03"].tables() == EXAMPLE_TABLES
+
+
+def quietly_archive(*arguments, **names) -> dict[str, saotables.Month]:
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", saotables.Notice)
+        return saotables.read_archive(*arguments, **names)
