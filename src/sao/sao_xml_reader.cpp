@@ -26,6 +26,7 @@ constexpr std::string_view kTooLarge =
 // square of its attributes, so a wide one is refused before it is read, at its line.
 constexpr long kLongestTag = long{64} << 10;
 constexpr int kMostAttributes = 256;
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kLongTag =
     "a start tag is longer than 64 KiB (real ones are under 1 KiB)";
 constexpr std::string_view kWideTag =
@@ -57,6 +58,7 @@ struct SaoXmlReader::State {
   // the parser tells it the same way whatever the blocks.
   std::string first_bytes;
   long parser_held = 0;  // of libxml2's memory, by this parser
+  HandedText handed;     // the lines and characters handed to the parser
 
   State(std::string_view document, SaoRecord& target, RecordSink record_sink)
       : library(set_up_library(document)),
@@ -98,7 +100,7 @@ std::optional<float> number_attribute(State& s, const XmlAttribute& attribute) {
   const int error = xml_number(attribute.value, value);
   if (error == 0) return value;
   s.fail(error, std::string(attribute.name) + "=" + quoted(attribute.value),
-         tag_location(s.name, *s.parser->input, attribute.name));
+         tag_location(s.name, *s.parser->input, s.handed, attribute.name));
   return std::nullopt;
 }
 
@@ -139,7 +141,7 @@ void start_element(void* data, const xmlChar* local_name, const xmlChar* /*prefi
   State& s = *static_cast<State*>(data);
   if (s.error || s.sink_failure) return;
   if (count > kMostAttributes) {
-    s.fail(kErrorXmlNotRead, kWideTag, tag_location(s.name, *s.parser->input));
+    s.fail(kErrorXmlNotRead, kWideTag, tag_location(s.name, *s.parser->input, s.handed));
     return;
   }
   const char* name = reinterpret_cast<const char*>(local_name);
@@ -151,7 +153,7 @@ void start_element(void* data, const xmlChar* local_name, const xmlChar* /*prefi
       begin_record(s, count, attributes);
     } else {
       s.fail(kErrorXmlOtherRoot, "<" + std::string(name) + "> is not SAORecordList or SAORecord",
-             tag_location(s.name, *s.parser->input));
+             tag_location(s.name, *s.parser->input, s.handed));
     }
     return;
   }
@@ -240,6 +242,17 @@ std::size_t most_at_once(const State& s) {
   return std::min(kPiece, static_cast<std::size_t>(kLongestTag + 1 - (input->end - input->cur)));
 }
 
+// Counts the bytes about to be handed to the parser. A UTF-8 byte order mark at the start is no
+// character; the parser holds back a last CR of bytes that are not the last.
+void hand_over(HandedText& handed, std::span<const char> bytes, bool end) {
+  if (handed.line == 1 && handed.characters == 0 &&
+      std::string_view(bytes.data(), bytes.size()).starts_with(kUtf8Mark)) {
+    bytes = bytes.subspan(kUtf8Mark.size());
+  }
+  handed.pass(bytes.data(), bytes.size());
+  handed.held_cr = !end && !bytes.empty() && bytes.back() == '\r';
+}
+
 // Hands the bytes to the parser, which hands over the records they complete. At the end (`last`), a
 // document that only stops early, before its root has ended, is no error: the parser's complaints
 // about the end are what it makes of the cut.
@@ -250,7 +263,9 @@ void parse(State& s, std::span<const char> bytes, bool last) {
     int failed;
     {
       const ParserLimited limited(s.library, s.parser_held);
+      hand_over(s.handed, bytes.first(now), end);
       failed = s.library.parse_chunk(s.parser, bytes.data(), static_cast<int>(now), end ? 1 : 0);
+      s.handed.held_cr = false;
     }
     if (failed == 0 && !s.error) refuse_long_tag(s);
     if (s.sink_failure || s.error) throw_failure(s);
@@ -317,6 +332,7 @@ void start_document(State& s) {
   s.sink_failure = nullptr;
   s.parse_error.reset();
   s.first_bytes.clear();
+  s.handed.restart();
 }
 
 constexpr std::size_t kEncodingBytes = 4;
@@ -379,7 +395,6 @@ void SaoXmlReader::restart(std::string_view name) {
 
 std::optional<bool> starts_as_xml(std::span<const char> start) {
   using namespace std::string_view_literals;
-  constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
   // The byte order marks of UTF-16 and UTF-32, and the first "<" in their big-endian forms
   // without one (in little-endian, "<" is the first byte): SAO text starts with none of them.
   constexpr std::array kWideStarts{"\xFF\xFE"sv, "\xFE\xFF"sv, "\0\0\xFE\xFF"sv, "\0<"sv,

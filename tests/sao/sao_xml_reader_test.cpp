@@ -276,6 +276,8 @@ std::string many_attributes(int count) {
 
 TEST(SaoXmlReader, BadInputIsReportedWithItsLineAndColumn) {
   const std::string head = "<SAORecordList>\n<SAORecord>\n<CharacteristicList>\n";
+  const std::string kLongLine =
+      "<SAORecordList><SAORecord><CharacteristicList>" + std::string(5000, ' ');
   const std::vector<BadCase> cases{
       {"mismatched tag", head + "<URSI ID=\"00\" Val=\"1\">\n</CharacteristicList>", 6530,
        " line 5 column 22",
@@ -312,9 +314,23 @@ TEST(SaoXmlReader, BadInputIsReportedWithItsLineAndColumn) {
       {"entity declared", "<!DOCTYPE SAORecord [\n <!ENTITY a \"x\">\n]><SAORecord/>", 6533,
        " line 2 column 16",
        "XML document not read: it declares an entity (entities are never expanded)"},
+      // Places counted the same however the bytes come, on lines longer than the parser keeps
+      // of what it has read, before and inside a value that holds line ends.
+      {"Val with line ends after a long line", kLongLine + "<URSI ID=\"04\" Val=\"5\t \n\n x\"/>",
+       6532, " line 1 column 5066", "XML attribute value is no number: Val=\"5     x\""},
+      {"tag with line ends inside after a long line",
+       kLongLine + "<URSI\n ID=\"04\"\r\n\tVal=\"x\"/>", 6532, " line 3 column 7",
+       "XML attribute value is no number: Val=\"x\""},
+      {"long line of letters of two bytes",
+       "<SAORecordList>\n<!--" + std::string(3000, ' ') + "\xC3\xA9" + std::string(3000, ' ') +
+           "--><SAORecord GeoLatitude=\"n\"/>",
+       6532, " line 2 column 6033", "XML attribute value is no number: GeoLatitude=\"n\""},
+      {"byte order mark", "\xEF\xBB\xBF<SAORecord GeoLatitude=\"42.6N\"/>", 6532,
+       " line 1 column 25", "XML attribute value is no number: GeoLatitude=\"42.6N\""},
   };
   for (const BadCase& bad : cases) {
-    for (const std::size_t block : {std::size_t{1}, std::size_t{65536}}) {
+    for (const std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{64},
+                                    std::size_t{4093}, std::size_t{65536}}) {
       const std::optional<RunError> error =
           run_error_of([&] { read_document(bad.text, block, "month/A.XML"); });
       ASSERT_TRUE(error.has_value()) << bad.label;
