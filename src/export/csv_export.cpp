@@ -174,12 +174,30 @@ std::string statistics_csv(const MonthTables& tables) {
   return csv;
 }
 
-std::string months_csv(std::span<const MonthOverview> months) {
-  std::string csv = statistics_header("month,");
+namespace {
+
+void append_months(std::string& csv, std::span<const MonthOverview> months,
+                   const std::string& first_fields) {
   for (const MonthOverview& month : months) {
-    append_statistics_rows(csv, year_month_text(month.month) + ",",
+    append_statistics_rows(csv, first_fields + year_month_text(month.month) + ",",
                            [&month](int k) -> const HourStatistics& { return month.statistics[k]; });
   }
+}
+
+}  // namespace
+
+std::string months_csv(std::span<const MonthOverview> months) {
+  std::string csv = statistics_header("month,");
+  append_months(csv, months, "");
+  return csv;
+}
+
+std::string station_months_csv(std::span<const MonthOverview> months, std::string_view station,
+                               bool header) {
+  std::string csv = header ? statistics_header("station,month,") : "";
+  std::string first;
+  append_csv_field(first, station);
+  append_months(csv, months, first + ",");
   return csv;
 }
 

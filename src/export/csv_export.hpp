@@ -36,4 +36,9 @@ std::string statistics_csv(const MonthTables& tables);
 // (YYYY-MM).
 std::string months_csv(std::span<const MonthOverview> months);
 
+// The network's months.csv: the rows of months.csv of each station in turn after a leading
+// "station" (its code); the header line only where `header`.
+std::string station_months_csv(std::span<const MonthOverview> months, std::string_view station,
+                               bool header);
+
 }  // namespace saotables

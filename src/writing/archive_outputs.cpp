@@ -8,6 +8,8 @@
 #include "export/archive_export.hpp"
 #include "export/export_folder.hpp"
 #include "export/month_export.hpp"
+#include "export/network_export.hpp"
+#include "export/text_escape.hpp"
 #include "writing/month_writing.hpp"
 #include "writing/name_template.hpp"
 #include "writing/output_opening.hpp"
@@ -141,6 +143,7 @@ void ArchiveOutputs::write_now(const MonthInHand& month) {
   std::vector<MonthOverview>& station = overviews_[month.station];
   std::erase_if(station, [&](const MonthOverview& m) { return m.month == month.month; });
   station.push_back(overview);
+  positions_[month.station] = month.position;
   const auto named = station_names_.try_emplace(month.station, month.options).first;
   if (named->second.station_name.find_first_not_of(' ') == std::string::npos) {
     named->second = month.options;
@@ -187,6 +190,7 @@ void ArchiveOutputs::write_overview(const RunOptions& names) {
       std::sort(months.begin(), months.end(), by_month);
       export_archive(station_folder(station), months, station_names_.at(station));
     }
+    if (overviews_.size() > 1) write_network_overview();
     return;
   }
   // One overview of every month, each of them one station's.
@@ -196,6 +200,21 @@ void ArchiveOutputs::write_overview(const RunOptions& names) {
   }
   std::sort(months.begin(), months.end(), by_month);
   export_archive(plan_.export_folder, months, names);
+}
+
+void ArchiveOutputs::write_network_overview() const {
+  std::vector<NetworkStation> stations;
+  for (const auto& [code, months] : overviews_) {
+    NetworkStation& station = stations.emplace_back();
+    station.code = station_code_text(code);
+    const RunOptions& names = station_names_.at(code);
+    station.station = display_name(names.station_name);
+    station.system = display_name(names.system_name);
+    station.latitude = positions_.at(code).latitude;
+    station.longitude = positions_.at(code).longitude;
+    station.months = months;
+  }
+  export_network(plan_.export_folder, stations);
 }
 
 void ArchiveOutputs::abandon() {

@@ -3,7 +3,8 @@
 // oldest first, to standard output. With RunMode::each_month a month is written once it is
 // complete, into files of its own beside the reading, and an export folder takes each month
 // into DIR/YYYY-MM and the archive's overview into DIR at the end; with {station} in the
-// template, each station's into DIR/CODE/YYYY-MM and its overview into DIR/CODE.
+// template, each station's into DIR/CODE/YYYY-MM and its overview into DIR/CODE, and, over
+// more than one station, the network's overview into DIR.
 #pragma once
 
 #include <atomic>
@@ -75,6 +76,7 @@ class ArchiveOutputs {
   void hand_on_leading(MonthInHand month, std::optional<PageKey> coming);
   bool pages_lead_on() const;
   bool page_present(const PageKey& page) const;
+  void write_network_overview() const;
 
   const RunPlan& plan_;
   Console& pages_;
@@ -86,6 +88,7 @@ class ArchiveOutputs {
   // Each station's months for its overview, and the names of its first named month.
   std::map<StationCode, std::vector<MonthOverview>> overviews_;
   std::map<StationCode, RunOptions> station_names_;
+  std::map<StationCode, StationPosition> positions_;  // as each station's last month gave them
   std::atomic<std::uint32_t> months_written_{0};
   // With an export over every month, each month's page leads to the months before and after
   // it: a month is held back until the next one comes (or the reading ends), so that its page

@@ -271,5 +271,67 @@ TEST_F(ExportPageTest, TheTimelineShowsEverySoundingInFrontOfTheMedianDay) {
   EXPECT_GT(dark, 2000U) << "the soundings' dots are not to be seen";
 }
 
+// The network's page (--each-month with {station} and --export over two stations): its
+// stations linked to their overviews, which are there, the map with a dot and title for each
+// (November and, from 23:55 on its last day, December),
+// and its fourteen plots of every station's medians.
+TEST_F(ExportPageTest, TheNetworkPageLinksItsStationsAndShowsThemAll) {
+  const std::filesystem::path generator = testing::kProgramDir / "sao_generator";
+  if (!std::filesystem::exists(generator)) GTEST_SKIP() << "sao_generator is not built";
+  const std::string generated = "Generated soundings of a mid-latitude station";
+  const struct {
+    const char* file;
+    const char* place;
+    const char* names;
+  } stations[] = {{"a.sao", "--lat 52.1 --lon 13.4", "GEN-1 /AA11A, NAME Alpha"},
+                  {"b.sao", "--lat -25.5 --lon 290.0", "GEN-2 /BB22B, NAME Beta"}};
+  for (const auto& station : stations) {
+    const std::filesystem::path file = dir.path / station.file;
+    const testing::CommandRun made = run_command(
+        shell_word(generator.string()) + " --preset example --cadence 60 --year 2019 --month 11 " +
+        station.place + " -o " + shell_word(file.string()));
+    ASSERT_EQ(made.status, 0) << made.output;
+    std::string records = WorkDir::read_file(file);
+    std::string names = station.names;
+    names.resize(generated.size(), ' ');
+    for (std::size_t at = records.find(generated); at != std::string::npos;
+         at = records.find(generated, at)) {
+      records.replace(at, generated.size(), names);
+    }
+    dir.write(station.file, records);
+  }
+  const testing::ProgramRun run = testing::run_piped(
+      dir.str(), "", {"-q", "--each-month", "-o", "t/{station}-{year}-{month}.txt", "--export",
+                      "network", "a.sao", "b.sao"});
+  ASSERT_EQ(run.status, 0) << run.error;
+  const std::filesystem::path page = dir.path / "network" / "index.html";
+  const testing::CommandRun dom = browse(page, "--dump-dom");
+  ASSERT_EQ(dom.status, 0) << "chromium failed";
+  EXPECT_EQ(count(dom.output, std::regex(R"(<section class="characteristic" id=")")), 14);
+  EXPECT_EQ(count(dom.output, std::regex(R"(<svg [^>]*class="network-plot")")), 14);
+  EXPECT_EQ(count(dom.output, std::regex(R"(<svg [^>]*class="network-map")")), 1);
+  for (const std::string code : {"AA11A", "BB22B"}) {
+    EXPECT_NE(dom.output.find("<a href=\"" + code + "/index.html\">" + code + "</a>"),
+              std::string::npos) << code;
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "network" / code / "index.html")) << code;
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "network" / code / "2019-11" / "index.html"));
+  }
+  EXPECT_NE(dom.output.find("<title>Alpha (AA11A): 2019-11 to 2019-12, 2 months</title>"), std::string::npos);
+  EXPECT_NE(dom.output.find("<title>Beta (BB22B): 2019-11 to 2019-12, 2 months</title>"), std::string::npos);
+  // foF2's plot: both stations' November, each hour a cell with its median.
+  const std::size_t fof2 = dom.output.find("<section class=\"characteristic\" id=\"foF2\"");
+  const std::size_t next = dom.output.find("<section", fof2 + 1);
+  ASSERT_NE(fof2, std::string::npos);
+  const std::string section = dom.output.substr(fof2, next - fof2);
+  EXPECT_EQ(count(section, std::regex(R"(<title>AA11A 2019-11 \d\d UT: median )")), 24);
+  EXPECT_EQ(count(section, std::regex(R"(<title>BB22B 2019-11 \d\d UT: median )")), 24);
+  // North first.
+  EXPECT_LT(section.find("Alpha (AA11A)"), section.find("Beta (BB22B)"));
+  const std::string bytes = WorkDir::read_file(page);
+  for (const char* outside : {"<script", "src=", "url(", "@import", "https:"}) {
+    EXPECT_EQ(bytes.find(outside), std::string::npos) << outside;
+  }
+}
+
 }  // namespace
 }  // namespace saotables

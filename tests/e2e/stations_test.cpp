@@ -123,6 +123,43 @@ TEST_F(StationsTest, EachStationsMonthsAreThoseOfItsFilesAlone) {
   }
 }
 
+// The network's overview in web/: a row per station (names as the records give them, checked
+// against the files' group 1 and 2 lines by hand), months.csv the stations' own months.csv
+// each after its code, the page linking every station's overview.
+TEST_F(StationsTest, TheNetworksOverviewTakesEveryStationsOwnOverview) {
+  if (!make_network(dir)) GTEST_SKIP() << "../shared/realdata is missing";
+  const ProgramRun network = run({"-q", "-r", "--each-month", "-o", "t/{station}/{year}-{month}.txt",
+                                  "--export", "web", "net"});
+  ASSERT_EQ(network.status, 0) << network.error;
+  EXPECT_EQ(dir.read("web/stations.csv"),
+            "station,name,system,latitude,longitude,first_month,last_month,months,soundings\r\n"
+            "BC840,BC840,DGS-256 140,40.0,255.0,2009-12,2009-12,1,1\r\n"
+            "BL841,BL841,DYNASONDE,41.9,248.5,2006-01,2006-01,1,1\r\n"
+            "DW41K,Darwin (DW41K),IPS-5A,-12.4,130.9,2008-01,2008-01,1,1\r\n"
+            "GR13L,Grahamstown (GR13L),DPS-4D 933,-33.3,26.5,2017-09,2017-09,1,1\r\n"
+            "TR169,TR169,DPS-4 204,69.6,19.2,2017-09,2020-04,2,952\r\n"
+            "ZZ99Z,Elsewhere (ZZ99Z),DPS-4D 933,-33.3,26.5,2017-09,2017-09,1,1\r\n");
+  std::string months;
+  for (const std::string code : {"BC840", "BL841", "DW41K", "GR13L", "TR169", "ZZ99Z"}) {
+    const std::string own = dir.read("web/" + code + "/months.csv");
+    const std::size_t body = own.find('\n') + 1;
+    if (months.empty()) months = "station," + own.substr(0, body);
+    for (std::size_t at = body; at < own.size(); at = own.find('\n', at) + 1) {
+      months += code + "," + own.substr(at, own.find('\n', at) + 1 - at);
+    }
+    EXPECT_NE(dir.read("web/index.html").find("href=\"" + code + "/index.html\""), std::string::npos);
+    EXPECT_NE(dir.read("web/map.svg").find(">" + code + "</text>"), std::string::npos);
+  }
+  EXPECT_TRUE(dir.read("web/months.csv") == months) << "months.csv differs";
+  EXPECT_TRUE(fs::exists(dir.path / "web" / "foF2.svg"));
+  // One station alone has no network: its overview is in web/CODE only.
+  const ProgramRun one = run({"-q", "-r", "--each-month", "-o", "u/{station}/{year}-{month}.txt",
+                              "--export", "one", "net/GR13L"});
+  ASSERT_EQ(one.status, 0) << one.error;
+  EXPECT_FALSE(fs::exists(dir.path / "one" / "index.html"));
+  EXPECT_TRUE(fs::exists(dir.path / "one" / "GR13L" / "index.html"));
+}
+
 TEST_F(StationsTest, AMonthOfTwoStationsIsRefusedWithoutStation) {
   if (!make_network(dir)) GTEST_SKIP() << "../shared/realdata is missing";
   write(dir, "old.txt", "old\n");

@@ -1,0 +1,102 @@
+#include "export/network_export.hpp"
+
+#include <algorithm>
+
+#include "core/replacement_file.hpp"
+#include "export/csv_export.hpp"
+#include "export/export_files.hpp"
+#include "export/export_folder.hpp"
+#include "export/network_page.hpp"
+#include "export/network_plot.hpp"
+#include "export/page_frame.hpp"
+#include "export/text_escape.hpp"
+
+namespace saotables {
+
+namespace {
+
+struct NetworkContent {
+  std::span<const NetworkStation> stations;  // by code
+  std::vector<NetworkStation> northward;     // north first
+};
+
+std::string degrees(float value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));
+  return text;
+}
+
+std::string stations_csv(std::span<const NetworkStation> stations) {
+  std::string csv =
+      "station,name,system,latitude,longitude,first_month,last_month,months,soundings\r\n";
+  for (const NetworkStation& station : stations) {
+    for (const std::string* field : {&station.code, &station.station, &station.system}) {
+      append_csv_field(csv, *field);
+      csv += ',';
+    }
+    csv += degrees(station.latitude) + "," + degrees(station.longitude) + ",";
+    if (!station.months.empty()) {
+      csv += year_month_text(station.months.front().month) + "," +
+             year_month_text(station.months.back().month);
+    } else {
+      csv += ",";
+    }
+    csv += "," + std::to_string(station.months.size()) + "," +
+           std::to_string(station_soundings(station)) + "\r\n";
+  }
+  return csv;
+}
+
+std::string plot_of(const NetworkContent& network, int k) {
+  return network_plot_svg(k, network.northward);
+}
+
+void write_page(const NetworkContent& network, const WritePart& write) {
+  write(network_html_start(network.stations, network_map_svg(network.stations)));
+  for (int k = 1; k <= kCharacteristics; ++k) write(network_html_section(k, plot_of(network, k)));
+  write(page_end());
+}
+
+const std::vector<ExportFile<NetworkContent>>& network_files() {
+  static const std::vector<ExportFile<NetworkContent>> files = family_files<NetworkContent>(
+      {{"stations.csv",
+        [](const NetworkContent& network, const WritePart& write) {
+          write(stations_csv(network.stations));
+        }},
+       {"months.csv",
+        [](const NetworkContent& network, const WritePart& write) {
+          bool header = true;
+          for (const NetworkStation& station : network.stations) {
+            write(station_months_csv(station.months, station.code, header));
+            header = false;
+          }
+          if (header) write(station_months_csv({}, "", true));
+        }},
+       {"map.svg",
+        [](const NetworkContent& network, const WritePart& write) {
+          write_svg_file(write, network_map_svg(network.stations));
+        }}},
+      {{"", plot_of}}, write_page);
+  return files;
+}
+
+}  // namespace
+
+std::vector<std::string> network_file_names() { return export_names(network_files()); }
+
+void export_network(const std::string& folder, std::span<const NetworkStation> stations) {
+  MadeFolders made = make_export_folder(folder);
+  NetworkContent content{stations, {stations.begin(), stations.end()}};
+  std::stable_sort(content.northward.begin(), content.northward.end(),
+                   [](const NetworkStation& a, const NetworkStation& b) {
+                     return a.latitude > b.latitude;
+                   });
+  std::vector<ReplacementFile> files;
+  write_export_files(folder, network_files(), content, files);
+  std::vector<ReplacementFile*> together;
+  for (ReplacementFile& file : files) together.push_back(&file);
+  commit_replacements(together);
+  keep_made_folders(made);
+}
+
+}  // namespace saotables

@@ -1,0 +1,98 @@
+#include "export/network_page.hpp"
+
+#include "export/characteristic_labels.hpp"
+#include "export/page_frame.hpp"
+#include "export/scaled_number.hpp"
+#include "export/xml_writer.hpp"
+
+namespace saotables {
+
+namespace {
+
+constexpr std::string_view kNetworkStyle = R"(
+svg.network-map, svg.network-plot { max-width: 100%; height: auto; display: block;
+  margin: 8px 0 10px; }
+)";
+
+std::string degrees(float value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));
+  return text;
+}
+
+void stations_table(XmlWriter& html, std::span<const NetworkStation> stations) {
+  html.open("table", {{"class", "overview stations"}});
+  html.open("thead");
+  html.open("tr");
+  for (const char* heading : {"station", "name", "system"}) html.element("th", heading);
+  for (const char* heading : {"latitude", "longitude"}) {
+    html.element("th", heading, {{"class", "number"}});
+  }
+  html.element("th", "first month");
+  html.element("th", "last month");
+  for (const char* heading : {"months", "soundings filed"}) {
+    html.element("th", heading, {{"class", "number"}});
+  }
+  html.close();
+  html.close();
+  html.open("tbody");
+  for (const NetworkStation& station : stations) {
+    html.open("tr");
+    html.open("td");
+    html.element("a", station.code, {{"href", station.code + "/index.html"}});
+    html.close();
+    html.element("td", station.station);
+    html.element("td", station.system);
+    html.element("td", degrees(station.latitude), {{"class", "number"}});
+    html.element("td", degrees(station.longitude), {{"class", "number"}});
+    html.element("td", station.months.empty() ? "" : year_month_text(station.months.front().month));
+    html.element("td", station.months.empty() ? "" : year_month_text(station.months.back().month));
+    html.element("td", std::to_string(station.months.size()), {{"class", "number"}});
+    html.element("td", std::to_string(station_soundings(station)), {{"class", "number"}});
+    html.close();
+  }
+  html.close();
+  html.close();
+}
+
+}  // namespace
+
+std::string network_html_start(std::span<const NetworkStation> stations, std::string_view map_svg) {
+  YearMonth first{9999, 12};
+  YearMonth last{0, 1};
+  for (const NetworkStation& station : stations) {
+    if (station.months.empty()) continue;
+    first = std::min(first, station.months.front().month);
+    last = std::max(last, station.months.back().month);
+  }
+  const std::string period =
+      first <= last ? year_month_text(first) + " to " + year_month_text(last) : "no months";
+  const std::string name = "a network of " + std::to_string(stations.size()) + " stations";
+  std::string out;
+  XmlWriter html(out);
+  open_page(html, out, page_title(name, period), name, period, kNetworkStyle);
+  html.element("p", "Each station's months are its own: its code leads to its overview.",
+               {{"class", "meta"}});
+  html.open("nav", {{"class", "characteristics"}});
+  const auto& labels = characteristic_labels();
+  for (int k = 1; k <= kCharacteristics; ++k) {
+    html.element("a", labels[k].name, {{"href", "#" + labels[k].file_stem}});
+  }
+  html.close();
+  stations_table(html, stations);
+  out += map_svg;  // made by the plot writer, already escaped
+  end_summary(html, out);
+  return out;
+}
+
+std::string network_html_section(int k, std::string_view plot_svg) {
+  const CharacteristicLabel& label = characteristic_labels()[k];
+  std::string out;
+  XmlWriter html(out);
+  characteristic_heading(html, label, unit_or_none(label), {{"\xE2\x86\x91 stations", "#summary"}});
+  out += plot_svg;
+  end_section(html, out);
+  return out;
+}
+
+}  // namespace saotables
