@@ -1,6 +1,8 @@
 #include "export/timeline_plot.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "export/characteristic_labels.hpp"
 #include "export/plot_axes.hpp"
@@ -80,16 +82,28 @@ void draw_curve(XmlWriter& svg, const PlotArea& area, const CharacteristicMonth&
   svg.close();
 }
 
-// Every filed sounding's value: a dot each, drawn as one path of round dots.
+// Every filed sounding's value: a dot each, drawn as one path of round dots placed to half a
+// unit; a dot where one is already drawn is drawn once (a month of soundings a minute apart
+// puts dozens on each unit across).
 void draw_soundings(XmlWriter& svg, int k, const PlotArea& area, const MonthStore& store,
                     int days) {
+  constexpr double kSteps = 2;  // places a unit
+  const auto columns = static_cast<std::size_t>(kWidth * kSteps) + 1;
+  const auto rows = static_cast<std::size_t>(kHeight * kSteps) + 1;
+  std::vector<bool> drawn(columns * rows);
   std::string path;
   for (int day = 1; day <= days; ++day) {
     for (int n = 1; n <= store.sounding_count[day]; ++n) {
       const std::int16_t value = store.values[k][day][n];
       if (value == kNoValue) continue;
-      path += 'M' + coordinate(x_of(days_of(day, store.sounding_time[day][n]), days)) + ' ' +
-              coordinate(area.y_of(value)) + "h0";
+      const double x = x_of(days_of(day, store.sounding_time[day][n]), days);
+      const double y = area.y_of(value);
+      const auto column = static_cast<std::size_t>(std::lround(x * kSteps));
+      const auto row = static_cast<std::size_t>(std::lround(y * kSteps));
+      if (column >= columns || row >= rows || drawn[row * columns + column]) continue;
+      drawn[row * columns + column] = true;
+      path += 'M' + coordinate(static_cast<double>(column) / kSteps) + ' ' +
+              coordinate(static_cast<double>(row) / kSteps) + "h0";
     }
   }
   if (path.empty()) return;
