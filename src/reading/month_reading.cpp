@@ -135,7 +135,8 @@ void read_month_records(MonthInputs& inputs, const GuardedOutput& output, SaoRec
       try {
         cut = read_input(reading, i);
       } catch (const RunError& error) {
-        if (taking) throw;
+        // A file the run writes among the inputs is no damaged input: the run stops.
+        if (taking || error.number == kErrorFileAlreadyOpen) throw;
         handling.left_out(i, error);
         continue;
       }

@@ -21,7 +21,7 @@ struct InputHandling {
   // When set, an input that cannot be opened or whose reading fails (any error of opening or
   // reading it, not one the callback throws) is handed here, with its error, after the records
   // read from it before the failure; the reading goes on with the next input. When empty, the
-  // error ends the reading.
+  // error ends the reading, as a written file among the inputs (F6413) always does.
   std::function<void(std::size_t input, const RunError& error)> left_out;
   // When set, told of a file that ends inside a record: the input, and the line where that
   // record begins. Its complete records have been handed on.

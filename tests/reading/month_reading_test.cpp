@@ -390,6 +390,30 @@ TEST_F(ManySmallFiles, WithInputsLeftOutTheReadingGoesOnWithTheNextInput) {
   }
 }
 
+TEST_F(ManySmallFiles, TheOutputAmongTheInputsEndsTheReadingEvenWhereInputsAreLeftOut) {
+  write_files();
+  dir.write("month/" + name(200), "old tables\r\n");
+  std::size_t left_out = 0;
+  InputHandling handling;
+  handling.left_out = [&](std::size_t, const RunError&) { ++left_out; };
+  for (const ReadAheadLimits& pool : kPools) {
+    SCOPED_TRACE(pool_name(pool));
+    initialise(*run.store);
+    error = testing::run_error_of([&] {
+      MonthInputs inputs = open_month_inputs({path("month")}, InputDash::standard_input);
+      GuardedOutput guard;
+      guard_file(guard, file(200));
+      read_month_records(
+          inputs, guard, *run.record,
+          [&](const SaoRecord& record) { file_sounding(record, *run.store); }, pool, handling);
+    });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->number, kErrorFileAlreadyOpen);
+    EXPECT_EQ(soundings(), 200);
+  }
+  EXPECT_EQ(left_out, 0U);
+}
+
 TEST_F(ManySmallFiles, AnErrorOfTheCallbackEndsTheReadingEvenWhereInputsAreLeftOut) {
   write_files();
   std::size_t left_out = 0;
