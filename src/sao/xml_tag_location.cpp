@@ -97,6 +97,7 @@ Place place_from_parser(const xmlParserInput& input, const char* tag) {
 }  // namespace
 
 void HandedText::pass(const char* bytes, std::size_t size) {
+  if (size == 0) return;  // nothing handed over (bytes may then be null, which memchr forbids)
   const char* end = bytes + size;
   const char* p = bytes;
   while (const auto* newline =
