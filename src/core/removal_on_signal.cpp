@@ -48,27 +48,23 @@ struct RemovalSlot {
 // to spare.
 RemovalSlot removal_slots[32];
 
-// The table's lock. The handler may run in any thread of the process while another one changes
-// the table: it takes the lock too, and so never reads half a name. A thread changes the table
-// only with the signals blocked, so the handler never waits for the thread it runs in.
+// The table's lock. The handler may run in any thread of the process while another one makes
+// a file and registers it: it takes the lock too, and so never reads half a name nor misses a
+// file made but not yet registered; it keeps the lock until the process ends. A thread takes
+// the lock only with the signals blocked, so the handler never waits for the thread it runs in.
 std::atomic_flag slots_busy = ATOMIC_FLAG_INIT;
 static_assert(ATOMIC_BOOL_LOCK_FREE == 2, "the handler's lock must be lock-free");
 
-struct SlotsLocked {
-  SlotsLocked() {
-    while (slots_busy.test_and_set(std::memory_order_acquire)) {
-    }
+void lock_slots() noexcept {
+  while (slots_busy.test_and_set(std::memory_order_acquire)) {
   }
-  SlotsLocked(const SlotsLocked&) = delete;
-  SlotsLocked& operator=(const SlotsLocked&) = delete;
-  ~SlotsLocked() { slots_busy.clear(std::memory_order_release); }
-};
+}
 
 // Async-signal-safe: a lock-free flag, unlink, rmdir, open, close, sigaction and raise only.
 // The files go first, then the folders, the deepest first (a folder goes once it is empty).
 void on_signal(int signal_number) {
+  lock_slots();  // for good: nothing is made or registered from now on
   {
-    SlotsLocked locked;
     for (RemovalSlot& slot : removal_slots) {
       if (slot.used && !slot.is_folder) remove_placed(slot.folder, slot.name, false);
     }
@@ -110,6 +106,10 @@ SignalsBlocked::SignalsBlocked() {
 
 SignalsBlocked::~SignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
 
+RemovalTableLock::RemovalTableLock() { lock_slots(); }
+
+RemovalTableLock::~RemovalTableLock() { slots_busy.clear(std::memory_order_release); }
+
 int remove_placed(const char* folder, const char* name, bool is_folder) noexcept {
   const std::size_t folder_length = std::strlen(folder);
   const std::size_t name_length = std::strlen(name);
@@ -138,14 +138,18 @@ void remove_files_on_signal() {
 }
 
 int register_removal(const char* folder, const char* name, bool is_folder) {
+  const RemovalTableLock held;
+  return register_removal(held, folder, name, is_folder);
+}
+
+int register_removal(const RemovalTableLock&, const char* folder, const char* name,
+                     bool is_folder) {
   const std::size_t folder_length = std::strlen(folder);
   const std::size_t name_length = std::strlen(name);
   if (folder_length >= sizeof removal_slots[0].folder ||
       name_length >= sizeof removal_slots[0].name) {
     return -1;
   }
-  SignalsBlocked blocked;
-  SlotsLocked locked;
   for (int slot = 0; slot < static_cast<int>(std::size(removal_slots)); ++slot) {
     RemovalSlot& free_slot = removal_slots[slot];
     if (!free_slot.used) {
@@ -161,27 +165,36 @@ int register_removal(const char* folder, const char* name, bool is_folder) {
 
 namespace {
 
-int register_path(const char* path, bool is_folder) {
+int register_path(const RemovalTableLock& held, const char* path, bool is_folder) {
   const char* slash = std::strrchr(path, '/');
-  if (slash == nullptr) return register_removal("", path, is_folder);
+  if (slash == nullptr) return register_removal(held, "", path, is_folder);
   const std::size_t folder_length = static_cast<std::size_t>(slash - path) + 1;
   char folder[PATH_MAX];
   if (folder_length >= sizeof folder) return -1;
   std::memcpy(folder, path, folder_length);
   folder[folder_length] = '\0';
-  return register_removal(folder, slash + 1, is_folder);
+  return register_removal(held, folder, slash + 1, is_folder);
 }
 
 }  // namespace
 
-int register_removal(const char* path) { return register_path(path, false); }
+int register_removal(const char* path) {
+  const RemovalTableLock held;
+  return register_path(held, path, false);
+}
 
-int register_folder_removal(const char* path) { return register_path(path, true); }
+int register_folder_removal(const char* path) {
+  const RemovalTableLock held;
+  return register_path(held, path, true);
+}
+
+int register_folder_removal(const RemovalTableLock& held, const char* path) {
+  return register_path(held, path, true);
+}
 
 void unregister_removal(int slot) {
   if (slot < 0 || slot >= static_cast<int>(std::size(removal_slots))) return;
-  SignalsBlocked blocked;
-  SlotsLocked locked;
+  const RemovalTableLock held;
   removal_slots[slot].used = false;
 }
 

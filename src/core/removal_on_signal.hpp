@@ -26,9 +26,6 @@ int register_removal(const char* folder, const char* name, bool is_folder = fals
 int register_removal(const char* path);
 int register_folder_removal(const char* path);
 
-// Forgets the slot (-1 is ignored).
-void unregister_removal(int slot);
-
 // Holds off every signal that can be held in the calling thread while it lives: one that
 // comes meanwhile is delivered when it ends. What runs under it is never cut in two by a
 // signal (the new files created and registered, the renames of a commit).
@@ -39,6 +36,29 @@ struct SignalsBlocked {
   SignalsBlocked(const SignalsBlocked&) = delete;
   SignalsBlocked& operator=(const SignalsBlocked&) = delete;
 };
+
+// The removal table held by the calling thread, with every signal that can be held off held off
+// in it: a file or folder made and registered under it is seen by a signal's handler, in any
+// thread, both made and registered or neither. The handler takes the table for good: a thread
+// that would make a file once the run is ending waits until the process ends.
+class RemovalTableLock {
+ public:
+  RemovalTableLock();
+  ~RemovalTableLock();
+  RemovalTableLock(const RemovalTableLock&) = delete;
+  RemovalTableLock& operator=(const RemovalTableLock&) = delete;
+
+ private:
+  SignalsBlocked blocked_;
+};
+
+// register_removal and register_folder_removal with the table held already.
+int register_removal(const RemovalTableLock& held, const char* folder, const char* name,
+                     bool is_folder = false);
+int register_folder_removal(const RemovalTableLock& held, const char* path);
+
+// Forgets the slot (-1 is ignored).
+void unregister_removal(int slot);
 
 // Removes `name` in `folder` as the handler does (unlink, or rmdir for a folder), without
 // allocating; returns 0 or -1 with errno set.

@@ -119,12 +119,12 @@ int create_hidden(ReplacementFile& file, mode_t mode) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string hidden = hidden_candidate(file);
     const PlacedFolder folder(file.folder, hidden.size());
-    SignalsBlocked blocked;
+    const RemovalTableLock held;  // made and registered, as a signal's handler sees them
     const int fd = ::openat(folder.fd, folder.at(hidden).c_str(),
                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) {
       file.hidden = hidden;
-      file.removal_slot = register_removal(file.folder.c_str(), hidden.c_str());
+      file.removal_slot = register_removal(held, file.folder.c_str(), hidden.c_str());
       return fd;
     }
     if (errno != EEXIST) return -1;
@@ -155,7 +155,7 @@ void name_unnamed(ReplacementFile& file) {
     const std::string hidden = hidden_candidate(file);
     const PlacedFolder folder(file.folder, hidden.size());
     const std::string at = folder.at(hidden);
-    SignalsBlocked blocked;
+    const RemovalTableLock held;  // named and registered, as a signal's handler sees them
     int linked = ::linkat(file.fd, "", folder.fd, at.c_str(), AT_EMPTY_PATH);
     if (linked != 0 && errno != EEXIST) {
       linked = ::linkat(AT_FDCWD, proc_name(file.fd).c_str(), folder.fd, at.c_str(),
@@ -164,7 +164,7 @@ void name_unnamed(ReplacementFile& file) {
     if (linked == 0) {
       file.hidden = hidden;
       file.unnamed = false;
-      file.removal_slot = register_removal(file.folder.c_str(), hidden.c_str());
+      file.removal_slot = register_removal(held, file.folder.c_str(), hidden.c_str());
       return;
     }
     if (errno != EEXIST) break;

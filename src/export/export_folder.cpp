@@ -59,11 +59,11 @@ void make_one_folder(const std::string& path, const FolderReport& report, MadeFo
   if (is_folder(path)) return;
   int made_now = 0;
   {
-    SignalsBlocked blocked;  // made and registered, with no signal in between
+    const RemovalTableLock held;  // made and registered, as a signal's handler sees them
     made_now = ::mkdir(path.c_str(), 0777);
     if (made_now == 0) {
       made.paths.push_back(path);
-      made.removal_slots.push_back(register_folder_removal(path.c_str()));
+      made.removal_slots.push_back(register_folder_removal(held, path.c_str()));
     }
   }
   if (made_now == 0) return;
