@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <span>
 
 #include "core/run_error.hpp"
@@ -177,17 +178,61 @@ struct MonthKey {
   friend auto operator<=>(const MonthKey&, const MonthKey&) = default;
 };
 
+// Gives the room back, joined with the free room it touches; room at the end of the file
+// shortens it.
+void free_room(MonthShelf& shelf, std::uint64_t offset, std::uint64_t size) {
+  std::vector<MonthShelf::FreeRoom>& rooms = shelf.free_room;
+  auto after = std::find_if(rooms.begin(), rooms.end(),
+                            [offset](const MonthShelf::FreeRoom& r) { return r.offset > offset; });
+  if (after != rooms.end() && offset + size == after->offset) {
+    size += after->size;
+    after = rooms.erase(after);
+  }
+  if (after != rooms.begin() && std::prev(after)->offset + std::prev(after)->size == offset) {
+    const auto before = std::prev(after);
+    offset = before->offset;
+    size += before->size;
+    after = rooms.erase(before);
+  }
+  if (offset + size == shelf.file_end) {
+    shelf.file_end = offset;
+    (void)::ftruncate(shelf.file, static_cast<off_t>(offset));  // best effort: the disk's room
+    return;
+  }
+  rooms.insert(after, {offset, size});
+}
+
+// Where `size` bytes go: the first free room that holds them, else the end of the file.
+std::uint64_t take_room(MonthShelf& shelf, std::uint64_t size) {
+  for (auto room = shelf.free_room.begin(); room != shelf.free_room.end(); ++room) {
+    if (room->size < size) continue;
+    const std::uint64_t offset = room->offset;
+    room->offset += size;
+    room->size -= size;
+    if (room->size == 0) shelf.free_room.erase(room);
+    return offset;
+  }
+  const std::uint64_t offset = shelf.file_end;
+  shelf.file_end += size;
+  return offset;
+}
+
 void put_aside(MonthShelf& shelf, const ShelfMonth& month) {
   if (shelf.file < 0) shelf.file = make_aside_file();
   const std::vector<char> bytes = compact_form(month);
-  write_at(shelf.file, bytes, shelf.file_end);
   MonthShelf::Aside* aside = find_aside(shelf, month.month, month.station);
   if (aside == nullptr) {
     aside = &shelf.aside.emplace_back(MonthShelf::Aside{month.month, month.station});
+  } else if (bytes.size() > aside->room) {
+    free_room(shelf, aside->offset, aside->room);
+    aside->room = 0;
   }
-  aside->offset = shelf.file_end;
+  if (aside->room == 0) {
+    aside->offset = take_room(shelf, bytes.size());
+    aside->room = bytes.size();
+  }
+  write_at(shelf.file, bytes, aside->offset);
   aside->size = bytes.size();
-  shelf.file_end += bytes.size();
 }
 
 void hand_on(ShelfMonth& month, const MonthLeaving& leaving) {
@@ -262,6 +307,9 @@ void drop_month(MonthShelf& shelf, YearMonth month, const StationCode& station) 
   std::erase_if(shelf.open, [&](const ShelfMonth& m) {
     return m.month == month && m.station == station;
   });
+  if (const MonthShelf::Aside* aside = find_aside(shelf, month, station)) {
+    free_room(shelf, aside->offset, aside->room);
+  }
   std::erase_if(shelf.aside, [&](const MonthShelf::Aside& m) {
     return m.month == month && m.station == station;
   });

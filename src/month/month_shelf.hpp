@@ -21,6 +21,9 @@
 
 namespace saotables {
 
+// A month as the shelf holds it: besides the month in hand's store and position, its station,
+// whether it changed and when it was last used; the names on its pages are given when it is
+// handed on (core/month_in_hand.hpp).
 struct ShelfMonth {
   YearMonth month;
   StationCode station;  // the month is this station's alone
@@ -40,8 +43,18 @@ struct MonthShelf {
     StationCode station;
     std::uint64_t offset = 0;  // where its bytes begin in the file
     std::uint64_t size = 0;
+    std::uint64_t room = 0;    // the bytes it may take there (size at most)
+  };
+  struct FreeRoom {
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;
   };
   std::vector<Aside> aside;  // the months put aside, in the order they first were
+  // The room of months that moved, in the order of the file, none touching another or the
+  // end: a month put aside again goes back into its own room where it fits, else into the
+  // first free room that fits, else at the end, so that the file stays within about twice
+  // the months it holds.
+  std::vector<FreeRoom> free_room;
   int file = -1;             // the temporary file, made when the first month is put aside
   std::uint64_t file_end = 0;
   std::uint64_t uses = 0;

@@ -133,6 +133,31 @@ TEST(MonthShelf, ANewMonthIsEmptyAndKnowsItsMonth) {
   EXPECT_EQ(june.latitude, 0.0F);  // as a run without records shows it
 }
 
+// Months whose soundings come a day at a time, each month in turn (a day-interleaved year):
+// every month leaves the open ones again and again, a little larger each time. The temporary
+// file stays within twice the months it holds, and every month comes back whole. Found with a
+// one-minute year interleaved by day, which took 392 MB of $TMPDIR for 24 MB of soundings.
+TEST(MonthShelf, MonthsPutAsideAgainAndAgainReuseTheirRoom) {
+  MonthShelf shelf;
+  shelf.open_limit = 3;
+  const MonthLeaving none = [](ShelfMonth&) {};
+  std::vector<std::vector<std::pair<int, int>>> fills(13);
+  for (int day = 1; day <= 30; ++day) {
+    for (std::int16_t number = 1; number <= 12; ++number) {
+      const int seed = day * 12 + number;
+      fill(shelf_month(shelf, {2020, number}, none), 24, seed);
+      fills[static_cast<std::size_t>(number)].emplace_back(24, seed);
+      std::uint64_t held = 0;
+      for (const MonthShelf::Aside& aside : shelf.aside) held += aside.size;
+      ASSERT_LE(shelf.file_end, 2 * held + 4096) << "day " << day << ", month " << number;
+    }
+  }
+  visit_every_month(shelf, [&](ShelfMonth& month) {
+    expect_same(month, expected_month(month.month,
+                                      fills[static_cast<std::size_t>(month.month.month)]));
+  });
+}
+
 // A month that cannot be put aside ends the run with a report naming the temporary folder, so
 // that a missing or full $TMPDIR is seen for what it is.
 TEST(MonthShelf, AMonthThatCannotBePutAsideIsReportedWithTheTemporaryFolder) {
