@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 #include "export/archive_export.hpp"
@@ -21,15 +22,18 @@ ArchiveOutputs::ArchiveOutputs(const RunPlan& plan, MonthInputs& inputs, int out
     : plan_(plan),
       pages_(pages),
       files_guard_(inputs),
-      by_station_(plan.mode == RunMode::each_month && template_fields(plan.output_name).station) {
+      by_station_(plan.mode == RunMode::each_month && template_fields(plan.output_name).station),
+      overview_kept_(plan.mode == RunMode::each_month && !plan.export_folder.empty()) {
   if (is_standard_stream(plan.output_name)) {
     output_ = standard_output_file(output_fd, pages);
     refuse_guarded_input(inputs.fd, guard_of(*output_));
   } else if (plan.mode != RunMode::each_month) {
-    if (plan.output_folders == OutputFolders::made) {
+    DeviceNames devices = DeviceNames::recognised;
+    if (plan.output_folders == OutputFolders::made) {  // a chosen month's, from a template
       output_folders_.emplace(make_folders_of_file(plan.output_name));
+      devices = DeviceNames::never;
     }
-    output_ = open_output_file(plan.output_name, pages, inputs.fd);
+    output_ = open_output_file(plan.output_name, pages, inputs.fd, devices);
   }
   if (output_) {
     guard_ = guard_of(*output_);
@@ -130,7 +134,8 @@ void ArchiveOutputs::write_now(const MonthInHand& month) {
   } else {
     const std::string name = output_name_of(month.month, month.station);
     MadeFolders folders = make_folders_of_file(name);
-    OutputFile file = open_output_file(name, pages_, -1);
+    files_guard_.refuse_same_file(name, month.month);
+    OutputFile file = open_output_file(name, pages_, -1, DeviceNames::never);
     try {
       overview = write_month(month, file, export_folder, MoreMonths::none, links);
     } catch (...) {
@@ -139,15 +144,32 @@ void ArchiveOutputs::write_now(const MonthInHand& month) {
     }
     keep_made_folders(folders);
   }
-  // A month written again (its soundings came again later) replaces its first overview.
-  std::vector<MonthOverview>& station = overviews_[month.station];
-  std::erase_if(station, [&](const MonthOverview& m) { return m.month == month.month; });
-  station.push_back(overview);
-  positions_[month.station] = month.position;
-  const auto named = station_names_.try_emplace(month.station, month.options).first;
-  if (named->second.station_name.find_first_not_of(' ') == std::string::npos) {
-    named->second = month.options;
+  note_written(month, overview);
+}
+
+void ArchiveOutputs::note_written(const MonthInHand& month, const MonthOverview& overview) {
+  const auto before = [](const WrittenMonth& a, const WrittenMonth& b) {
+    return std::tie(a.month, a.station) < std::tie(b.month, b.station);
+  };
+  const WrittenMonth written{month.month, month.station};
+  const auto at = std::lower_bound(written_.begin(), written_.end(), written, before);
+  if (overview_kept_) positions_[month.station] = month.position;
+  if (at != written_.end() && !before(written, *at)) {
+    // Written again (its soundings came again later): its overview replaces the first one.
+    if (overview_kept_) overviews_[month.station][at->overview] = overview;
+    return;
   }
+  std::size_t index = 0;
+  if (overview_kept_) {
+    std::vector<MonthOverview>& station = overviews_[month.station];
+    index = station.size();
+    station.push_back(overview);
+    const auto named = station_names_.try_emplace(month.station, month.options).first;
+    if (named->second.station_name.find_first_not_of(' ') == std::string::npos) {
+      named->second = month.options;
+    }
+  }
+  written_.insert(at, {month.month, month.station, index});
   ++months_written_;
 }
 
@@ -181,7 +203,7 @@ void ArchiveOutputs::finish() {
 
 void ArchiveOutputs::write_overview(const RunOptions& names) {
   if (output_folders_) keep_made_folders(*output_folders_);
-  if (plan_.mode != RunMode::each_month || plan_.export_folder.empty()) return;
+  if (!overview_kept_) return;
   const auto by_month = [](const MonthOverview& a, const MonthOverview& b) {
     return a.month < b.month;
   };

@@ -13,8 +13,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/month_in_hand.hpp"
@@ -53,6 +53,7 @@ class ArchiveOutputs {
   void check(YearMonth month, const StationCode& station);
   // Writes the month: beside the reading into files of its own, else now.
   void write(MonthInHand month);
+  // The months written, each counted once however often it was written again.
   std::uint32_t months_written() const { return months_written_; }
 
   // After the reading: waits for the months being written, then commits the run's one output
@@ -77,6 +78,7 @@ class ArchiveOutputs {
   bool pages_lead_on() const;
   bool page_present(const PageKey& page) const;
   void write_network_overview() const;
+  void note_written(const MonthInHand& month, const MonthOverview& overview);
 
   const RunPlan& plan_;
   Console& pages_;
@@ -85,10 +87,20 @@ class ArchiveOutputs {
   GuardedOutput guard_;
   MonthFilesGuard files_guard_;
   bool by_station_ = false;
+  // What the archive's overview keeps of each month, where the run has one.
+  bool overview_kept_ = false;
   // Each station's months for its overview, and the names of its first named month.
   std::map<StationCode, std::vector<MonthOverview>> overviews_;
   std::map<StationCode, RunOptions> station_names_;
   std::map<StationCode, StationPosition> positions_;  // as each station's last month gave them
+  // The months written, in the order of month and station, a few bytes each, and where each
+  // one's overview is among its station's.
+  struct WrittenMonth {
+    YearMonth month;
+    StationCode station;
+    std::size_t overview = 0;
+  };
+  std::vector<WrittenMonth> written_;
   std::atomic<std::uint32_t> months_written_{0};
   // With an export over every month, each month's page leads to the months before and after
   // it: a month is held back until the next one comes (or the reading ends), so that its page

@@ -62,11 +62,30 @@ std::vector<FileIdentity> input_identities(const MonthInputs& inputs, bool every
   return identities;
 }
 
+// FNV-1a over the bytes, on from `hash`.
+std::uint64_t hashed(std::string_view bytes, std::uint64_t hash = 14695981039346656037ULL) {
+  for (const char c : bytes) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ULL;
+  }
+  return hash;
+}
+
+// Takes the month's file into `files`; F6413 when another month has it already.
+void take_month_file(std::unordered_map<std::uint64_t, YearMonth>& files, std::uint64_t key,
+                     const std::string& name, YearMonth month);
+
 [[noreturn]] void fail_second_month(const std::string& name, YearMonth first, YearMonth second) {
   RunError error = open_error(kErrorFileAlreadyOpen, name);
   error.message += ": " + year_month_text(first) + " and " + year_month_text(second) +
                    " would both be written to this file; {year} in the name tells them apart";
   throw error;
+}
+
+void take_month_file(std::unordered_map<std::uint64_t, YearMonth>& files, std::uint64_t key,
+                     const std::string& name, YearMonth month) {
+  const auto [taken, added] = files.emplace(key, month);
+  if (!added && taken->second != month) fail_second_month(name, taken->second, month);
 }
 
 }  // namespace
@@ -179,8 +198,17 @@ void MonthFilesGuard::refuse_input(const std::string& name) {
 }
 
 void MonthFilesGuard::refuse_second_month(const std::string& name, YearMonth month) {
-  const auto [written, added] = names_.emplace(name, month);
-  if (!added && written->second != month) fail_second_month(name, written->second, month);
+  take_month_file(names_, hashed(name), name, month);
+}
+
+void MonthFilesGuard::refuse_same_file(const std::string& name, YearMonth month) {
+  const std::filesystem::path path(name);
+  struct stat folder {};
+  if (::stat(path.has_parent_path() ? path.parent_path().c_str() : ".", &folder) != 0) return;
+  const std::string folder_identity =
+      std::to_string(folder.st_dev) + ":" + std::to_string(folder.st_ino) + "/";
+  take_month_file(files_, hashed(path.filename().string(), hashed(folder_identity)), name,
+                  month);
 }
 
 }  // namespace saotables

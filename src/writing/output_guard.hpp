@@ -3,9 +3,10 @@
 // anything of it is written.
 #pragma once
 
-#include <map>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/run_error.hpp"
@@ -52,15 +53,21 @@ class MonthFilesGuard {
 
   // F6413 when `name` is one of the inputs: they are never written.
   void refuse_input(const std::string& name);
-  // F6413 when `name` was given to another month before, or leads to a file another month
-  // was written to (through '..' or linked folders; the folders are made by then).
+  // F6413 when `name` was given to another month before.
   void refuse_second_month(const std::string& name, YearMonth month);
+  // F6413 when `name` leads to the file of another month (through '..' or linked folders):
+  // its folder (made by then) and its last name are compared. Called by the one thread that
+  // writes the months, as refuse_second_month is by the reading's.
+  void refuse_same_file(const std::string& name, YearMonth month);
 
  private:
   const MonthInputs& inputs_;
   std::vector<FileIdentity> named_;
   std::optional<std::vector<FileIdentity>> every_;
-  std::map<std::string, YearMonth> names_;  // each month's file, by its name
+  // Each month's file, by a hash of its name, and by a hash of its folder's identity and its
+  // last name: a few bytes a month, whatever the number of months.
+  std::unordered_map<std::uint64_t, YearMonth> names_;
+  std::unordered_map<std::uint64_t, YearMonth> files_;
 };
 
 }  // namespace saotables
