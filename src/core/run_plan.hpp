@@ -21,7 +21,8 @@ enum class RunMode {
   each_month,     // every month of the inputs, each with its own outputs
 };
 
-// Whether the folders above the tables' file are made where they are missing.
+// Whether the folders above the tables' file are made where they are missing: they are for a
+// name from a template, which never names a device either.
 enum class OutputFolders { existing, made };
 
 struct RunPlan {

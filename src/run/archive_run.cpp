@@ -25,6 +25,7 @@ void run_months(const RunPlan& plan, int output_fd, Console& notices, Console& p
   // Notices summed up as in every options run; repeated time stamps are counted by each month,
   // whose soundings alone they repeat.
   SoundingReport report = options_report(notices, plan, Repeats::not_counted);
+  if (plan.mode == RunMode::each_month) report.month = NoticeMonth::named;
   ArchiveCallbacks callbacks;
   callbacks.month = [&](MonthInHand month) {
     outputs.check(month.month, month.station);

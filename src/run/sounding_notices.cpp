@@ -2,7 +2,9 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
+#include "core/year_month.hpp"
 #include "month/sounding_filing.hpp"
 #include "report/formatted_write.hpp"
 #include "report/month_names.hpp"
@@ -17,9 +19,9 @@ void show_mixed_months(Console& console, const MonthStore& store) {
   write_free_form(console, items);
 }
 
-void show_crowded_day(Console& console, int day, int count) {
+void show_crowded_day(Console& console, int day, int count, std::string_view month) {
   const std::array items{text_item("   Warning md("), integer_item(day), text_item(")=)"),
-                         integer_item(count)};
+                         integer_item(count), text_item(month)};
   write_free_form(console, items);
 }
 
@@ -72,8 +74,12 @@ void show_filing_notice(SoundingReport& report, const SoundingFiling& filing,
       return;
     case FilingOutcome::crowded_day:
       if (take_notice(report, report.crowded_shown, report.crowded_held)) {
+        const std::string month =
+            report.month == NoticeMonth::named
+                ? " in " + year_month_text({store.run_year, store.run_month})
+                : "";
         show_crowded_day(report.console, filing.day,
-                         kSoundingsPerDay + store.lost_count[filing.day]);
+                         kSoundingsPerDay + store.lost_count[filing.day], month);
       }
       return;
     case FilingOutcome::filed:

@@ -21,10 +21,15 @@ constexpr int kNoticesShown = 10;
 // soundings of other months go to months of their own or are left out as not chosen.
 enum class MixedMonths { shown, not_shown };
 
+// Whether a notice names the month of the sounding it is about: in a run over every month,
+// where the day alone does not tell which month's it is.
+enum class NoticeMonth { unnamed, named };
+
 // What the notices of one run show and have counted, and the tally of its soundings.
 struct SoundingReport {
   Console& console;
   bool summed = false;  // at most kNoticesShown of each kind, then a count at the end
+  NoticeMonth month = NoticeMonth::unnamed;
   long long mixed_months_shown = 0;
   long long mixed_months_held = 0;  // not shown: counted for the line at the end
   long long crowded_shown = 0;
@@ -41,7 +46,8 @@ SoundingReport dialogue_report(Console& console);
 SoundingReport options_report(Console& console, const RunPlan& plan, Repeats repeats);
 
 // The notice of a filing, where it has one: a sounding beyond a day's room gives the day and
-// the number of soundings the day has been offered; with mixed months shown, one of another
+// the number of soundings the day has been offered (and, with NoticeMonth::named, its month,
+// the store's); with mixed months shown, one of another
 // month gives the mixed-months notice naming the tabulated month. The others are only counted.
 void show_filing_notice(SoundingReport& report, const SoundingFiling& filing,
                         const MonthStore& store, MixedMonths mixed);

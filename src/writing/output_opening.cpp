@@ -49,8 +49,10 @@ OutputFile standard_stream_output(int standard_fd, const std::string& name, Cons
 
 }  // namespace
 
-OutputFile open_output_file(const std::string& name, Console& console, int input_fd) {
-  const OutputDevice device = device_of_name(name);
+OutputFile open_output_file(const std::string& name, Console& console, int input_fd,
+                            DeviceNames devices) {
+  const OutputDevice device =
+      devices == DeviceNames::recognised ? device_of_name(name) : OutputDevice::file;
   if (device != OutputDevice::file) return make_output_file(-1, name, device, &console);
   check_name(name);
   struct stat input_status {};

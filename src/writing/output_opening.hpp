@@ -19,7 +19,11 @@ namespace saotables {
 // writing only, where the file system refuses that) and written directly; nothing is
 // truncated here. The input file itself (same device and inode as input_fd) is refused with
 // F6413, so the data cannot be overwritten.
-OutputFile open_output_file(const std::string& name, Console& console, int input_fd);
+// With DeviceNames::never the name is a file's whatever it looks like: the names a template
+// gives are never devices.
+enum class DeviceNames { recognised, never };
+OutputFile open_output_file(const std::string& name, Console& console, int input_fd,
+                            DeviceNames devices = DeviceNames::recognised);
 
 // Standard output (fd) as the output file, named "stdout": it gets the records as a disk file
 // gets them; what it already holds (a file opened for appending) is kept.

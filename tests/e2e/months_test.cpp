@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -424,6 +425,110 @@ TEST_F(MonthsTest, UsageErrorsTouchNothing) {
     EXPECT_EQ(std::count(usage.error.begin(), usage.error.end(), '\n'), 1) << usage.error;
     EXPECT_EQ(usage.output, "");
     EXPECT_EQ(dir.names(), std::vector<std::string>{"in.sao"});
+  }
+}
+
+// Two months never go into one file through ".." or through linked folders either: the
+// files are compared, not their names. Found by `-o 'z/{year}/../{month}.txt'` over two
+// years, which left z/01.txt holding the second year's January and exit status 0.
+TEST_F(MonthsTest, TwoMonthsNeverGoIntoOneFileThroughFolders) {
+  std::string input;
+  for (const std::string year : {"2019", "2020"}) {
+    const fs::path file = dir.path / "january.sao";
+    ASSERT_TRUE(generate({"--year", year, "--month", "1", "--cadence", "120", "-o",
+                          file.string()}));
+    input += read(file);
+  }
+  dir.write("two.sao", input);
+  const ProgramRun alone = run({"-q", "--month", "2019-01", "two.sao"});
+  ASSERT_EQ(alone.status, 0) << alone.error;
+  fs::create_directories(dir.path / "links" / "shared");
+  fs::create_directory_symlink("shared", dir.path / "links" / "2019");
+  fs::create_directory_symlink("shared", dir.path / "links" / "2020");
+  struct Case {
+    std::string output_template;
+    std::string written;  // the file the first year's month went to
+  };
+  for (const Case& c : {Case{"z/{year}/../{month}.txt", "z/01.txt"},
+                        Case{"links/{year}/{month}.txt", "links/shared/01.txt"}}) {
+    SCOPED_TRACE(c.output_template);
+    const ProgramRun each = run({"-q", "--each-month", "-o", c.output_template, "two.sao"});
+    EXPECT_EQ(each.status, 1);
+    EXPECT_NE(each.error.find("- file already open: 2019-01 and 2020-01 would both be written "
+                              "to this file"),
+              std::string::npos)
+        << each.error;
+    EXPECT_TRUE(dir.read(c.written) == alone.output) << "January 2019 is not kept whole";
+  }
+}
+
+// A template's names are files, whatever they look like: `-o 'nul.{year}-{month}'` writes
+// nul.2019-01, not into the device NUL (which discarded every month, exit status 0).
+TEST_F(MonthsTest, ATemplateNeverNamesADevice) {
+  const fs::path file = dir.path / "january.sao";
+  ASSERT_TRUE(generate({"--year", "2019", "--month", "1", "--cadence", "120", "-o",
+                        file.string()}));
+  const ProgramRun alone = run({"-q", "january.sao"});
+  ASSERT_EQ(alone.status, 0) << alone.error;
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"-q", "--each-month", "-o", "nul.{year}-{month}", "january.sao"},
+        std::vector<std::string>{"-q", "--month", "2019-01", "-o", "nul.{year}-{month}",
+                                 "january.sao"},
+        std::vector<std::string>{"-q", "--each-month", "-o", "CON.{month}", "january.sao"}}) {
+    SCOPED_TRACE(arguments[3]);
+    const ProgramRun each = run(arguments);
+    EXPECT_EQ(each.status, 0) << each.error;
+    EXPECT_EQ(each.output, "");
+    const std::string written = arguments[3] == "CON.{month}" ? "CON.01" : "nul.2019-01";
+    ASSERT_TRUE(dir.exists(written));
+    EXPECT_TRUE(dir.read(written) == alone.output);
+  }
+}
+
+// One sounding a month, as SAO-4 records: the second record of a generated month, its time
+// stamp made the 15th at noon of each month from January 1001 on.
+std::string one_sounding_a_month(const fs::path& folder, int months) {
+  const fs::path file = folder / "one.sao";
+  if (!generate({"--sao4", "--cadence", "1440", "-o", file.string()})) return "";
+  const std::string month = read(file);
+  const std::size_t second = month.find("\n  5  1 19") + 1;
+  const std::size_t third = month.find("\n  5  1 19", second) + 1;
+  const std::string record = month.substr(second, third - second);
+  const std::size_t preface = record.find("\nAA") + 1;
+  std::string all;
+  for (int i = 0; i < months; ++i) {
+    const int year = 1001 + i / 12;
+    const int number = i % 12 + 1;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    constexpr int kBefore[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    const int day_of_year = kBefore[number - 1] + 15 + (leap && number > 2 ? 1 : 0);
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "AA%04d%03d%02d15120000", year, day_of_year, number);
+    all += record.substr(0, preface) + stamp + record.substr(preface + 19);
+  }
+  return all;
+}
+
+// The memory of a run over many months stays the same whatever their number: 2,000 months of
+// one sounding each take what 200 take, written one after another to standard output or each
+// into a file of its own. Found with 10,000 such months, which took 118 MB.
+TEST_F(MonthsTest, TheMemoryDoesNotGrowWithTheMonths) {
+  for (const int months : {200, 2000}) {
+    const std::string input = one_sounding_a_month(dir.path, months);
+    ASSERT_FALSE(input.empty());
+    dir.write("months-" + std::to_string(months) + ".sao", input);
+  }
+  for (const std::string output : {"-", "t/{year}-{month}.txt"}) {
+    SCOPED_TRACE(output);
+    const ProgramRun few = run({"-q", "--each-month", "-o", output, "months-200.sao"});
+    ASSERT_EQ(few.status, 0) << few.error;
+    const ProgramRun many = run({"-q", "--each-month", "-o", output, "months-2000.sao"});
+    ASSERT_EQ(many.status, 0) << many.error;
+    ASSERT_GT(few.peak_memory_kib, 0);
+    EXPECT_LT(many.peak_memory_kib, few.peak_memory_kib + 6 * 1024)
+        << "200 months " << few.peak_memory_kib << " KiB, 2000 months " << many.peak_memory_kib
+        << " KiB";
+    fs::remove_all(dir.path / "t");
   }
 }
 

@@ -238,6 +238,26 @@ TEST_F(RunSummaryTest, NoticesOfAKindAreShownTenTimesThenCounted) {
   EXPECT_EQ(dir.read("dialogue.txt"), tables);
 }
 
+// A run over every month names the month of a crowded day: its day alone does not tell.
+// Found as "   Warning md(          1)=)       1441", of no month, in an --each-month run.
+TEST_F(RunSummaryTest, ACrowdedDayOfARunOverEveryMonthIsNamedWithItsMonth) {
+  dir.write("month.sao", crowded_month());
+  std::string named;
+  for (int count = 1441; count <= 1450; ++count) {
+    std::string line = crowded_day(1, count);
+    named += line.insert(line.size() - 2, " in 2005-03");
+  }
+  const ProgramRun each =
+      run_piped(dir.str(), "", {"--each-month", "-o", "t-{year}-{month}.txt", "month.sao"});
+  EXPECT_EQ(each.status, 0) << each.error;
+  EXPECT_EQ(each.error, named + "   ... 15 more soundings beyond 1440 a day left out\r\n");
+  // A chosen month's run names none: it has one month.
+  const ProgramRun chosen =
+      run_piped(dir.str(), "", {"--month", "2005-03", "-o", "chosen.txt", "month.sao"});
+  EXPECT_EQ(chosen.status, 0) << chosen.error;
+  EXPECT_EQ(chosen.error.substr(0, crowded_day(1, 1441).size()), crowded_day(1, 1441));
+}
+
 TEST_F(RunSummaryTest, TheSameFileTwiceCountsEveryRepeatedSounding) {
   const std::string example = WorkDir::read_file(testing::kExampleMonth);
   dir.write("month.sao", example);
