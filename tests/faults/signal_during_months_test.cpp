@@ -91,7 +91,12 @@ TEST(SignalDuringMonths, NoNewFileIsLeftWhereverTheSignalComes) {
                             SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGRTMIN};
   std::mt19937 random(20200701);
   std::uniform_int_distribution<long> moment(0, whole.count());
-  for (int run = 0; run < 100; ++run) {
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr int kRuns = 20;  // each run some times slower: the ordinary build makes the hundred
+#else
+  constexpr int kRuns = 100;
+#endif
+  for (int run = 0; run < kRuns; ++run) {
     clear_outputs();
     const int signal_number = kSignals[static_cast<std::size_t>(run) % kSignals.size()];
     SCOPED_TRACE("run " + std::to_string(run) + ", signal " + std::to_string(signal_number));
