@@ -20,7 +20,7 @@ void run_months(const RunPlan& plan, int output_fd, Console& notices, Console& p
                 LeftOutNotices& left_out) {
   MonthInputs inputs = open_month_inputs(plan.inputs, InputDash::standard_input, plan.recursive,
                                          first_input_opening(left_out));
-  ArchiveOutputs outputs(plan, inputs, output_fd, pages);
+  ArchiveOutputs outputs(plan, inputs, output_fd, pages, notices);
   ReadingProgress progress = start_reading_progress(notices, inputs, plan.progress, plan.quiet);
   // Notices summed up as in every options run; repeated time stamps are counted by each month,
   // whose soundings alone they repeat.

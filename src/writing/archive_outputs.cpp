@@ -18,7 +18,7 @@
 namespace saotables {
 
 ArchiveOutputs::ArchiveOutputs(const RunPlan& plan, MonthInputs& inputs, int output_fd,
-                               Console& pages)
+                               Console& pages, Console& notices)
     : plan_(plan),
       pages_(pages),
       files_guard_(inputs),
@@ -34,6 +34,13 @@ ArchiveOutputs::ArchiveOutputs(const RunPlan& plan, MonthInputs& inputs, int out
       devices = DeviceNames::never;
     }
     output_ = open_output_file(plan.output_name, pages, inputs.fd, devices);
+  }
+  if (plan.mode == RunMode::each_month) {
+    if (!plan.export_folder.empty()) {
+      export_folders_.emplace(make_export_folder(plan.export_folder));
+      locks_.lock(plan.export_folder, notices);
+    }
+    if (!output_) locks_.lock(template_folder(plan.output_name), notices);
   }
   if (output_) {
     guard_ = guard_of(*output_);
@@ -203,6 +210,7 @@ void ArchiveOutputs::finish() {
 
 void ArchiveOutputs::write_overview(const RunOptions& names) {
   if (output_folders_) keep_made_folders(*output_folders_);
+  if (export_folders_) keep_made_folders(*export_folders_);
   if (!overview_kept_) return;
   const auto by_month = [](const MonthOverview& a, const MonthOverview& b) {
     return a.month < b.month;

@@ -25,6 +25,7 @@
 #include "input/month_inputs.hpp"
 #include "report/console.hpp"
 #include "report/output_file.hpp"
+#include "writing/folder_lock.hpp"
 #include "writing/month_writer.hpp"
 #include "writing/output_guard.hpp"
 
@@ -34,8 +35,11 @@ class ArchiveOutputs {
  public:
   // Opens the run's one output where it has one (standard output, or a chosen month's file,
   // before the reading as every run's output is); with a template each month's file is made as
-  // the month comes. `inputs` has its first input open.
-  ArchiveOutputs(const RunPlan& plan, MonthInputs& inputs, int output_fd, Console& pages);
+  // the month comes. `inputs` has its first input open. With RunMode::each_month the export
+  // folder (made where it is missing) and the template's folder are locked for the run: a
+  // second run writing into them waits, saying so on `notices`.
+  ArchiveOutputs(const RunPlan& plan, MonthInputs& inputs, int output_fd, Console& pages,
+                 Console& notices);
   ArchiveOutputs(const ArchiveOutputs&) = delete;
   ArchiveOutputs& operator=(const ArchiveOutputs&) = delete;
   ~ArchiveOutputs();
@@ -84,6 +88,8 @@ class ArchiveOutputs {
   Console& pages_;
   std::optional<OutputFile> output_;
   std::optional<MadeFolders> output_folders_;
+  std::optional<MadeFolders> export_folders_;
+  FolderLocks locks_;
   GuardedOutput guard_;
   MonthFilesGuard files_guard_;
   bool by_station_ = false;

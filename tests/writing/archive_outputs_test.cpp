@@ -35,7 +35,7 @@ TEST(ArchiveOutputs, AMonthWrittenAgainIsCountedOnce) {
   ASSERT_GE(discarded, 0);
   Console pages{discarded, "CON"};
   {
-    ArchiveOutputs outputs(plan, inputs, discarded, pages);
+    ArchiveOutputs outputs(plan, inputs, discarded, pages, pages);
     for (const std::int16_t number : {1, 2, 1, 3, 2, 1}) outputs.write(month_of(number));
     outputs.finish();
     EXPECT_EQ(outputs.months_written(), 3U);
