@@ -48,10 +48,15 @@ std::string temporary_folder() {
 }
 
 // The report names the folder, so that a full or missing $TMPDIR is seen for what it is.
-[[noreturn]] void fail(int number, std::string_view operation) {
+[[noreturn]] void fail(int number, std::string_view operation, std::string_view what = "") {
   const std::string name = "months put aside in " + temporary_folder();
-  throw make_error(number, operation, name, name);
+  RunError error = make_error(number, operation, name, name);
+  error.message += what;
+  throw error;
 }
+
+// The room a month of one sounding an hour takes put aside, tried when the file is made.
+constexpr off_t kRoomTried = off_t{64} << 10;
 
 // A file of no name in the temporary folder, gone when closed.
 int make_aside_file() {
@@ -60,9 +65,20 @@ int make_aside_file() {
   if (fd >= 0) return fd;
   path += "/.saotables-months-XXXXXX";
   const int named = ::mkostemp(path.data(), O_CLOEXEC);
+  if (named < 0 && errno == ENOTDIR) fail(open_error_number(errno), "OPEN", ": not a folder");
   if (named < 0) fail(open_error_number(errno), "OPEN");
   ::unlink(path.c_str());
   return named;
+}
+
+// Whether the folder takes the room of a month: a full one says so now.
+void try_room(int fd) {
+  const int result = ::posix_fallocate(fd, 0, kRoomTried);
+  if (result == ENOSPC || result == EDQUOT || result == EFBIG) {
+    ::close(fd);
+    fail(write_error_number(result), "WRITE");
+  }
+  (void)::ftruncate(fd, 0);
 }
 
 void write_at(int fd, std::span<const char> bytes, std::uint64_t offset) {
@@ -245,6 +261,13 @@ void hand_on(ShelfMonth& month, const MonthLeaving& leaving) {
 
 MonthShelf::~MonthShelf() {
   if (file >= 0) ::close(file);
+}
+
+void open_aside_file(MonthShelf& shelf) {
+  if (shelf.file >= 0) return;
+  const int fd = make_aside_file();
+  try_room(fd);
+  shelf.file = fd;
 }
 
 ShelfMonth& shelf_month(MonthShelf& shelf, YearMonth month, const MonthLeaving& leaving,

@@ -84,6 +84,10 @@ std::unique_ptr<ShelfMonth> copy_of_month(const MonthShelf& shelf, YearMonth mon
 // Forgets the month `month` of `station`: it is never handed on.
 void drop_month(MonthShelf& shelf, YearMonth month, const StationCode& station);
 
+// Makes the temporary file now, so that a missing, read-only, full or wrong temporary folder
+// ($TMPDIR) is reported before a month is written, not once one has to be put aside.
+void open_aside_file(MonthShelf& shelf);
+
 // At the end of the reading: every open month, oldest first, handed to `leaving` when changed.
 void hand_on_open_months(MonthShelf& shelf, const MonthLeaving& leaving);
 

@@ -59,6 +59,7 @@ ArchiveCounts read_archive(MonthInputs& inputs, const GuardedOutput& output, con
   filing.by_station = archive.by_station;
   filing.stations.chosen = plan.codes;
   filing.shelf.open_limit = archive.open_months;
+  if (plan.mode == RunMode::each_month) open_aside_file(filing.shelf);
   bool handed = false;  // a month with a sounding has been handed on
   filing.repeats = tally.repeated_stamps;
   const MonthLeaving hand_on = [&](ShelfMonth& month) {

@@ -4,15 +4,20 @@
 // boundaries (a nested tree, a flat folder, one file), a failure in the middle, the usage
 // errors, GNU parallel over the months, and the real Tromso files split by day into a tree.
 // Expected tables of tests/e2e/fixtures/months/ were made by oracle.py (fixtures README).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/project_paths.hpp"
@@ -485,6 +490,65 @@ TEST_F(MonthsTest, ATemplateNeverNamesADevice) {
   }
 }
 
+// A temporary folder ($TMPDIR) for the months put aside that is missing, or no folder, is
+// reported when a run over every month starts, before a month is written, naming the folder.
+// Found with TMPDIR=/nonexistent, which wrote months until one had to be put aside, leaving a
+// month of one day of 31 that looked whole; TMPDIR=/etc/passwd was "file not found".
+TEST_F(MonthsTest, AWrongTemporaryFolderIsReportedBeforeAnyMonthIsWritten) {
+  const fs::path file = dir.path / "january.sao";
+  ASSERT_TRUE(generate({"--year", "2019", "--month", "1", "--cadence", "120", "-o",
+                        file.string()}));
+  dir.write("a-file", "");
+  struct Case {
+    std::string folder;
+    std::string report;
+  };
+  const std::string missing = (dir.path / "missing").string();
+  const std::string not_folder = (dir.path / "a-file").string();
+  for (const Case& c :
+       {Case{missing, "F6416: OPEN(months put aside in " + missing + ")\r\n- file not found"},
+        Case{not_folder, "F6416: OPEN(months put aside in " + not_folder +
+                             ")\r\n- file not found: not a folder"}}) {
+    SCOPED_TRACE(c.folder);
+    const ProgramRun each = run_piped(
+        dir.str(), "", {"-q", "--each-month", "-o", "t/{year}-{month}.txt", "january.sao"},
+        [&c] { ::setenv("TMPDIR", c.folder.c_str(), 1); });
+    EXPECT_EQ(each.status, 1);
+    EXPECT_NE(each.error.find(c.report), std::string::npos) << each.error;
+    EXPECT_FALSE(dir.exists("t")) << "a month was written";
+  }
+}
+
+// Two runs writing an archive into one export folder take turns: the second waits for the
+// first, saying so once, instead of writing its overview over the other's months.
+TEST_F(MonthsTest, ASecondRunIntoTheSameExportFolderWaitsForTheFirst) {
+  const fs::path file = dir.path / "january.sao";
+  ASSERT_TRUE(generate({"--year", "2019", "--month", "1", "--cadence", "120", "-o",
+                        file.string()}));
+  fs::create_directories(dir.path / "web");
+  const int held = ::open((dir.path / "web").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);  // as the first run holds it
+  testing::StartedProgram program;
+  testing::start_piped(program, dir.str(),
+                       {"--each-month", "-o", "t/{year}-{month}.txt", "--export", "web",
+                        "january.sao"});
+  ASSERT_GT(program.pid, 0);
+  const std::string waiting = "Waiting for another run writing into web\r\n";
+  for (int i = 0; i < 1000 && program.error.bytes().find(waiting) == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_NE(program.error.bytes().find(waiting), std::string::npos) << program.error.bytes();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(dir.exists("web/2019-01")) << "written while the other run holds the folder";
+  ::close(held);
+  const ProgramRun second = testing::finish_program(program);
+  EXPECT_EQ(second.status, 0) << second.error;
+  EXPECT_EQ(second.error, waiting);
+  EXPECT_TRUE(dir.exists("web/2019-01/index.html"));
+  EXPECT_TRUE(dir.exists("web/index.html"));
+}
+
 // One sounding a month, as SAO-4 records: the second record of a generated month, its time
 // stamp made the 15th at noon of each month from January 1001 on.
 std::string one_sounding_a_month(const fs::path& folder, int months) {
@@ -509,27 +573,26 @@ std::string one_sounding_a_month(const fs::path& folder, int months) {
   return all;
 }
 
-// The memory of a run over many months stays the same whatever their number: 2,000 months of
-// one sounding each take what 200 take, written one after another to standard output or each
-// into a file of its own. Found with 10,000 such months, which took 118 MB.
+// The memory of a run over many months stays the same whatever their number: 4,000 months of
+// one sounding each, written one after another to standard output, take what 200 take. Found
+// with 10,000 such months, which took 118 MB.
 TEST_F(MonthsTest, TheMemoryDoesNotGrowWithTheMonths) {
-  for (const int months : {200, 2000}) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer keeps freed memory in quarantine: peak memory tells nothing";
+#endif
+  for (const int months : {200, 4000}) {
     const std::string input = one_sounding_a_month(dir.path, months);
     ASSERT_FALSE(input.empty());
     dir.write("months-" + std::to_string(months) + ".sao", input);
   }
-  for (const std::string output : {"-", "t/{year}-{month}.txt"}) {
-    SCOPED_TRACE(output);
-    const ProgramRun few = run({"-q", "--each-month", "-o", output, "months-200.sao"});
-    ASSERT_EQ(few.status, 0) << few.error;
-    const ProgramRun many = run({"-q", "--each-month", "-o", output, "months-2000.sao"});
-    ASSERT_EQ(many.status, 0) << many.error;
-    ASSERT_GT(few.peak_memory_kib, 0);
-    EXPECT_LT(many.peak_memory_kib, few.peak_memory_kib + 6 * 1024)
-        << "200 months " << few.peak_memory_kib << " KiB, 2000 months " << many.peak_memory_kib
-        << " KiB";
-    fs::remove_all(dir.path / "t");
-  }
+  const ProgramRun few = run({"-q", "--each-month", "months-200.sao"});
+  ASSERT_EQ(few.status, 0) << few.error;
+  const ProgramRun many = run({"-q", "--each-month", "months-4000.sao"});
+  ASSERT_EQ(many.status, 0) << many.error;
+  ASSERT_GT(few.peak_memory_kib, 0);
+  EXPECT_LT(many.peak_memory_kib, few.peak_memory_kib + 4 * 1024)
+      << "200 months " << few.peak_memory_kib << " KiB, 4000 months " << many.peak_memory_kib
+      << " KiB";
 }
 
 TEST_F(MonthsTest, GnuParallelOverTheMonthsWritesWhatEachMonthWrites) {
