@@ -233,15 +233,52 @@ std::uint64_t take_room(MonthShelf& shelf, std::uint64_t size) {
   return offset;
 }
 
+// Moves `size` bytes of the file from `from` down to `to` (below it), a block at a time.
+void move_down(int fd, std::uint64_t from, std::uint64_t to, std::uint64_t size) {
+  constexpr std::uint64_t kBlock = std::uint64_t{1} << 20;
+  std::vector<char> block(static_cast<std::size_t>(std::min(size, kBlock)));
+  for (std::uint64_t done = 0; done < size;) {
+    const std::span<char> part(block.data(),
+                               static_cast<std::size_t>(std::min(size - done, kBlock)));
+    read_at(fd, part, from + done);
+    write_at(fd, part, to + done);
+    done += part.size();
+  }
+}
+
+// The months put aside moved down in the order of the file, each into a room of its own
+// size, and the free room gone from the file.
+void make_compact(MonthShelf& shelf) {
+  std::vector<MonthShelf::Aside*> in_order;
+  for (MonthShelf::Aside& aside : shelf.aside) in_order.push_back(&aside);
+  std::sort(in_order.begin(), in_order.end(),
+            [](const MonthShelf::Aside* a, const MonthShelf::Aside* b) {
+              return a->offset < b->offset;
+            });
+  std::uint64_t end = 0;
+  for (MonthShelf::Aside* aside : in_order) {
+    if (aside->offset != end) move_down(shelf.file, aside->offset, end, aside->size);
+    aside->offset = end;
+    aside->room = aside->size;
+    end += aside->size;
+  }
+  shelf.free_room.clear();
+  shelf.file_end = end;
+  (void)::ftruncate(shelf.file, static_cast<off_t>(end));  // best effort: the disk's room
+}
+
 void put_aside(MonthShelf& shelf, const ShelfMonth& month) {
   if (shelf.file < 0) shelf.file = make_aside_file();
   const std::vector<char> bytes = compact_form(month);
   MonthShelf::Aside* aside = find_aside(shelf, month.month, month.station);
   if (aside == nullptr) {
     aside = &shelf.aside.emplace_back(MonthShelf::Aside{month.month, month.station});
-  } else if (bytes.size() > aside->room) {
-    free_room(shelf, aside->offset, aside->room);
-    aside->room = 0;
+  } else {
+    shelf.held -= aside->size;
+    if (bytes.size() > aside->room) {
+      free_room(shelf, aside->offset, aside->room);
+      aside->room = 0;
+    }
   }
   if (aside->room == 0) {
     aside->offset = take_room(shelf, bytes.size());
@@ -249,6 +286,8 @@ void put_aside(MonthShelf& shelf, const ShelfMonth& month) {
   }
   write_at(shelf.file, bytes, aside->offset);
   aside->size = bytes.size();
+  shelf.held += aside->size;
+  if (shelf.file_end > 2 * shelf.held) make_compact(shelf);
 }
 
 void hand_on(ShelfMonth& month, const MonthLeaving& leaving) {
@@ -332,6 +371,7 @@ void drop_month(MonthShelf& shelf, YearMonth month, const StationCode& station) 
   });
   if (const MonthShelf::Aside* aside = find_aside(shelf, month, station)) {
     free_room(shelf, aside->offset, aside->room);
+    shelf.held -= aside->size;
   }
   std::erase_if(shelf.aside, [&](const MonthShelf::Aside& m) {
     return m.month == month && m.station == station;

@@ -52,9 +52,10 @@ struct MonthShelf {
   std::vector<Aside> aside;  // the months put aside, in the order they first were
   // The room of months that moved, in the order of the file, none touching another or the
   // end: a month put aside again goes back into its own room where it fits, else into the
-  // first free room that fits, else at the end, so that the file stays within about twice
-  // the months it holds.
+  // first free room that fits, else at the end; a file grown past twice the months it holds
+  // is made compact again, the months moved down over the free room.
   std::vector<FreeRoom> free_room;
+  std::uint64_t held = 0;    // the bytes of the months put aside
   int file = -1;             // the temporary file, made when the first month is put aside
   std::uint64_t file_end = 0;
   std::uint64_t uses = 0;
