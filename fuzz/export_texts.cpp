@@ -66,7 +66,8 @@ int export_texts(const std::uint8_t* data, std::size_t size) {
 
   const auto tables = compute_month_tables(*store);
   const MonthDescription description =
-      describe_month(*store, options, record->constants[3], record->constants[4]);
+      describe_month(*store, options, record_position(*record).latitude,
+                     record_position(*record).longitude);
   (void)hourly_csv(description, *tables);
   (void)statistics_csv(*tables);
   if (!nlohmann::json::accept(month_json(description, *tables))) std::abort();

@@ -48,8 +48,12 @@ bool same_place(const Place& a, const Place& b) {
 constexpr std::string_view kInputNeverWritten =
     ": the output file is one of the inputs, which are never written";
 
+// Which inputs are looked up: the files named as inputs, or every file of the inputs.
+enum class InputsLookedUp { named, every };
+
 // The input files, as the system knows them: those named, or every one.
-std::vector<FileIdentity> input_identities(const MonthInputs& inputs, bool every) {
+std::vector<FileIdentity> input_identities(const MonthInputs& inputs, InputsLookedUp which) {
+  const bool every = which == InputsLookedUp::every;
   std::vector<FileIdentity> identities;
   for (std::size_t i = 0; i < input_count(inputs); ++i) {
     struct stat status {};
@@ -179,7 +183,7 @@ void explain_refused_output(RunError& error, const std::string& output_name,
 }
 
 MonthFilesGuard::MonthFilesGuard(const MonthInputs& inputs)
-    : inputs_(inputs), named_(input_identities(inputs, false)) {}
+    : inputs_(inputs), named_(input_identities(inputs, InputsLookedUp::named)) {}
 
 void MonthFilesGuard::refuse_input(const std::string& name) {
   struct stat link {};
@@ -188,7 +192,7 @@ void MonthFilesGuard::refuse_input(const std::string& name) {
   const FileIdentity identity = identity_of(status);
   bool input = std::find(named_.begin(), named_.end(), identity) != named_.end();
   if (!input && S_ISREG(status.st_mode) && (S_ISLNK(link.st_mode) || status.st_nlink > 1)) {
-    if (!every_) every_ = input_identities(inputs_, true);
+    if (!every_) every_ = input_identities(inputs_, InputsLookedUp::every);
     input = std::find(every_->begin(), every_->end(), identity) != every_->end();
   }
   if (!input) return;
