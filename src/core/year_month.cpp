@@ -21,4 +21,18 @@ YearMonth previous_month(YearMonth month) {
   return {month.year, static_cast<std::int16_t>(month.month - 1)};
 }
 
+bool read_year_month_text(std::string_view text, YearMonth& month) {
+  const auto digit = [&text](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+  if (text.size() != 7 || text[4] != '-') return false;
+  for (const std::size_t i : {0, 1, 2, 3, 5, 6}) {
+    if (!digit(i)) return false;
+  }
+  const int year = (text[0] - '0') * 1000 + (text[1] - '0') * 100 + (text[2] - '0') * 10 +
+                   (text[3] - '0');
+  const int number = (text[5] - '0') * 10 + (text[6] - '0');
+  if (number < 1 || number > 12) return false;
+  month = {static_cast<std::int16_t>(year), static_cast<std::int16_t>(number)};
+  return true;
+}
+
 }  // namespace saotables

@@ -4,6 +4,7 @@
 #include <compare>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace saotables {
 
@@ -18,6 +19,10 @@ struct YearMonth {
 
 // "2020-04": the year in four digits, the month in two.
 std::string year_month_text(YearMonth month);
+
+// The month `text` names as "YYYY-MM" (four digits, a dash, the month in two digits), into
+// `month`; false, and `month` as it was, for any other text.
+bool read_year_month_text(std::string_view text, YearMonth& month);
 
 // The month after, and the month before.
 YearMonth next_month(YearMonth month);

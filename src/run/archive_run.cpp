@@ -10,7 +10,7 @@
 #include "reading/archive_reading.hpp"
 #include "report/held_notices.hpp"
 #include "report/progress_display.hpp"
-#include "run/reading_progress.hpp"
+#include "report/reading_progress.hpp"
 #include "run/sounding_notices.hpp"
 #include "writing/archive_outputs.hpp"
 
@@ -21,9 +21,9 @@ void run_months(const RunPlan& plan, int output_fd, Console& notices, Console& p
   MonthInputs inputs = open_month_inputs(plan.inputs, InputDash::standard_input, plan.recursive,
                                          first_input_opening(left_out));
   ArchiveOutputs outputs(plan, inputs, output_fd, pages, notices);
-  ReadingProgress progress = start_reading_progress(notices, inputs, plan.progress, plan.quiet);
-  // Notices summed up as in every options run; repeated time stamps are counted by each month,
-  // whose soundings alone they repeat.
+  ReadingProgress progress = start_reading_progress(notices, input_count(inputs), inputs.fd_size,
+                                                    plan.progress, plan.quiet);
+  // Notices summed up as in every options run; each month counts its own repeated stamps.
   SoundingReport report = options_report(notices, plan, Repeats::not_counted);
   if (plan.mode == RunMode::each_month) report.month = NoticeMonth::named;
   ArchiveCallbacks callbacks;
@@ -43,14 +43,13 @@ void run_months(const RunPlan& plan, int output_fd, Console& notices, Console& p
     if (outcome.store != nullptr) {
       show_filing_notice(report, outcome.filing, *outcome.store, MixedMonths::not_shown);
     }
-    note_record(progress, inputs);
+    note_record(progress, inputs.open_index, inputs.fd_size);
   };
   callbacks.mixed = [&](YearMonth month, const std::vector<StationCode>& codes, bool run) {
     throw mixed_month_error(plan, month, codes, run);
   };
-  ArchivePlan archive{outputs.all_at_end()};
-  archive.by_station = outputs.by_station();
-  archive.one_station = outputs.one_output();
+  const ArchivePlan archive{.all_at_end = outputs.all_at_end(), .by_station = outputs.by_station(),
+                            .one_station = outputs.one_output()};
   callbacks.inputs = options_input_handling(left_out, inputs);
   callbacks.carried_over = [&](YearMonth month) {
     write_console_record(notices, " " + year_month_text(month) +
@@ -62,16 +61,15 @@ void run_months(const RunPlan& plan, int output_fd, Console& notices, Console& p
   ArchiveCounts counts;
   try {
     with_notices_held(notices, [&] {
+      const auto sum_up = [&] { show_notice_summary(report), show_left_out_summary(left_out); };
       try {
         counts = read_archive(inputs, outputs.guard(), plan, report.tally, archive, callbacks);
       } catch (...) {
-        show_notice_summary(report);
-        show_left_out_summary(left_out);
+        sum_up();
         throw;
       }
       report.unusable_stamps = static_cast<long long>(counts.unusable_stamps);
-      show_notice_summary(report);
-      show_left_out_summary(left_out);
+      sum_up();
     });
     outputs.finish();
     if (outputs.months_written() == 0) throw no_sounding_error(plan);

@@ -130,21 +130,6 @@ struct ValueOption {
   bool repeatable = false;  // may be given several times, each value taken
 };
 
-// "YYYY-MM": four digits, a dash, the month in two digits.
-bool read_year_month(std::string_view text, YearMonth& month) {
-  const auto digit = [&text](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
-  if (text.size() != 7 || text[4] != '-') return false;
-  for (const std::size_t i : {0, 1, 2, 3, 5, 6}) {
-    if (!digit(i)) return false;
-  }
-  const int year = (text[0] - '0') * 1000 + (text[1] - '0') * 100 + (text[2] - '0') * 10 +
-                   (text[3] - '0');
-  const int number = (text[5] - '0') * 10 + (text[6] - '0');
-  if (number < 1 || number > 12) return false;
-  month = {static_cast<std::int16_t>(year), static_cast<std::int16_t>(number)};
-  return true;
-}
-
 // A station's code, five letters or digits in either case, or NOCODE.
 std::string take_code(const std::string& value, RunPlan& line) {
   std::string upper = value;
@@ -192,7 +177,7 @@ const std::array<ValueOption, 8> kValueOptions{{
      }},
     {"--month", "YYYY-MM", "that month's tables, whatever month the first sounding is of",
      [](const std::string& value, RunPlan& line) -> std::string {
-       if (read_year_month(value, line.month)) {
+       if (read_year_month_text(value, line.month)) {
          line.mode = RunMode::chosen_month;
          return "";
        }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/checked_write.hpp"
 #include "core/month_in_hand.hpp"
 #include "core/removal_on_signal.hpp"
 #include "core/run_error.hpp"
@@ -23,11 +24,11 @@
 #include "month/sounding_tally.hpp"
 #include "reading/first_month_reading.hpp"
 #include "report/held_notices.hpp"
+#include "report/reading_progress.hpp"
 #include "run/archive_run.hpp"
 #include "run/command_line.hpp"
 #include "run/dialogue.hpp"
 #include "run/left_out_notices.hpp"
-#include "run/reading_progress.hpp"
 #include "run/sounding_notices.hpp"
 #include "sao/sao_record.hpp"
 #include "writing/month_writing.hpp"
@@ -65,13 +66,14 @@ struct RunFiles {
   }
 };
 
+// Whether all of the text is written (the report of a failure to write it has nowhere to go).
 bool write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(written));
+  try {
+    write_all_bytes(fd, text, "");
+    return true;
+  } catch (const RunError&) {
+    return false;
   }
-  return true;
 }
 
 // Every input in turn, into the month, the notices held (report/held_notices.hpp); the lines
@@ -93,7 +95,9 @@ void read_inputs(MonthInHand& month, RunFiles& files, SoundingReport& report,
       read_first_month(*files.inputs, files.written, *record, month, report.tally,
                        [&](const SoundingFiling& filing, const MonthStore& store) {
                          show_filing_notice(report, filing, store, MixedMonths::shown);
-                         if (progress != nullptr) note_record(*progress, *files.inputs);
+                         if (progress != nullptr) {
+                           note_record(*progress, files.inputs->open_index, files.inputs->fd_size);
+                         }
                        },
                        stations, handling);
     } catch (...) {
@@ -160,7 +164,8 @@ int run_options(const RunPlan& plan, const ProgramStreams& streams, Console& not
     }
     files.written = guard_written_files(*files.output, *files.inputs, plan.export_folder);
     ReadingProgress progress =
-        start_reading_progress(notices, *files.inputs, plan.progress, plan.quiet);
+        start_reading_progress(notices, input_count(*files.inputs),
+                               files.inputs->fd_size, plan.progress, plan.quiet);
     read_inputs(month, files, report, &progress, &stations, &left_out);
   } catch (RunError& error) {
     explain_refused_output(error, files.output ? files.output->name : plan.output_name,

@@ -250,7 +250,8 @@ TEST_F(RunSummaryTest, ACrowdedDayOfARunOverEveryMonthIsNamedWithItsMonth) {
   const ProgramRun each =
       run_piped(dir.str(), "", {"--each-month", "-o", "t-{year}-{month}.txt", "month.sao"});
   EXPECT_EQ(each.status, 0) << each.error;
-  EXPECT_EQ(each.error, named + "   ... 15 more soundings beyond 1440 a day left out\r\n");
+  EXPECT_EQ(each.error, named + "2005-03: 5 soundings repeat a time stamp already read\r\n"
+                                "   ... 15 more soundings beyond 1440 a day left out\r\n");
   // A chosen month's run names none: it has one month.
   const ProgramRun chosen =
       run_piped(dir.str(), "", {"--month", "2005-03", "-o", "chosen.txt", "month.sao"});

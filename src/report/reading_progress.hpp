@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "input/month_inputs.hpp"
 #include "report/console.hpp"
 #include "report/progress_display.hpp"
 
@@ -20,11 +19,12 @@ struct ReadingProgress {
 };
 
 // A display on the notices' console (see start_progress) for the inputs: their number, and
-// their size where it is one file's.
-ReadingProgress start_reading_progress(Console& notices, const MonthInputs& inputs, bool wanted,
-                                       bool quiet);
+// the size of the first (their size where it is one file).
+ReadingProgress start_reading_progress(Console& notices, std::size_t files, long long first_size,
+                                       bool wanted, bool quiet);
 
-// After each record: counts the files left behind, and now and then shows the line.
-void note_record(ReadingProgress& progress, const MonthInputs& inputs);
+// After each record: the index and size of the input being read. Counts the files left
+// behind, and now and then shows the line.
+void note_record(ReadingProgress& progress, std::size_t open_index, long long open_size);
 
 }  // namespace saotables

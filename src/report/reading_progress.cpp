@@ -1,4 +1,4 @@
-#include "run/reading_progress.hpp"
+#include "report/reading_progress.hpp"
 
 namespace saotables {
 
@@ -8,25 +8,23 @@ constexpr unsigned kRecordsBetweenClockReadings = 64;
 
 }  // namespace
 
-ReadingProgress start_reading_progress(Console& notices, const MonthInputs& inputs, bool wanted,
-                                       bool quiet) {
+ReadingProgress start_reading_progress(Console& notices, std::size_t files, long long first_size,
+                                       bool wanted, bool quiet) {
   ReadingProgress progress;
   progress.display = start_progress(notices, wanted, quiet, ProgressClock::now());
-  progress.counts.files_total = input_count(inputs);
-  if (input_count(inputs) == 1) {
-    progress.counts.bytes_total = static_cast<std::uint64_t>(inputs.fd_size);
-  }
+  progress.counts.files_total = files;
+  if (files == 1) progress.counts.bytes_total = static_cast<std::uint64_t>(first_size);
   return progress;
 }
 
-void note_record(ReadingProgress& progress, const MonthInputs& inputs) {
+void note_record(ReadingProgress& progress, std::size_t open_index, long long open_size) {
   if (progress.display.console == nullptr) return;
-  if (inputs.open_index != progress.index) {
+  if (open_index != progress.index) {
     progress.counts.bytes_read += static_cast<std::uint64_t>(progress.size);
-    progress.index = inputs.open_index;
+    progress.index = open_index;
     progress.counts.files_read = progress.index;
   }
-  progress.size = inputs.fd_size;
+  progress.size = open_size;
   if (++progress.records % kRecordsBetweenClockReadings == 0) {
     show_progress(progress.display, progress.counts, ProgressClock::now());
   }
