@@ -44,9 +44,10 @@ struct RemovalSlot {
 };
 
 // A signal handler can reach nothing but static storage: this table is the one such place.
-// Room for the tables, the exports (eighteen files) and the folders made for them, with some
-// to spare.
-RemovalSlot removal_slots[32];
+// Room for the tables, a month's exports (some forty files with the timeline plots) and the
+// folders made for them, and an archive's overview, with room to spare: a file that finds no
+// slot would stay after a signal.
+RemovalSlot removal_slots[128];
 
 // The table's lock. The handler may run in any thread of the process while another one makes
 // a file and registers it: it takes the lock too, and so never reads half a name nor misses a

@@ -95,7 +95,7 @@ TEST(RemovalOnSignal, AnIgnoredSignalStaysIgnored) {
 
 TEST(RemovalOnSignal, SlotsRunOutWithoutHarm) {
   std::vector<int> slots;
-  for (int i = 0; i < 64; ++i) slots.push_back(register_removal("/nonexistent/name"));
+  for (int i = 0; i < 256; ++i) slots.push_back(register_removal("/nonexistent/name"));
   EXPECT_EQ(slots.back(), -1);
   EXPECT_EQ(register_removal(std::string(5000, 'n').c_str()), -1);
   for (int slot : slots) unregister_removal(slot);
