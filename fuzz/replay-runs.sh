@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the built program (not instrumented) on every input of the whole-run corpus, as the
 # whole_run target splits it (answers, a NUL byte, the SAO bytes; no NUL: all input), and checks
-# what every run must be: exit status 0 or 1, peak memory under 8 MB, done within 10 seconds.
+# what every run must be: exit status 0 or 1, peak memory under 8 MB, done within 10 seconds. An
+# input read as SAO-XML (a "<" first, after blanks and a UTF-8 mark, or a UTF-16 start) loads the
+# XML parser's library and the ICU library it needs, about 2 MiB more: such runs are held to 10 MB.
 #   bash fuzz/replay-runs.sh PROGRAM [CORPUS]     (CORPUS: fuzz/corpus/whole_run)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,6 +12,11 @@ corpus=${2:-fuzz/corpus/whole_run}
 [ -x /usr/bin/time ] || { echo "replay-runs: GNU time is missing (package time)"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+reads_as_xml() {
+  python3 -c 'import re, sys
+start = open(sys.argv[1], "rb").read(4096)
+sys.exit(0 if re.match(rb"(\xff\xfe|\xfe\xff|\x00\x00\xfe\xff|\x00<|(\xef\xbb\xbf)?[ \t\r\n]*<)", start) else 1)' "$1"
+}
 runs=0
 failures=0
 peak=0
@@ -30,7 +37,9 @@ for input in "$corpus"/*; do
       >/dev/null 2>&1) || status=$?
   kib=$(tail -n 1 "$work/usage" 2>/dev/null || echo 0)
   [ "$kib" -gt "$peak" ] && peak=$kib
-  if [ "$status" -gt 1 ] || [ "$kib" -ge 8192 ]; then
+  limit=8192
+  reads_as_xml "$work/input.sao" && limit=10240
+  if [ "$status" -gt 1 ] || [ "$kib" -ge "$limit" ]; then
     failures=$((failures + 1))
     echo "replay-runs: $input: exit status $status, peak memory $kib KiB"
   fi

@@ -410,7 +410,7 @@ py::dict sounding_columns(const ReadMonth& month) {
     row = 0;
     for (int day = 1; day <= days; ++day) {
       for (int n = 1; n <= store.sounding_count[day]; ++n, ++row) {
-        const float given = store.record_values[k][day][n];
+        const float given = store.record_values[day][n][k];
         measured_at(row) = std::isnan(given) ? kBlank : record_value_number(given);
         const std::int16_t value = store.values[k][day][n];
         value_at(row) = value == kNoValue ? kBlank : physical(value, labels[k].decimals);

@@ -20,9 +20,11 @@ using DayTable = std::array<std::array<T, kSoundingsPerDay + 1>, kDays + 1>;  //
 
 using ValueTable = DayTable<std::int16_t>;  // one characteristic's values, table units
 using LetterTable = DayTable<char>;         // one characteristic's letters, '/' or ' '
-// One characteristic's values as the records give them, in the physical unit, before any
-// conversion to table units; kNoRecordValue where a record gives none.
-using RecordValueTable = DayTable<float>;
+// A sounding's values as its record gives them, in the physical unit, before any conversion to
+// table units, by characteristic; kNoRecordValue where the record gives none. Kept by sounding
+// (not by characteristic, as the table values are), so that a month of few soundings touches
+// few pages of the table.
+using RecordValues = std::array<float, kCharacteristics + 1>;
 constexpr float kNoRecordValue = std::numeric_limits<float>::quiet_NaN();
 
 struct MonthStore {
@@ -38,7 +40,7 @@ struct MonthStore {
   DayTable<std::int32_t> sounding_time{};                // HHMMSS
   std::array<ValueTable, kCharacteristics + 1> values;   // [k][day][n]
   std::array<LetterTable, kCharacteristics + 1> letters; // [k][day][n]
-  std::array<RecordValueTable, kCharacteristics + 1> record_values;  // [k][day][n]
+  DayTable<RecordValues> record_values;                 // [day][n][k]
   std::int16_t days_in_month = 0;
   std::int16_t run_month = 0;
   std::int16_t run_year = 0;

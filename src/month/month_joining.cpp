@@ -20,7 +20,7 @@ Sounding sounding_at(const MonthStore& store, int day, int n) {
   for (int k = 1; k <= kCharacteristics; ++k) {
     sounding.values[k] = store.values[k][day][n];
     sounding.letters[k] = store.letters[k][day][n];
-    sounding.record_values[k] = store.record_values[k][day][n];
+    sounding.record_values[k] = store.record_values[day][n][k];
   }
   return sounding;
 }
@@ -30,7 +30,7 @@ void place(MonthStore& store, int day, int n, const Sounding& sounding) {
   for (int k = 1; k <= kCharacteristics; ++k) {
     store.values[k][day][n] = sounding.values[k];
     store.letters[k][day][n] = sounding.letters[k];
-    store.record_values[k][day][n] = sounding.record_values[k];
+    store.record_values[day][n][k] = sounding.record_values[k];
   }
 }
 

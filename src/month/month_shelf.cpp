@@ -127,7 +127,7 @@ std::vector<char> compact_form(const ShelfMonth& month) {
       for (int k = 1; k <= kCharacteristics; ++k) {
         sounding.values[k - 1] = store.values[k][day][n];
         sounding.letters[k - 1] = store.letters[k][day][n];
-        sounding.record_values[k - 1] = store.record_values[k][day][n];
+        sounding.record_values[k - 1] = store.record_values[day][n][k];
       }
       std::memcpy(at, &sounding, sizeof sounding);
       at += sizeof sounding;
@@ -164,7 +164,7 @@ void take_back(const MonthShelf& shelf, const MonthShelf::Aside& aside, ShelfMon
       for (int k = 1; k <= kCharacteristics; ++k) {
         store.values[k][day][n] = sounding.values[k - 1];
         store.letters[k][day][n] = sounding.letters[k - 1];
-        store.record_values[k][day][n] = sounding.record_values[k - 1];
+        store.record_values[day][n][k] = sounding.record_values[k - 1];
       }
     }
   }

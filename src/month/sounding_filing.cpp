@@ -30,7 +30,7 @@ SoundingFiling store_sounding(MonthStore& store, int day, const SaoRecord& recor
   for (int k = 1; k <= kCharacteristics; ++k) {
     store.values[k][day][n] = sounding_value(record, k);
     store.letters[k][day][n] = sounding_letter(record, k);
-    store.record_values[k][day][n] = sounding_record_value(record, k);
+    store.record_values[day][n][k] = sounding_record_value(record, k);
   }
   return {FilingOutcome::filed, day};
 }

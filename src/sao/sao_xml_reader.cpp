@@ -346,6 +346,12 @@ bool is_unread_utf32(std::string_view first) {
          first == "\0\0\0<"sv;
 }
 
+RunError utf32_error(std::string_view document) {
+  RunError error = make_error(kErrorXmlNotRead, "READ", document, field_location(document, 1, 1));
+  error.message += ": it is written in UTF-32 (UTF-8 and UTF-16 are read)";
+  return error;
+}
+
 }  // namespace
 
 SaoXmlReader::SaoXmlReader(std::string_view name, SaoRecord& record, RecordSink sink)
@@ -362,11 +368,7 @@ void SaoXmlReader::read(std::span<const char> bytes) {
     s.first_bytes.append(bytes.data(), taken);
     bytes = bytes.subspan(taken);
     if (s.first_bytes.size() < kEncodingBytes) return;
-    if (is_unread_utf32(s.first_bytes)) {
-      RunError error = make_error(kErrorXmlNotRead, "READ", s.name, field_location(s.name, 1, 1));
-      error.message += ": it is written in UTF-32 (UTF-8 and UTF-16 are read)";
-      throw error;
-    }
+    if (is_unread_utf32(s.first_bytes)) throw utf32_error(s.name);
     parse(s, s.first_bytes, false);
   }
   if (!bytes.empty()) parse(s, bytes, false);
@@ -416,10 +418,13 @@ std::optional<bool> starts_as_xml(std::span<const char> start) {
 
 long read_xml_document(InputSource& source, SaoRecord& record,
                        const SaoXmlReader::RecordSink& take) {
-  SaoXmlReader reader(source.name(), record, take);
-  for (std::string_view bytes = take_bytes(source); !bytes.empty(); bytes = take_bytes(source)) {
-    reader.read(bytes);
+  std::string_view bytes = take_bytes(source);
+  // Refused before the parser's library is loaded, which a refused document need not cost.
+  if (bytes.size() >= kEncodingBytes && is_unread_utf32(bytes.substr(0, kEncodingBytes))) {
+    throw utf32_error(source.name());
   }
+  SaoXmlReader reader(source.name(), record, take);
+  for (; !bytes.empty(); bytes = take_bytes(source)) reader.read(bytes);
   reader.finish();
   return reader.cut_line();
 }

@@ -15,7 +15,7 @@ void add(MonthStore& store, int day, std::int32_t time, std::int16_t fof2) {
   store.sounding_time[day][n] = time;
   store.values[1][day][n] = fof2;
   store.letters[1][day][n] = ' ';
-  store.record_values[1][day][n] = static_cast<float>(fof2) / 10 + 0.025F;  // as measured
+  store.record_values[day][n][1] = static_cast<float>(fof2) / 10 + 0.025F;  // as measured
 }
 
 TEST(MonthJoining, SoundingsJoinInTimeOrderAndCountsAdd) {
@@ -38,8 +38,8 @@ TEST(MonthJoining, SoundingsJoinInTimeOrderAndCountsAdd) {
                                        into->values[1][3][3], into->values[1][3][4]};
   EXPECT_EQ(day3, (std::vector<std::int16_t>{51, 52, 53, 54}));
   // The values as measured travel with their soundings.
-  EXPECT_EQ(into->record_values[1][3][2], 5.2F + 0.025F);
-  EXPECT_EQ(into->record_values[1][3][4], 5.4F + 0.025F);
+  EXPECT_EQ(into->record_values[3][2][1], 5.2F + 0.025F);
+  EXPECT_EQ(into->record_values[3][4][1], 5.4F + 0.025F);
   EXPECT_EQ(into->sounding_time[3][2], 20000);
   EXPECT_EQ(into->sounding_count[7], 1);
   EXPECT_EQ(into->values[1][7][1], 70);
