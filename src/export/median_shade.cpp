@@ -38,9 +38,15 @@ std::string median_shade(double fraction) {
   return hex_colour({a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t});
 }
 
+void draw_no_median_cell(XmlWriter& svg, double x, double y, double width, double height) {
+  svg.leaf("rect", {{"class", "no-median"}, {"x", coordinate(x + 1.5)}, {"y", coordinate(y + 1.5)},
+                    {"width", coordinate(width - 3)}, {"height", coordinate(height - 3)},
+                    {"fill", "#ffffff"}, {"stroke", "#98a1ad"}, {"stroke-width", "1"}});
+}
+
 void draw_median_legend(XmlWriter& svg, const CharacteristicLabel& label,
                         const ValueExtent& range, double left, double top,
-                        std::string_view none, std::string_view note) {
+                        std::string_view none, std::string_view note, NoMedianMark mark) {
   svg.open("g", {{"class", "legend"}, {"font-size", "11"}, {"fill", std::string(kPlotTextColour)}});
   if (range.empty()) {
     svg.element("text", none, {{"x", coordinate(left)}, {"y", coordinate(top + 24)}});
@@ -59,8 +65,13 @@ void draw_median_legend(XmlWriter& svg, const CharacteristicLabel& label,
   svg.element("text", value_with_unit(label, range.largest),
               {{"x", coordinate(left + kStepWidth * kSteps)}, {"y", coordinate(top + 38)},
                {"text-anchor", "end"}});
-  svg.element("text", note, {{"x", coordinate(left + kStepWidth * kSteps + 16)},
-                             {"y", coordinate(top + 22)}, {"fill", std::string(kPlotMutedColour)}});
+  double at = left + kStepWidth * kSteps + 16;
+  if (mark == NoMedianMark::cell) {
+    draw_no_median_cell(svg, at - 1.5, top + 10.5, 21, 15);
+    at += 24;
+  }
+  svg.element("text", note, {{"x", coordinate(at)}, {"y", coordinate(top + 22)},
+                             {"fill", std::string(kPlotMutedColour)}});
   svg.close();
 }
 
