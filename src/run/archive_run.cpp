@@ -30,11 +30,8 @@ void run_months(const RunPlan& plan, int output_fd, Console& notices, Console& p
   callbacks.month = [&](MonthInHand month) {
     outputs.check(month.month, month.station);
     end_progress(progress.display);
-    if (month.store->repeated_count > 0) {
-      write_console_record(notices, " " + year_month_text(month.month) + ": " +
-                                        repeats_text(month.store->repeated_count,
-                                                     report.tally.repeated_stamps));
-    }
+    show_month_repeats(notices, month.month, month.store->repeated_count,
+                       report.tally.repeated_stamps);
     console_end_run(notices);  // the notices so far come before the month's pages
     outputs.write(std::move(month));
     progress.counts.months_written = outputs.months_written();
@@ -51,13 +48,7 @@ void run_months(const RunPlan& plan, int output_fd, Console& notices, Console& p
   const ArchivePlan archive{.all_at_end = outputs.all_at_end(), .by_station = outputs.by_station(),
                             .one_station = outputs.one_output()};
   callbacks.inputs = options_input_handling(left_out, inputs);
-  callbacks.carried_over = [&](YearMonth month) {
-    write_console_record(notices, " " + year_month_text(month) +
-                                      " not written: its only soundings are from 23:55 on the "
-                                      "last day of " +
-                                      year_month_text(previous_month(month)) +
-                                      ", which count for its first day");
-  };
+  callbacks.carried_over = [&](YearMonth month) { show_carried_over(notices, month); };
   ArchiveCounts counts;
   try {
     with_notices_held(notices, [&] {

@@ -144,6 +144,21 @@ void show_other_stations(Console& notices, std::uint64_t count) {
                                                 : " soundings of other stations left out"));
 }
 
+void show_month_repeats(Console& notices, YearMonth month, long long count,
+                        RepeatedStamps stamps) {
+  if (count <= 0) return;
+  write_console_record(notices,
+                       " " + year_month_text(month) + ": " + repeats_text(count, stamps));
+}
+
+void show_carried_over(Console& notices, YearMonth month) {
+  write_console_record(notices, " " + year_month_text(month) +
+                                    " not written: its only soundings are from 23:55 on the "
+                                    "last day of " +
+                                    year_month_text(previous_month(month)) +
+                                    ", which count for its first day");
+}
+
 void show_other_months(Console& notices, std::uint64_t count) {
   if (count == 0) return;
   write_console_record(notices, " " + std::to_string(count) +

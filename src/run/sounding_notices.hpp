@@ -66,6 +66,15 @@ void show_notice_summary(SoundingReport& report);
 // read", or where repeats are dropped "476 repeated soundings left out".
 std::string repeats_text(long long count, RepeatedStamps repeats);
 
+// The line before a month's pages where its soundings repeat time stamps already read
+// (`count` of them, `stamps` as repeats_text words them); none where none do.
+void show_month_repeats(Console& notices, YearMonth month, long long count,
+                        RepeatedStamps stamps);
+
+// The line of a month not written, whose only soundings are from 23:55 on the month before's
+// last day.
+void show_carried_over(Console& notices, YearMonth month);
+
 // The line at the end of a run over chosen months: the soundings of other months left out.
 void show_other_months(Console& notices, std::uint64_t count);
 // The line at the end of a run with --code: the soundings of other stations left out.

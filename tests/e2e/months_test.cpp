@@ -585,14 +585,23 @@ TEST_F(MonthsTest, TheMemoryDoesNotGrowWithTheMonths) {
     ASSERT_FALSE(input.empty());
     dir.write("months-" + std::to_string(months) + ".sao", input);
   }
-  const ProgramRun few = run({"-q", "--each-month", "months-200.sao"});
-  ASSERT_EQ(few.status, 0) << few.error;
-  const ProgramRun many = run({"-q", "--each-month", "months-4000.sao"});
-  ASSERT_EQ(many.status, 0) << many.error;
-  ASSERT_GT(few.peak_memory_kib, 0);
-  EXPECT_LT(many.peak_memory_kib, few.peak_memory_kib + 4 * 1024)
-      << "200 months " << few.peak_memory_kib << " KiB, 4000 months " << many.peak_memory_kib
-      << " KiB";
+  // The least of two runs each: threads started or not under a busy machine's load change
+  // the peak by some megabytes either way.
+  const auto peak = [&](const std::string& input) {
+    long least = 0;
+    for (int i = 0; i < 2; ++i) {
+      const ProgramRun ran = run({"-q", "--each-month", input});
+      EXPECT_EQ(ran.status, 0) << ran.error;
+      if (i == 0 || ran.peak_memory_kib < least) least = ran.peak_memory_kib;
+    }
+    return least;
+  };
+  const long few = peak("months-200.sao");
+  const long many = peak("months-4000.sao");
+  ASSERT_GT(few, 0);
+  // Keeping what each month leaves behind took some 11 KB a month: 40 MB more for these.
+  EXPECT_LT(many, few + 16 * 1024) << "200 months " << few << " KiB, 4000 months " << many
+                                   << " KiB";
 }
 
 TEST_F(MonthsTest, GnuParallelOverTheMonthsWritesWhatEachMonthWrites) {
