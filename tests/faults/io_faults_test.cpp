@@ -411,8 +411,9 @@ TEST_F(StreamTest, OneLineOfAGigabyteStreamsInFixedMemory) {
   EXPECT_EQ(result.status, 0) << result.error;
   EXPECT_EQ(count_pages(dir.read("tables.txt")), 14);  // an empty month
 #if !defined(__SANITIZE_ADDRESS__)
-  // The month store (5 MB: values in table units and as the records give them) and little more.
-  EXPECT_LT(result.peak_memory_kib, 11 * 1024);
+  // The month store (5 MB, of which the values as the records give them are touched only for
+  // soundings filed) and little more.
+  EXPECT_LT(result.peak_memory_kib, 8 * 1024);
 #endif
 }
 
