@@ -170,20 +170,12 @@ void take_back(const MonthShelf& shelf, const MonthShelf::Aside& aside, ShelfMon
   }
 }
 
-template <typename Shelf>
-auto* find_aside(Shelf& shelf, YearMonth month, const StationCode& station) {
-  decltype(&shelf.aside.front()) found = nullptr;
-  for (auto& aside : shelf.aside) {
-    if (aside.month == month && aside.station == station) found = &aside;
-  }
-  return found;
-}
-
-template <typename Shelf>
-auto* find_open(Shelf& shelf, YearMonth month, const StationCode& station) {
-  decltype(&shelf.open.front()) found = nullptr;
-  for (auto& open : shelf.open) {
-    if (open.month == month && open.station == station) found = &open;
+// The month of `station` among `months` (the shelf's open months or those put aside), or none.
+template <typename Months>
+auto* find_month(Months& months, YearMonth month, const StationCode& station) {
+  decltype(&months.front()) found = nullptr;
+  for (auto& held : months) {
+    if (held.month == month && held.station == station) found = &held;
   }
   return found;
 }
@@ -270,7 +262,7 @@ void make_compact(MonthShelf& shelf) {
 void put_aside(MonthShelf& shelf, const ShelfMonth& month) {
   if (shelf.file < 0) shelf.file = make_aside_file();
   const std::vector<char> bytes = compact_form(month);
-  MonthShelf::Aside* aside = find_aside(shelf, month.month, month.station);
+  MonthShelf::Aside* aside = find_month(shelf.aside, month.month, month.station);
   if (aside == nullptr) {
     aside = &shelf.aside.emplace_back(MonthShelf::Aside{month.month, month.station});
   } else {
@@ -312,7 +304,7 @@ void open_aside_file(MonthShelf& shelf) {
 ShelfMonth& shelf_month(MonthShelf& shelf, YearMonth month, const MonthLeaving& leaving,
                         const StationCode& station) {
   ++shelf.uses;
-  if (ShelfMonth* open = find_open(shelf, month, station)) {
+  if (ShelfMonth* open = find_month(shelf.open, month, station)) {
     open->last_use = shelf.uses;
     return *open;
   }
@@ -337,7 +329,7 @@ ShelfMonth& shelf_month(MonthShelf& shelf, YearMonth month, const MonthLeaving& 
   taken.station = station;
   taken.store = std::move(store);
   taken.last_use = shelf.uses;
-  if (const MonthShelf::Aside* aside = find_aside(shelf, month, station)) {
+  if (const MonthShelf::Aside* aside = find_month(shelf.aside, month, station)) {
     take_back(shelf, *aside, taken);
   } else {
     initialise(*taken.store);
@@ -352,11 +344,11 @@ std::unique_ptr<ShelfMonth> copy_of_month(const MonthShelf& shelf, YearMonth mon
   auto copy = std::make_unique<ShelfMonth>();
   copy->month = month;
   copy->station = station;
-  if (const ShelfMonth* open = find_open(shelf, month, station)) {
+  if (const ShelfMonth* open = find_month(shelf.open, month, station)) {
     copy->store = std::make_unique<MonthStore>(*open->store);
     copy->latitude = open->latitude;
     copy->longitude = open->longitude;
-  } else if (const MonthShelf::Aside* aside = find_aside(shelf, month, station)) {
+  } else if (const MonthShelf::Aside* aside = find_month(shelf.aside, month, station)) {
     copy->store = std::make_unique_for_overwrite<MonthStore>();
     take_back(shelf, *aside, *copy);
   } else {
@@ -369,7 +361,7 @@ void drop_month(MonthShelf& shelf, YearMonth month, const StationCode& station) 
   std::erase_if(shelf.open, [&](const ShelfMonth& m) {
     return m.month == month && m.station == station;
   });
-  if (const MonthShelf::Aside* aside = find_aside(shelf, month, station)) {
+  if (const MonthShelf::Aside* aside = find_month(shelf.aside, month, station)) {
     free_room(shelf, aside->offset, aside->room);
     shelf.held -= aside->size;
   }
@@ -395,14 +387,14 @@ void visit_every_month(MonthShelf& shelf, const MonthLeaving& visit) {
   std::sort(months.begin(), months.end());
   ShelfMonth taken;
   for (const MonthKey& key : months) {
-    if (ShelfMonth* open = find_open(shelf, key.month, key.station)) {
+    if (ShelfMonth* open = find_month(shelf.open, key.month, key.station)) {
       visit(*open);
       continue;
     }
     if (!taken.store) taken.store = std::make_unique_for_overwrite<MonthStore>();
     taken.month = key.month;
     taken.station = key.station;
-    take_back(shelf, *find_aside(shelf, key.month, key.station), taken);
+    take_back(shelf, *find_month(shelf.aside, key.month, key.station), taken);
     visit(taken);
   }
 }
