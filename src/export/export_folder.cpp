@@ -78,10 +78,13 @@ MadeFolders::MadeFolders(MadeFolders&& other) noexcept
     : paths(std::exchange(other.paths, {})),
       removal_slots(std::exchange(other.removal_slots, {})) {}
 
-MadeFolders::~MadeFolders() {
-  // The deepest first; a folder that is not empty (someone else's files) stays.
-  for (std::size_t i = paths.size(); i-- > 0;) ::rmdir(paths[i].c_str());
-  keep_made_folders(*this);
+MadeFolders::~MadeFolders() { keep_folders_in_use(*this); }
+
+void keep_folders_in_use(MadeFolders& made) noexcept {
+  // The deepest first; a folder that is not empty (a file of the run's, or someone else's)
+  // stays.
+  for (std::size_t i = made.paths.size(); i-- > 0;) ::rmdir(made.paths[i].c_str());
+  keep_made_folders(made);
 }
 
 void keep_made_folders(MadeFolders& made) noexcept {

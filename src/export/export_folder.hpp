@@ -35,6 +35,10 @@ MadeFolders make_folders_of_file(const std::string& name);
 // The folders stay: the exports are in them.
 void keep_made_folders(MadeFolders& made) noexcept;
 
+// The folders that now hold a file stay; those made and left empty go again, the deepest
+// first (a name through "a/b/.." passes through a folder b it never writes into).
+void keep_folders_in_use(MadeFolders& made) noexcept;
+
 // The path of a file in the folder, as error reports name it.
 std::string export_path(const std::string& folder, std::string_view name);
 

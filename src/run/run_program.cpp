@@ -177,7 +177,7 @@ int run_options(const RunPlan& plan, const ProgramStreams& streams, Console& not
   month.options = page_options(plan, report.tally.names);
   write_month(month, *files.output, plan.export_folder);
   show_other_stations(notices, stations.other_stations);
-  if (files.output_folders) keep_made_folders(*files.output_folders);
+  if (files.output_folders) keep_folders_in_use(*files.output_folders);
   return written_status(left_out);
 }
 

@@ -149,7 +149,7 @@ void ArchiveOutputs::write_now(const MonthInHand& month) {
       abandon_output_file(file);
       throw;
     }
-    keep_made_folders(folders);
+    keep_folders_in_use(folders);  // those it passes through only go
   }
   note_written(month, overview);
 }
@@ -209,9 +209,12 @@ void ArchiveOutputs::finish() {
 }
 
 void ArchiveOutputs::write_overview(const RunOptions& names) {
-  if (output_folders_) keep_made_folders(*output_folders_);
-  if (export_folders_) keep_made_folders(*export_folders_);
-  if (!overview_kept_) return;
+  if (output_folders_) keep_folders_in_use(*output_folders_);
+  if (overview_kept_) write_overviews(names);
+  if (export_folders_) keep_folders_in_use(*export_folders_);
+}
+
+void ArchiveOutputs::write_overviews(const RunOptions& names) {
   const auto by_month = [](const MonthOverview& a, const MonthOverview& b) {
     return a.month < b.month;
   };

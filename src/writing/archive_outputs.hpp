@@ -81,6 +81,7 @@ class ArchiveOutputs {
   void hand_on_leading(MonthInHand month, std::optional<PageKey> coming);
   bool pages_lead_on() const;
   bool page_present(const PageKey& page) const;
+  void write_overviews(const RunOptions& names);
   void write_network_overview() const;
   void note_written(const MonthInHand& month, const MonthOverview& overview);
 

@@ -43,7 +43,7 @@ MonthOverview write_month(const MonthInHand& month, OutputFile& output,
   } else {
     commit_output_file(output, together);
   }
-  if (exported) keep_made_folders(exported->folders);
+  if (exported) keep_folders_in_use(exported->folders);
   return month_overview(describe_month(*month.store, month.options, month.position.latitude,
                                        month.position.longitude),
                         *tables);
@@ -53,7 +53,7 @@ void write_month_exports(const MonthInHand& month, const std::string& folder) {
   const std::unique_ptr<const MonthTables> tables = compute_month_tables(*month.store);
   MonthExport exported = export_of(month, *tables, folder);
   commit_replacements(files_of(exported));
-  keep_made_folders(exported.folders);
+  keep_folders_in_use(exported.folders);
 }
 
 }  // namespace saotables

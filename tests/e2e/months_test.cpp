@@ -433,18 +433,26 @@ TEST_F(MonthsTest, UsageErrorsTouchNothing) {
   }
 }
 
+// two.sao: January 2019 and January 2020, a sounding every two minutes.
+bool write_two_januaries(const WorkDir& dir) {
+  std::string input;
+  for (const std::string year : {"2019", "2020"}) {
+    const fs::path file = dir.path / "january.sao";
+    if (!generate({"--year", year, "--month", "1", "--cadence", "120", "-o", file.string()})) {
+      return false;
+    }
+    input += read(file);
+    fs::remove(file);
+  }
+  dir.write("two.sao", input);
+  return true;
+}
+
 // Two months never go into one file through ".." or through linked folders either: the
 // files are compared, not their names. Found by `-o 'z/{year}/../{month}.txt'` over two
 // years, which left z/01.txt holding the second year's January and exit status 0.
 TEST_F(MonthsTest, TwoMonthsNeverGoIntoOneFileThroughFolders) {
-  std::string input;
-  for (const std::string year : {"2019", "2020"}) {
-    const fs::path file = dir.path / "january.sao";
-    ASSERT_TRUE(generate({"--year", year, "--month", "1", "--cadence", "120", "-o",
-                          file.string()}));
-    input += read(file);
-  }
-  dir.write("two.sao", input);
+  ASSERT_TRUE(write_two_januaries(dir));
   const ProgramRun alone = run({"-q", "--month", "2019-01", "two.sao"});
   ASSERT_EQ(alone.status, 0) << alone.error;
   fs::create_directories(dir.path / "links" / "shared");
@@ -464,6 +472,54 @@ TEST_F(MonthsTest, TwoMonthsNeverGoIntoOneFileThroughFolders) {
               std::string::npos)
         << each.error;
     EXPECT_TRUE(dir.read(c.written) == alone.output) << "January 2019 is not kept whole";
+  }
+}
+
+// Every path below the folder (files and folders), relative to it, sorted.
+std::vector<std::string> paths_below(const fs::path& folder) {
+  std::vector<std::string> paths;
+  if (!fs::exists(folder)) return paths;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    paths.push_back(fs::relative(entry.path(), folder).string());
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+// A run makes no folder it never writes into, and a refused run leaves none of those it made:
+// a name through ".." passes through a folder that stays empty. Found by
+// `-o 'z/{year}/../{month}.txt'` (refused with F6413), which left z/2019 behind, and by
+// `-o 'z/{year}/{month}/../t{month}.txt'`, which left z/2019/01 and z/2020/01.
+TEST_F(MonthsTest, ARunLeavesNoFolderItNeverWroteInto) {
+  ASSERT_TRUE(write_two_januaries(dir));
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::vector<std::string> left;  // below z/
+  };
+  const std::vector<Case> cases{
+      {{"--each-month", "-o", "z/{year}/../{month}.txt"}, 1, {"01.txt"}},
+      {{"--each-month", "-o", "z/{year}/{month}/../t{month}.txt"},
+       0,
+       {"2019", "2019/t01.txt", "2020", "2020/t01.txt"}},
+      {{"--each-month", "-o", "z/t/{year}-{month}.txt", "--export", "z/w/a/.."},
+       0,
+       {"t", "t/2019-01.txt", "t/2020-01.txt", "w"}},
+      {{"--month", "2020-01", "-o", "z/{year}/{month}/../t.txt"}, 0, {"2020", "2020/t.txt"}},
+      {{"--month", "2020-01", "-o", "z/a/b/../t.txt"}, 0, {"a", "a/t.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    std::vector<std::string> arguments{"-q"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    arguments.push_back("two.sao");
+    const ProgramRun each = run(arguments);
+    EXPECT_EQ(each.status, c.status) << each.error;
+    std::vector<std::string> left = paths_below(dir.path / "z");
+    // The export's own files are not the point here.
+    std::erase_if(left, [](const std::string& path) { return path.starts_with("w/"); });
+    EXPECT_EQ(left, c.left);
+    fs::remove_all(dir.path / "z");
   }
 }
 
