@@ -130,6 +130,7 @@ RunPlan plan_of(const std::vector<std::string>& names, const std::optional<std::
                 const std::optional<std::string>& system, const std::vector<std::string>& codes) {
   RunPlan plan;
   plan.inputs = names;
+  plan.record_values = true;  // Month.soundings
   for (const std::string& text : codes) {
     std::optional<StationCode> code = station_code(text);
     if (!code && (text == "NOCODE" || text == "nocode")) code = StationCode{};
@@ -183,7 +184,7 @@ std::shared_ptr<ReadMonth> read_first_month(const RunPlan& plan, long long& repe
                                             InputsLeftOut& left_out) {
   auto month = std::make_shared<ReadMonth>();
   const py::gil_scoped_release unlocked;
-  month->in_hand = empty_month_in_hand();
+  month->in_hand = empty_month_in_hand(keeps_record_values(plan));
   SoundingTally tally = package_tally(plan, Repeats::counted);
   const auto record = std::make_unique<SaoRecord>();
   MonthInputs inputs = open_month_inputs(

@@ -20,11 +20,13 @@ struct MonthInHand {
   StationCode station;  // the station it is of (an empty code: none)
 };
 
-// A month in hand with a store of its own, initialised (no sounding yet).
-inline MonthInHand empty_month_in_hand() {
+// A month in hand with a store of its own, initialised (no sounding yet), that keeps the values
+// as the records give them or not.
+inline MonthInHand empty_month_in_hand(bool record_values_kept = false) {
   MonthInHand month;
   month.store = std::make_unique_for_overwrite<MonthStore>();
   initialise(*month.store);
+  month.store->record_values_kept = record_values_kept;
   return month;
 }
 

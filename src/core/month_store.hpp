@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 namespace saotables {
 
@@ -27,6 +28,12 @@ using LetterTable = DayTable<char>;         // one characteristic's letters, '/'
 using RecordValues = std::array<float, kCharacteristics + 1>;
 constexpr float kNoRecordValue = std::numeric_limits<float>::quiet_NaN();
 
+// The times filed under a day, a bit for each time a usable time stamp may give (HH 0..23,
+// MM 0..59, SS 0..60, the 60th second a leap second's), so that whether a time is among them is
+// one look, however crowded the day.
+constexpr int kStampSeconds = 24 * 60 * 61;
+using FiledTimes = std::array<std::uint64_t, (kStampSeconds + 63) / 64>;
+
 struct MonthStore {
   std::array<std::int16_t, kDays + 1> sounding_count{};  // soundings filed per day
   std::array<std::int32_t, kDays + 1> lost_count{};      // soundings beyond the day's room
@@ -40,13 +47,36 @@ struct MonthStore {
   DayTable<std::int32_t> sounding_time{};                // HHMMSS
   std::array<ValueTable, kCharacteristics + 1> values;   // [k][day][n]
   std::array<LetterTable, kCharacteristics + 1> letters; // [k][day][n]
-  DayTable<RecordValues> record_values;                 // [day][n][k]
+  // Of the days that hold a sounding, the times filed (only those days' bits mean anything,
+  // so that a month of few days touches few pages); kept by the filing, and made again by
+  // index_filed_times where soundings are placed otherwise.
+  std::array<FiledTimes, kDays + 1> filed_times;
   std::int16_t days_in_month = 0;
   std::int16_t run_month = 0;
   std::int16_t run_year = 0;
+  // Whether record_values are kept: where something reads them (the exports' soundings,
+  // Python). Otherwise the filing never touches them, nor their 2.8 MB of memory.
+  bool record_values_kept = false;
+  DayTable<RecordValues> record_values;  // [day][n][k], where record_values_kept; last, so
+                                         // that a copy can leave it out (copy_of_store)
 };
 
-// Sets every member to its state at the start of a run: no soundings, every value 9999.
+// Sets every member to its state at the start of a run: no soundings, every value 9999; the
+// record values not kept.
 void initialise(MonthStore& store);
+
+// Whether `time` (HHMMSS) is among the times filed under `day`.
+bool time_filed(const MonthStore& store, int day, std::int32_t time);
+
+// Notes `time` (HHMMSS) among the times filed under `day`, as the day's next sounding, before
+// sounding_count counts it; the day's first clears what its bits held before.
+void note_time_filed(MonthStore& store, int day, std::int32_t time);
+
+// Makes the filed times again from the soundings of every day: after soundings are placed
+// other than by filing them one by one (taken back from where they were put aside, joined).
+void index_filed_times(MonthStore& store);
+
+// A copy of the store; its record values only where they are kept.
+std::unique_ptr<MonthStore> copy_of_store(const MonthStore& store);
 
 }  // namespace saotables

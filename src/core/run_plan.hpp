@@ -40,6 +40,8 @@ struct RunPlan {
                               // RunMode::each_month a name template (writing/name_template.hpp)
   OutputFolders output_folders = OutputFolders::existing;
   std::string export_folder;  // also the month as CSV, JSON, plots and a page; "" none
+  bool record_values = false;  // the values as the records give them kept without an export
+                               // too (the Python package reads them)
   YearMonth month;            // RunMode::chosen_month: the month tabulated
 
   // The names on the pages: those given; the others the data give.
@@ -56,6 +58,11 @@ struct RunPlan {
 // Whether the run tabulates chosen months (--month, --each-month) rather than the first.
 inline bool over_chosen_months(const RunPlan& plan) {
   return plan.mode == RunMode::chosen_month || plan.mode == RunMode::each_month;
+}
+
+// Whether the stores keep the values as the records give them: for an export, or when asked.
+inline bool keeps_record_values(const RunPlan& plan) {
+  return plan.record_values || !plan.export_folder.empty();
 }
 
 // Whether the names the data give are wanted: a name the user did not give.

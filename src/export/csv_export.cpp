@@ -95,7 +95,7 @@ void append_soundings_of_day(std::string& csv, const MonthDescription& descripti
     csv += sounding_date(description, day, time);
     csv += ',' + two_places(time / 10000) + ':' + two_places(time / 100) + ':' + two_places(time);
     for (int k = 1; k <= kCharacteristics; ++k) {
-      const float value = store.record_values[day][n][k];
+      const float value = store.record_values_kept ? store.record_values[day][n][k] : kNoRecordValue;
       csv += ',';
       if (std::isnan(value)) {
         csv += ',';

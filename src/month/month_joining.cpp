@@ -20,7 +20,7 @@ Sounding sounding_at(const MonthStore& store, int day, int n) {
   for (int k = 1; k <= kCharacteristics; ++k) {
     sounding.values[k] = store.values[k][day][n];
     sounding.letters[k] = store.letters[k][day][n];
-    sounding.record_values[k] = store.record_values[day][n][k];
+    if (store.record_values_kept) sounding.record_values[k] = store.record_values[day][n][k];
   }
   return sounding;
 }
@@ -30,7 +30,7 @@ void place(MonthStore& store, int day, int n, const Sounding& sounding) {
   for (int k = 1; k <= kCharacteristics; ++k) {
     store.values[k][day][n] = sounding.values[k];
     store.letters[k][day][n] = sounding.letters[k];
-    store.record_values[day][n][k] = sounding.record_values[k];
+    if (store.record_values_kept) store.record_values[day][n][k] = sounding.record_values[k];
   }
 }
 
@@ -62,6 +62,7 @@ void join_soundings(MonthStore& into, const MonthStore& from) {
   into.mixed_month_count += from.mixed_month_count;
   into.unusable_stamp_count += from.unusable_stamp_count;
   into.past_last_day_count += from.past_last_day_count;
+  index_filed_times(into);
 }
 
 }  // namespace saotables

@@ -8,7 +8,9 @@ namespace saotables {
 
 // Joins the soundings of `from` into `into`, day by day in time order (on equal times those of
 // `into` first), as a reading of both in time order would have filed them; beyond a day's room
-// they are counted as lost. The counts of soundings not filed are added.
+// they are counted as lost. The counts of soundings not filed are added. The values as the
+// records give them go with their soundings where `into` keeps them; the joined days' filed
+// times are made again, so that a repeat of any joined sounding is found.
 void join_soundings(MonthStore& into, const MonthStore& from);
 
 }  // namespace saotables

@@ -27,6 +27,7 @@ struct AsideHead {
   std::int64_t unusable_stamp_count = 0;
   std::int64_t past_last_day_count = 0;
   std::int64_t repeated_count = 0;
+  bool record_values_kept = false;
   float latitude = 0;
   float longitude = 0;
   std::array<std::int16_t, kDays + 1> sounding_count{};
@@ -111,6 +112,7 @@ std::vector<char> compact_form(const ShelfMonth& month) {
   head.unusable_stamp_count = store.unusable_stamp_count;
   head.past_last_day_count = store.past_last_day_count;
   head.repeated_count = store.repeated_count;
+  head.record_values_kept = store.record_values_kept;
   head.latitude = month.latitude;
   head.longitude = month.longitude;
   head.sounding_count = store.sounding_count;
@@ -127,7 +129,7 @@ std::vector<char> compact_form(const ShelfMonth& month) {
       for (int k = 1; k <= kCharacteristics; ++k) {
         sounding.values[k - 1] = store.values[k][day][n];
         sounding.letters[k - 1] = store.letters[k][day][n];
-        sounding.record_values[k - 1] = store.record_values[day][n][k];
+        if (store.record_values_kept) sounding.record_values[k - 1] = store.record_values[day][n][k];
       }
       std::memcpy(at, &sounding, sizeof sounding);
       at += sizeof sounding;
@@ -150,6 +152,7 @@ void take_back(const MonthShelf& shelf, const MonthShelf::Aside& aside, ShelfMon
   store.unusable_stamp_count = head.unusable_stamp_count;
   store.past_last_day_count = head.past_last_day_count;
   store.repeated_count = head.repeated_count;
+  store.record_values_kept = head.record_values_kept;
   store.sounding_count = head.sounding_count;
   store.lost_count = head.lost_count;
   month.latitude = head.latitude;
@@ -164,10 +167,11 @@ void take_back(const MonthShelf& shelf, const MonthShelf::Aside& aside, ShelfMon
       for (int k = 1; k <= kCharacteristics; ++k) {
         store.values[k][day][n] = sounding.values[k - 1];
         store.letters[k][day][n] = sounding.letters[k - 1];
-        store.record_values[day][n][k] = sounding.record_values[k - 1];
+        if (store.record_values_kept) store.record_values[day][n][k] = sounding.record_values[k - 1];
       }
     }
   }
+  index_filed_times(store);
 }
 
 // The month of `station` among `months` (the shelf's open months or those put aside), or none.
@@ -333,6 +337,7 @@ ShelfMonth& shelf_month(MonthShelf& shelf, YearMonth month, const MonthLeaving& 
     take_back(shelf, *aside, taken);
   } else {
     initialise(*taken.store);
+    taken.store->record_values_kept = shelf.record_values_kept;
     taken.store->run_month = month.month;
     taken.store->run_year = month.year;
   }
@@ -345,7 +350,7 @@ std::unique_ptr<ShelfMonth> copy_of_month(const MonthShelf& shelf, YearMonth mon
   copy->month = month;
   copy->station = station;
   if (const ShelfMonth* open = find_month(shelf.open, month, station)) {
-    copy->store = std::make_unique<MonthStore>(*open->store);
+    copy->store = copy_of_store(*open->store);
     copy->latitude = open->latitude;
     copy->longitude = open->longitude;
   } else if (const MonthShelf::Aside* aside = find_month(shelf.aside, month, station)) {

@@ -37,6 +37,7 @@ struct ShelfMonth {
 
 struct MonthShelf {
   std::size_t open_limit = 3;
+  bool record_values_kept = false;  // the stores keep the values as the records give them
   std::vector<ShelfMonth> open;
   struct Aside {
     YearMonth month;

@@ -1,6 +1,5 @@
 #include "month/sounding_filing.hpp"
 
-#include <algorithm>
 #include <optional>
 
 #include "month/sounding_stamp.hpp"
@@ -15,9 +14,7 @@ namespace {
 SoundingFiling store_sounding(MonthStore& store, int day, const SaoRecord& record,
                               const SoundingStamp& stamp, RepeatedStamps repeats) {
   const std::int32_t time = stamp.hour * 10000 + stamp.minute * 100 + stamp.second;
-  // The day's times filed so far: a repeat is one of them (a day holds at most 1440).
-  const auto filed = store.sounding_time[day].begin() + 1;
-  if (std::find(filed, filed + store.sounding_count[day], time) != filed + store.sounding_count[day]) {
+  if (time_filed(store, day, time)) {
     ++store.repeated_count;
     if (repeats == RepeatedStamps::dropped) return {FilingOutcome::repeated, day};
   }
@@ -25,12 +22,17 @@ SoundingFiling store_sounding(MonthStore& store, int day, const SaoRecord& recor
     ++store.lost_count[day];
     return {FilingOutcome::crowded_day, day};
   }
+  note_time_filed(store, day, time);
   const int n = ++store.sounding_count[day];
   store.sounding_time[day][n] = time;
   for (int k = 1; k <= kCharacteristics; ++k) {
     store.values[k][day][n] = sounding_value(record, k);
     store.letters[k][day][n] = sounding_letter(record, k);
-    store.record_values[day][n][k] = sounding_record_value(record, k);
+  }
+  if (store.record_values_kept) {
+    for (int k = 1; k <= kCharacteristics; ++k) {
+      store.record_values[day][n][k] = sounding_record_value(record, k);
+    }
   }
   return {FilingOutcome::filed, day};
 }

@@ -36,7 +36,9 @@ struct SoundingFiling {
 // month is the month a first sounding with a usable time stamp counts for, unless the store's
 // run_month and run_year are set before. A sounding from 23:55 on the tabulated month's last
 // day is past its last day; one that counts for another month is another month's. A filed
-// sounding's time, values and letters are stored together. Prints nothing.
+// sounding's time, values and letters are stored together, and its values as the record
+// gives them where the store keeps those. A repeat is found in one look, however crowded the
+// day (core/month_store.hpp). Prints nothing.
 SoundingFiling file_sounding(const SaoRecord& record, MonthStore& store,
                              RepeatedStamps repeats = RepeatedStamps::filed);
 

@@ -59,6 +59,7 @@ ArchiveCounts read_archive(MonthInputs& inputs, const GuardedOutput& output, con
   filing.by_station = archive.by_station;
   filing.stations.chosen = plan.codes;
   filing.shelf.open_limit = archive.open_months;
+  filing.shelf.record_values_kept = keeps_record_values(plan);
   if (plan.mode == RunMode::each_month) open_aside_file(filing.shelf);
   bool handed = false;  // a month with a sounding has been handed on
   filing.repeats = tally.repeated_stamps;
@@ -78,7 +79,7 @@ ArchiveCounts read_archive(MonthInputs& inputs, const GuardedOutput& output, con
       station = *only;
     }
     handed = true;
-    callbacks.month({month.month, std::make_unique<MonthStore>(*month.store),
+    callbacks.month({month.month, copy_of_store(*month.store),
                      {month.latitude, month.longitude},
                      page_options(plan, month_names(filing, month.station, month.month)),
                      station});

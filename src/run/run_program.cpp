@@ -147,7 +147,7 @@ int run_options(const RunPlan& plan, const ProgramStreams& streams, Console& not
     run_months(plan, streams.output, notices, pages, left_out);
     return written_status(left_out);
   }
-  MonthInHand month = empty_month_in_hand();
+  MonthInHand month = empty_month_in_hand(keeps_record_values(plan));
   SoundingReport report = options_report(notices, plan, Repeats::counted);
   files.inputs.emplace(open_month_inputs(plan.inputs, InputDash::standard_input, plan.recursive,
                                          first_input_opening(left_out)));

@@ -23,6 +23,7 @@ TEST(MonthJoining, SoundingsJoinInTimeOrderAndCountsAdd) {
   auto from = std::make_unique<MonthStore>();
   initialise(*into);
   initialise(*from);
+  into->record_values_kept = from->record_values_kept = true;  // as for an export
   into->days_in_month = 30;
   add(*into, 3, 10000, 51);
   add(*into, 3, 30000, 53);
@@ -41,6 +42,10 @@ TEST(MonthJoining, SoundingsJoinInTimeOrderAndCountsAdd) {
   EXPECT_EQ(into->record_values[3][2][1], 5.2F + 0.025F);
   EXPECT_EQ(into->record_values[3][4][1], 5.4F + 0.025F);
   EXPECT_EQ(into->sounding_time[3][2], 20000);
+  // The joined times are the days' filed times: a repeat of any of them is found.
+  EXPECT_TRUE(time_filed(*into, 3, 20000));
+  EXPECT_TRUE(time_filed(*into, 7, 120000));
+  EXPECT_FALSE(time_filed(*into, 7, 120001));
   EXPECT_EQ(into->sounding_count[7], 1);
   EXPECT_EQ(into->values[1][7][1], 70);
   EXPECT_EQ(into->lost_count[7], 2);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/run_error.hpp"
+#include "month/sounding_filing.hpp"
 
 namespace saotables {
 namespace {
@@ -131,6 +132,41 @@ TEST(MonthShelf, ANewMonthIsEmptyAndKnowsItsMonth) {
   ShelfMonth& june = shelf_month(shelf, {2019, 6}, none);  // takes May's store over
   expect_same(june, expected_month({2019, 6}, {}));
   EXPECT_EQ(june.latitude, 0.0F);  // as a run without records shows it
+}
+
+// A month put aside and taken back finds the repeats of the soundings it held, and holds their
+// values as the records give them where the run keeps those.
+TEST(MonthShelf, AMonthTakenBackFindsItsRepeatsAndHoldsWhatItKept) {
+  for (const bool kept : {false, true}) {
+    SCOPED_TRACE(kept ? "record values kept" : "record values not kept");
+    MonthShelf shelf;
+    shelf.open_limit = 1;
+    shelf.record_values_kept = kept;
+    const MonthLeaving none = [](ShelfMonth&) {};
+    auto record = std::make_unique<SaoRecord>();
+    record->index[4] = 1;
+    record->characteristics[1] = 5.25F;  // foF2
+    record->stated_stamp = SoundingStamp{2021, 33, 23, 59, 60};  // 2 February: the 3rd's
+    MonthStore& february = *shelf_month(shelf, {2021, 2}, none).store;
+    EXPECT_EQ(february.record_values_kept, kept);
+    EXPECT_EQ(file_sounding(*record, february, RepeatedStamps::dropped).outcome,
+              FilingOutcome::filed);
+    // February is put aside; March, in the store it held, files a sounding of its 3rd.
+    MonthStore& march = *shelf_month(shelf, {2021, 3}, none).store;
+    ASSERT_EQ(shelf.aside.size(), 1U);
+    const SoundingStamp february_stamp = *record->stated_stamp;
+    record->stated_stamp = SoundingStamp{2021, 62, 1, 0, 0};
+    EXPECT_EQ(file_sounding(*record, march).outcome, FilingOutcome::filed);
+    record->stated_stamp = february_stamp;
+    MonthStore& back = *shelf_month(shelf, {2021, 2}, none).store;
+    EXPECT_EQ(back.record_values_kept, kept);
+    EXPECT_EQ(file_sounding(*record, back, RepeatedStamps::dropped),
+              (SoundingFiling{FilingOutcome::repeated, 3}));
+    EXPECT_EQ(back.sounding_count[3], 1);
+    if (kept) {
+      EXPECT_EQ(back.record_values[3][1][1], 5.25F);
+    }
+  }
 }
 
 // Months whose soundings come a day at a time, each month in turn (a day-interleaved year):

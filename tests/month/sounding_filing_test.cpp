@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -363,6 +366,104 @@ TEST(SoundingFiling, RepeatsAreCountedInEachMonthOfAnArchive) {
     if (repeats == RepeatedStamps::dropped) {
       EXPECT_EQ(filings.back(), (SoundingFiling{FilingOutcome::repeated, 1}));
     }
+  }
+}
+
+// A sounding of a record that gives only its time stamp, filed.
+SoundingFiling file_stamp(MonthStore& store, SaoRecord& record, int day_of_year, int hour,
+                          int minute, int second, RepeatedStamps repeats) {
+  record.stated_stamp = SoundingStamp{2005, static_cast<std::int16_t>(day_of_year), hour,
+                                      static_cast<std::int16_t>(minute),
+                                      static_cast<std::int16_t>(second)};
+  return file_sounding(record, store, repeats);
+}
+
+// Repeats at the edges of a day: its first and last second, a leap second beside the next
+// minute's first, the five minutes from 23:55 that count for the next day, and a crowded day,
+// whose soundings lost are no times filed.
+TEST(SoundingFiling, RepeatsAtTheEdgesOfADay) {
+  struct Stamp {
+    int doy, hh, mm, ss;
+    FilingOutcome dropped;  // what becomes of it where repeats are dropped
+  };
+  constexpr FilingOutcome kRepeated = FilingOutcome::repeated;
+  const std::vector<Stamp> stamps{
+      {33, 0, 0, 0, kFiled},      {33, 0, 0, 0, kRepeated},  {33, 23, 54, 59, kFiled},
+      {33, 23, 54, 59, kRepeated}, {33, 12, 0, 60, kFiled},   {33, 12, 1, 0, kFiled},
+      {33, 12, 0, 60, kRepeated}, {32, 23, 59, 60, kFiled},  {32, 23, 59, 60, kRepeated},
+      {33, 23, 55, 0, kFiled},    {32, 23, 55, 0, kFiled},   {33, 23, 55, 0, kRepeated},
+      {34, 0, 0, 0, kFiled},      {32, 23, 55, 0, kRepeated}};
+  for (const RepeatedStamps repeats : {RepeatedStamps::filed, RepeatedStamps::dropped}) {
+    SCOPED_TRACE(repeats == RepeatedStamps::filed ? "filed" : "dropped");
+    auto store = std::make_unique<MonthStore>();
+    initialise(*store);
+    auto record = std::make_unique<SaoRecord>();
+    int repeated = 0;
+    for (const Stamp& s : stamps) {
+      SCOPED_TRACE(::testing::Message() << s.doy << ' ' << s.hh << ':' << s.mm << ':' << s.ss);
+      const FilingOutcome expected =
+          repeats == RepeatedStamps::filed ? kFiled : s.dropped;
+      repeated += s.dropped == kRepeated;
+      EXPECT_EQ(file_stamp(*store, *record, s.doy, s.hh, s.mm, s.ss, repeats).outcome, expected);
+    }
+    EXPECT_EQ(store->repeated_count, repeated);
+    // A crowded day: its first 1440 soundings filed, then a time lost is lost again (no
+    // repeat), and a repeat of one filed is counted, lost too when filed all the same.
+    for (int n = 0; n < kSoundingsPerDay; ++n) {
+      ASSERT_EQ(file_stamp(*store, *record, 40, n / 120, n / 2 % 60, n % 2, repeats).outcome, kFiled);
+    }
+    EXPECT_EQ(file_stamp(*store, *record, 40, 23, 0, 1, repeats).outcome,
+              FilingOutcome::crowded_day);
+    EXPECT_EQ(file_stamp(*store, *record, 40, 23, 0, 1, repeats).outcome,
+              FilingOutcome::crowded_day);
+    EXPECT_EQ(store->repeated_count, repeated);
+    EXPECT_EQ(file_stamp(*store, *record, 40, 0, 0, 0, repeats).outcome,
+              repeats == RepeatedStamps::filed ? FilingOutcome::crowded_day : kRepeated);
+    EXPECT_EQ(store->repeated_count, repeated + 1);
+    EXPECT_EQ(store->lost_count[9], repeats == RepeatedStamps::filed ? 3 : 2);
+  }
+}
+
+// Many soundings on few days, most of them repeats, some days crowded: each one's fate is the
+// one a look among the times its day has filed so far gives.
+TEST(SoundingFiling, RepeatsAreThoseOfTheTimesItsDayHasFiled) {
+  for (const RepeatedStamps repeats : {RepeatedStamps::filed, RepeatedStamps::dropped}) {
+    SCOPED_TRACE(repeats == RepeatedStamps::filed ? "filed" : "dropped");
+    auto store = std::make_unique<MonthStore>();
+    initialise(*store);
+    auto record = std::make_unique<SaoRecord>();
+    std::map<int, std::set<std::int32_t>> filed;  // by the day they count for
+    std::map<int, int> held;
+    std::int64_t repeated = 0;
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t below) {
+      seed = seed * 1664525U + 1013904223U;
+      return (seed >> 8) % below;
+    };
+    constexpr int kEdgeMinutes[] = {0, 1, 54, 55, 59};
+    for (int i = 0; i < 40000; ++i) {
+      const int doy = 32 + static_cast<int>(next(3));  // 1 to 3 February
+      const int hh = next(4) == 0 ? static_cast<int>(next(24)) : (next(2) == 0 ? 0 : 23);
+      const int mm = next(2) == 0 ? kEdgeMinutes[next(5)] : static_cast<int>(next(60));
+      const int ss = next(3) == 0 ? static_cast<int>(next(61)) : 60 * static_cast<int>(next(2));
+      const SoundingFiling got = file_stamp(*store, *record, doy, hh, mm, ss, repeats);
+      const int day = doy - 31 + (hh == 23 && mm >= 55 ? 1 : 0);
+      const std::int32_t time = hh * 10000 + mm * 100 + ss;
+      FilingOutcome expected = kFiled;
+      const bool repeat = filed[day].count(time) > 0;
+      if (repeat) ++repeated;
+      if (repeat && repeats == RepeatedStamps::dropped) {
+        expected = FilingOutcome::repeated;
+      } else if (held[day] >= kSoundingsPerDay) {
+        expected = FilingOutcome::crowded_day;
+      } else {
+        filed[day].insert(time);
+        ++held[day];
+      }
+      ASSERT_EQ(got, (SoundingFiling{expected, day})) << i << ": " << doy << ' ' << time;
+    }
+    EXPECT_EQ(store->repeated_count, repeated);
+    for (const auto& [day, count] : held) EXPECT_EQ(store->sounding_count[day], count);
   }
 }
 
