@@ -26,6 +26,15 @@ void set_bit(FiledTimes& times, std::int32_t time) {
 
 }  // namespace
 
+std::uint64_t soundings_of(const MonthStore& store) {
+  std::uint64_t count = 0;
+  for (int day = 1; day <= kDays; ++day) {
+    count += static_cast<std::uint64_t>(store.sounding_count[day]) +
+             static_cast<std::uint64_t>(store.lost_count[day]);
+  }
+  return count;
+}
+
 void initialise(MonthStore& store) {
   store.sounding_count.fill(0);
   store.lost_count.fill(0);

@@ -79,4 +79,8 @@ void index_filed_times(MonthStore& store);
 // A copy of the store; its record values only where they are kept.
 std::unique_ptr<MonthStore> copy_of_store(const MonthStore& store);
 
+// The soundings a store was offered for its days: filed, and lost on crowded days. It only
+// grows as soundings are filed.
+std::uint64_t soundings_of(const MonthStore& store);
+
 }  // namespace saotables

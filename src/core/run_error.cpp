@@ -79,8 +79,10 @@ std::string field_location(std::string_view name, long line, long column) {
 }
 
 std::string format_report(const RunError& error) {
+  const std::string following = error.following.empty() ? "" : error.following + "\r\n";
   if (error.number == 0) {
-    return "\r\nsaotables(" + error.location + ") : run-time error: " + error.message + "\r\n";
+    return "\r\nsaotables(" + error.location + ") : run-time error: " + error.message + "\r\n" +
+           following;
   }
   char number[8];
   std::snprintf(number, sizeof number, "%04d", error.number);
@@ -89,7 +91,7 @@ std::string format_report(const RunError& error) {
   report += ") : run-time error F";
   report += number;
   report += ": " + error.operation + "(" + error.file + ")\r\n- " + error.message + "\r\n";
-  return report;
+  return report + following;
 }
 
 }  // namespace saotables

@@ -13,6 +13,8 @@ struct RunError {
   std::string file;           // the file's name, "CON" for the console
   std::string location;       // where: a file name, optionally with " line N column C"
   std::string message;        // the text after "- "
+  // A line after the report, where the run has more to say of what it leaves (none: "").
+  std::string following{};
 };
 
 // The numbers of the run-time errors, the four digits after "F" in a report.
@@ -73,7 +75,7 @@ RunError make_report(std::string_view where, std::string_view message);
 std::string field_location(std::string_view name, long line, long column);
 
 // The report as written to standard error: CR LF, the location prefix, the error line,
-// CR LF, "- " and the message, CR LF.
+// CR LF, "- " and the message, CR LF; then the following line and CR LF, where there is one.
 std::string format_report(const RunError& error);
 
 }  // namespace saotables

@@ -33,15 +33,6 @@ void note_other_month(ArchiveFiling& filing, YearMonth month) {
 
 }  // namespace
 
-std::uint64_t soundings_of(const MonthStore& store) {
-  std::uint64_t count = 0;
-  for (int day = 1; day <= kDays; ++day) {
-    count += static_cast<std::uint64_t>(store.sounding_count[day]) +
-             static_cast<std::uint64_t>(store.lost_count[day]);
-  }
-  return count;
-}
-
 ArchiveOutcome file_archive_record(ArchiveFiling& filing, const SaoRecord& record,
                                    std::size_t file, const MonthLeaving& leaving) {
   const StationCode station = record_station(filing.file_station, record, file);
@@ -87,7 +78,7 @@ ArchiveOutcome file_archive_record(ArchiveFiling& filing, const SaoRecord& recor
   month.longitude = position.longitude;
   month.changed = true;
   note_names(filing, record, {shelved, counting.month});
-  return {filed, month.store.get()};
+  return {filed, month.store.get(), shelved};
 }
 
 void settle_uncoded_months(ArchiveFiling& filing, const MonthLeaving& leaving) {

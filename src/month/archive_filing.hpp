@@ -47,6 +47,7 @@ struct ArchiveFiling {
 struct ArchiveOutcome {
   SoundingFiling filing;
   const MonthStore* store = nullptr;  // the store the sounding went to, where it went to one
+  StationCode station{};  // whose store it is: none where the stations share a month's store
 };
 
 // Files the record's sounding, the next of input `file`, into its station's month's store:
@@ -63,9 +64,6 @@ ArchiveOutcome file_archive_record(ArchiveFiling& filing, const SaoRecord& recor
 // join that station's month (handed on again), or are left out with it where it is not
 // chosen; those of other months stay a station of their own, kept when it is chosen.
 void settle_uncoded_months(ArchiveFiling& filing, const MonthLeaving& leaving);
-
-// The soundings a store was offered for its days: filed, and lost on crowded days.
-std::uint64_t soundings_of(const MonthStore& store);
 
 // The names the month of this station gives; none where its records name nothing.
 std::optional<DataNames> month_names(const ArchiveFiling& filing, const StationCode& station,

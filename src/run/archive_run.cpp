@@ -39,6 +39,8 @@ void run_months(const RunPlan& plan, int output_fd, Console& notices, Console& p
   callbacks.outcome = [&](const ArchiveOutcome& outcome) {
     if (outcome.store != nullptr) {
       show_filing_notice(report, outcome.filing, *outcome.store, MixedMonths::not_shown);
+      outputs.note_filed(outcome.station, {outcome.store->run_year, outcome.store->run_month},
+                         soundings_of(*outcome.store));
     }
     note_record(progress, inputs.open_index, inputs.fd_size);
   };
@@ -50,6 +52,7 @@ void run_months(const RunPlan& plan, int output_fd, Console& notices, Console& p
   callbacks.inputs = options_input_handling(left_out, inputs);
   callbacks.carried_over = [&](YearMonth month) { show_carried_over(notices, month); };
   ArchiveCounts counts;
+  bool read = false;  // every input
   try {
     with_notices_held(notices, [&] {
       const auto sum_up = [&] { show_notice_summary(report), show_left_out_summary(left_out); };
@@ -62,8 +65,14 @@ void run_months(const RunPlan& plan, int output_fd, Console& notices, Console& p
       report.unusable_stamps = static_cast<long long>(counts.unusable_stamps);
       sum_up();
     });
+    read = true;
     outputs.finish();
     if (outputs.months_written() == 0) throw no_sounding_error(plan);
+  } catch (RunError& error) {
+    end_progress(progress.display);
+    outputs.abandon();
+    error.following = outputs.months_left(read);
+    throw;
   } catch (...) {
     end_progress(progress.display);
     outputs.abandon();

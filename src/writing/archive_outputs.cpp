@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <tuple>
+#include <string>
 #include <utility>
 
 #include "export/archive_export.hpp"
@@ -154,33 +154,61 @@ void ArchiveOutputs::write_now(const MonthInHand& month) {
   note_written(month, overview);
 }
 
+std::vector<ArchiveOutputs::WrittenMonth>::iterator ArchiveOutputs::written_month(
+    const PageKey& page) {
+  return std::lower_bound(written_.begin(), written_.end(), page,
+                          [](const WrittenMonth& a, const PageKey& b) { return a.page < b; });
+}
+
+void ArchiveOutputs::note_handed(const PageKey& page, std::uint64_t soundings) {
+  const std::lock_guard<std::mutex> lock(written_mutex_);
+  auto at = written_month(page);
+  if (at == written_.end() || at->page != page) at = written_.insert(at, {page});
+  at->soundings_read = std::max(at->soundings_read, static_cast<std::uint32_t>(soundings));
+}
+
+void ArchiveOutputs::note_filed(const StationCode& station, YearMonth month,
+                                std::uint64_t soundings) {
+  const PageKey page = page_key(station, month);
+  if (last_filed_ && *last_filed_ != page) {
+    const std::lock_guard<std::mutex> lock(written_mutex_);
+    const auto at = written_month(*last_filed_);
+    if (at != written_.end() && at->page == *last_filed_) {
+      at->soundings_read =
+          std::max(at->soundings_read, static_cast<std::uint32_t>(last_filed_soundings_));
+    }
+  }
+  last_filed_ = page;
+  last_filed_soundings_ = soundings;
+}
+
 void ArchiveOutputs::note_written(const MonthInHand& month, const MonthOverview& overview) {
-  const auto before = [](const WrittenMonth& a, const WrittenMonth& b) {
-    return std::tie(a.month, a.station) < std::tie(b.month, b.station);
-  };
-  const WrittenMonth written{month.month, month.station};
-  const auto at = std::lower_bound(written_.begin(), written_.end(), written, before);
+  const std::lock_guard<std::mutex> lock(written_mutex_);
+  const auto at = written_month(page_key(month.station, month.month));
+  if (at == written_.end() || at->page != page_key(month.station, month.month)) return;
+  const bool again = at->soundings_written > 0;
+  at->soundings_written = std::max<std::uint32_t>(1, soundings_of(*month.store));
   if (overview_kept_) positions_[month.station] = month.position;
-  if (at != written_.end() && !before(written, *at)) {
+  if (again) {
     // Written again (its soundings came again later): its overview replaces the first one.
-    if (overview_kept_) overviews_[month.station][at->overview] = overview;
+    if (overview_kept_) overviews_[at->station][at->overview] = overview;
     return;
   }
-  std::size_t index = 0;
+  at->station = month.station;
   if (overview_kept_) {
     std::vector<MonthOverview>& station = overviews_[month.station];
-    index = station.size();
+    at->overview = static_cast<std::uint32_t>(station.size());
     station.push_back(overview);
     const auto named = station_names_.try_emplace(month.station, month.options).first;
     if (named->second.station_name.find_first_not_of(' ') == std::string::npos) {
       named->second = month.options;
     }
   }
-  written_.insert(at, {month.month, month.station, index});
   ++months_written_;
 }
 
 void ArchiveOutputs::write(MonthInHand month) {
+  note_handed(page_key(month.station, month.month), soundings_of(*month.store));
   if (!pages_lead_on()) {
     hand_on(std::move(month));
     return;
@@ -248,6 +276,44 @@ void ArchiveOutputs::write_network_overview() const {
     station.months = months;
   }
   export_network(plan_.export_folder, stations);
+}
+
+std::string ArchiveOutputs::months_left(bool reading_done) {
+  if (output_) return "";
+  if (last_filed_) note_filed({}, {}, 0);  // the last month filed into, noted
+  const std::lock_guard<std::mutex> lock(written_mutex_);
+  std::vector<std::string> incomplete;
+  std::size_t written = 0;
+  for (const WrittenMonth& month : written_) {
+    if (month.soundings_written == 0) continue;
+    ++written;
+    if (month.soundings_read > month.soundings_written) {
+      incomplete.push_back(output_name_of(month.page.second, month.station));
+    }
+  }
+  if (written == 0) return "";
+  if (incomplete.empty()) {
+    std::string line = written == 1 ? "The month file written is whole"
+                                    : "The " + std::to_string(written) +
+                                          " month files written are whole";
+    return line + (reading_done ? "." : " as far as the inputs were read.");
+  }
+  constexpr std::size_t kNamed = 12;
+  std::string line = "Month files left incomplete (soundings of theirs were read after they "
+                     "were written): ";
+  for (std::size_t i = 0; i < incomplete.size() && i < kNamed; ++i) {
+    if (i > 0) line += ", ";
+    line += incomplete[i];
+  }
+  if (incomplete.size() > kNamed) {
+    line += " and " + std::to_string(incomplete.size() - kNamed) + " more";
+  }
+  const std::size_t others = written - incomplete.size();
+  if (others > 0) {
+    line += "; the " + std::to_string(others) + " other" + (others == 1 ? "" : "s") +
+            " written " + (others == 1 ? "is" : "are") + " whole as far as the inputs were read";
+  }
+  return line + ".";
 }
 
 void ArchiveOutputs::abandon() {

@@ -59,6 +59,14 @@ class ArchiveOutputs {
   void write(MonthInHand month);
   // The months written, each counted once however often it was written again.
   std::uint32_t months_written() const { return months_written_; }
+  // After each sounding filed into a month's store (the station's where each station's months
+  // are apart): the soundings the store now holds, as soundings_of counts them.
+  void note_filed(const StationCode& station, YearMonth month, std::uint64_t soundings);
+  // After a failure, once abandoned, where each month has a file of its own: the line that
+  // names the month files written before the failure that are known to be incomplete
+  // (soundings of theirs were read after they were written), or that says the months written
+  // are whole (as far as the inputs were read, unless `reading_done`); "" for none written.
+  std::string months_left(bool reading_done);
 
   // After the reading: waits for the months being written, then commits the run's one output
   // where a month was written into it.
@@ -84,6 +92,7 @@ class ArchiveOutputs {
   void write_overviews(const RunOptions& names);
   void write_network_overview() const;
   void note_written(const MonthInHand& month, const MonthOverview& overview);
+  void note_handed(const PageKey& page, std::uint64_t soundings);
 
   const RunPlan& plan_;
   Console& pages_;
@@ -100,14 +109,23 @@ class ArchiveOutputs {
   std::map<StationCode, std::vector<MonthOverview>> overviews_;
   std::map<StationCode, RunOptions> station_names_;
   std::map<StationCode, StationPosition> positions_;  // as each station's last month gave them
-  // The months written, in the order of month and station, a few bytes each, and where each
-  // one's overview is among its station's.
+  // The months handed on to be written, in the order of their page keys, a few bytes each:
+  // the station the month was first written for, where its overview is among that station's,
+  // and its soundings (soundings_of) in the file written last (0: none yet) and as read.
   struct WrittenMonth {
-    YearMonth month;
-    StationCode station;
-    std::size_t overview = 0;
+    PageKey page{};
+    StationCode station{};
+    std::uint32_t overview = 0;
+    std::uint32_t soundings_written = 0;
+    std::uint32_t soundings_read = 0;
   };
+  std::vector<WrittenMonth>::iterator written_month(const PageKey& page);
+  std::mutex written_mutex_;  // written_ is changed by the reading and by the writing
   std::vector<WrittenMonth> written_;
+  // The month of the last sounding filed, and its store's soundings then (noted in written_
+  // when the reading moves to another month, and at the end).
+  std::optional<PageKey> last_filed_;
+  std::uint64_t last_filed_soundings_ = 0;
   std::atomic<std::uint32_t> months_written_{0};
   // With an export over every month, each month's page leads to the months before and after
   // it: a month is held back until the next one comes (or the reading ends), so that its page

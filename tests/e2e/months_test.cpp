@@ -307,6 +307,67 @@ TEST_F(MonthsTest, AFailureInTheMiddleKeepsTheMonthsNotYetWrittenAsTheyWere) {
   }
   std::vector<std::string> names = dir.names("out");
   EXPECT_EQ(names.size(), 5U);  // no new file left behind
+  // The report as ever, then what the failure leaves.
+  EXPECT_TRUE(failed.error.ends_with(
+      "\r\nThe month file written is whole as far as the inputs were read.\r\n"))
+      << failed.error;
+}
+
+// Five months of 2020, a sounding every six hours, as one input: month after month, or day by
+// day (1 January, 1 February ... 1 May, 2 January ...), where a month is written after its
+// first days and written again as its next days come.
+std::string five_months(const fs::path& folder, bool day_by_day) {
+  std::vector<std::pair<std::pair<int, int>, fs::path>> records;  // (day, month), file
+  for (int month = 1; month <= 5; ++month) {
+    const fs::path records_folder = folder / std::to_string(month);
+    if (!generate({"--year", "2020", "--month", std::to_string(month), "--cadence", "360",
+                   "--folder", records_folder.string()})) {
+      return "";
+    }
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(records_folder)) files.push_back(entry);
+    std::sort(files.begin(), files.end());  // GN000_YYYYDDDHHMMSS.SAO: in time order
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      records.push_back({{day_by_day ? static_cast<int>(i / 4) : month, month}, files[i]});
+    }
+  }
+  std::stable_sort(records.begin(), records.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string input;
+  for (const auto& record : records) input += read(record.second);
+  fs::remove_all(folder);
+  return input;
+}
+
+// A run that fails after months were written says, after the report, which month files are
+// known to be incomplete (soundings of theirs were read after they were written), or that
+// those written are whole: as far as the inputs were read, or, once every input was read,
+// whole. Found with a temporary folder that filled up mid-run, which left a month of one day
+// of 31 that looked whole; here a month's file that is a folder makes the failure.
+TEST_F(MonthsTest, AFailureAfterMonthsWereWrittenSaysWhichAreIncomplete) {
+  struct Case {
+    bool day_by_day;
+    std::string unwritable;
+    std::string following;
+  };
+  const std::vector<Case> cases{
+      {false, "2020-03", "The 2 month files written are whole as far as the inputs were read."},
+      {false, "2020-05", "The 4 month files written are whole."},
+      {true, "2020-03",
+       "Month files left incomplete (soundings of theirs were read after they were written): "
+       "out/2020-01.txt; the 1 other written is whole as far as the inputs were read."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unwritable + (c.day_by_day ? " day by day" : ""));
+    dir.write("in.sao", five_months(dir.path / "records", c.day_by_day));
+    fs::create_directories(dir.path / "out" / (c.unwritable + ".txt"));
+    const ProgramRun failed = run({"-q", "--each-month", "-o", "out/{year}-{month}.txt", "in.sao"});
+    EXPECT_EQ(failed.status, 1);
+    const std::string name = "out/" + c.unwritable + ".txt";
+    EXPECT_EQ(failed.error, "\r\nsaotables(" + name + ") : run-time error F6415: OPEN(" + name +
+                                ")\r\n- file is a directory\r\n" + c.following + "\r\n");
+    fs::remove_all(dir.path / "out");
+  }
 }
 
 TEST_F(MonthsTest, TwoMonthsNeverGoIntoOneFile) {
