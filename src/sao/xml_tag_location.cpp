@@ -1,7 +1,12 @@
 #include "sao/xml_tag_location.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/run_error.hpp"
 #include "sao/xml_text.hpp"
@@ -69,9 +74,10 @@ Place place_in_buffer(const xmlParserInput& input, const HandedText& handed, con
   const auto* line_end = static_cast<const char*>(
       at > base ? memrchr(base, '\n', static_cast<std::size_t>(at - base)) : nullptr);
   if (line_end != nullptr) return {line, 1 + characters_in(line_end + 1, at)};
-  if (handed.line - line < HandedText::kLinesKept) {
-    return {line, 1 + before - handed.line_starts[line % HandedText::kLinesKept]};
-  }
+  // The line starts before the bytes the parser still holds: a long one.
+  if (line == handed.line) return {line, 1 + before - handed.line_start};
+  const HandedText::LongLine& kept = handed.long_lines[line % HandedText::kLongLinesKept];
+  if (kept.line == line) return {line, 1 + before - kept.start};
   return {line, 1 + characters_in(base, at)};
 }
 
@@ -94,27 +100,77 @@ Place place_from_parser(const xmlParserInput& input, const char* tag) {
   return place;
 }
 
+#if defined(__SSE2__)
+// The bits set of a 16-bit mask (without a population count instruction).
+int ones(unsigned bits) {
+  bits = bits - ((bits >> 1) & 0x5555U);
+  bits = (bits & 0x3333U) + ((bits >> 2) & 0x3333U);
+  bits = (bits + (bits >> 4)) & 0x0F0FU;
+  return static_cast<int>((bits + (bits >> 8)) & 0x1FU);
+}
+#endif
+
 }  // namespace
 
 void HandedText::pass(const char* bytes, std::size_t size) {
-  if (size == 0) return;  // nothing handed over (bytes may then be null, which memchr forbids)
-  const char* end = bytes + size;
-  const char* p = bytes;
-  while (const auto* newline =
-             static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) {
-    characters += characters_in(p, newline + 1);
-    ++line;
-    line_starts[line % kLinesKept] = characters;
-    p = newline + 1;
+  // Counted in locals: the stores into long_lines could otherwise be the counts themselves.
+  long lines = line;
+  long count = characters;
+  long start = line_start;
+  long run = line_bytes;
+  LongLine* kept = long_lines.get();
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: their line ends, and their UTF-8 continuation bytes, as bit masks.
+  // Only the first and last line end of each matter: the lines between are short.
+  const __m128i newline = _mm_set1_epi8('\n');
+  const __m128i top_bits = _mm_set1_epi8(static_cast<char>(0xC0));
+  const __m128i continuation = _mm_set1_epi8(static_cast<char>(0x80));
+  for (; i + 16 <= size; i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    const auto continuations = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(block, top_bits), continuation)));
+    const auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, newline)));
+    if (ends != 0) {
+      if (run + __builtin_ctz(ends) > kShortLine) kept[lines % kLongLinesKept] = {lines, start};
+      lines += ones(ends);
+      const int last = 31 - __builtin_clz(ends);
+      const unsigned through = (2U << last) - 1;  // the bytes up to and with the last line end
+      start = count + last + 1 - (continuations == 0 ? 0 : ones(continuations & through));
+      run = 15 - last;
+    } else {
+      run += 16;
+    }
+    count += 16 - (continuations == 0 ? 0 : ones(continuations));
   }
-  characters += characters_in(p, end);
+#endif
+  for (; i < size; ++i) {
+    count += is_continuation(bytes[i]) ? 0 : 1;
+    if (bytes[i] != '\n') {
+      ++run;
+      continue;
+    }
+    if (run > kShortLine) kept[lines % kLongLinesKept] = {lines, start};
+    ++lines;
+    start = count;
+    run = 0;
+  }
+  line = lines;
+  characters = count;
+  line_start = start;
+  line_bytes = run;
 }
 
 void HandedText::restart() {
   line = 1;
   characters = 0;
+  line_start = 0;
+  line_bytes = 0;
   held_cr = false;
-  line_starts[1] = 0;
+  std::fill_n(long_lines.get(), kLongLinesKept, LongLine{});
+  // The first line's start is known, whatever its length: the buffer may hold a byte order mark
+  // before it, which is no character.
+  long_lines[1] = {1, 0};
 }
 
 std::string tag_location(std::string_view document, const xmlParserInput& input,

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -327,6 +328,8 @@ TEST(SaoXmlReader, BadInputIsReportedWithItsLineAndColumn) {
        6532, " line 2 column 6033", "XML attribute value is no number: GeoLatitude=\"n\""},
       {"byte order mark", "\xEF\xBB\xBF<SAORecord GeoLatitude=\"42.6N\"/>", 6532,
        " line 1 column 25", "XML attribute value is no number: GeoLatitude=\"42.6N\""},
+      {"byte order mark, lines after", "\xEF\xBB\xBF<Records>\n<SAORecord/>\n</Records>\n", 6531,
+       " line 1 column 1", "XML root element not read: <Records> is not SAORecordList or SAORecord"},
   };
   for (const BadCase& bad : cases) {
     for (const std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{64},
@@ -339,6 +342,61 @@ TEST(SaoXmlReader, BadInputIsReportedWithItsLineAndColumn) {
       EXPECT_EQ(error->file, "month/A.XML");
       EXPECT_EQ(error->location, "month/A.XML" + std::string(bad.location)) << bad.label;
       EXPECT_EQ(error->message, bad.message) << bad.label;
+    }
+  }
+}
+
+// The line and column of the byte at `at`, counted over the whole text: lines by LF, columns by
+// characters (UTF-8 continuation bytes are none), from 1.
+std::string place_of(std::string_view text, std::size_t at) {
+  long line = 1, column = 1;
+  for (std::size_t i = 0; i < at; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      ++column;
+    }
+  }
+  return " line " + std::to_string(line) + " column " + std::to_string(column);
+}
+
+TEST(SaoXmlReader, ABadValueIsPlacedAsTheWholeTextCountsItWhateverTheLinesAndBlocks) {
+  // Lines of every length about what the parser keeps before its place when it lets go of the
+  // bytes it has read (tens of bytes), short and long, letters of two and three bytes, tags
+  // broken over lines, CR LF; one bad value somewhere; the document fed in blocks of any size.
+  std::mt19937 random(20270103);
+  const auto pick = [&random](int most) {
+    return static_cast<int>(std::uniform_int_distribution<int>(0, most)(random));
+  };
+  const std::vector<std::string> letters{" ", "a", "\xC3\xA9", "\xE2\x82\xAC", "\t"};
+  for (int document = 0; document < 300; ++document) {
+    std::string text = "<SAORecordList>\n";
+    const int records = 1 + pick(40);
+    const int bad = pick(records - 1);
+    std::size_t bad_at = 0;
+    for (int r = 0; r < records; ++r) {
+      std::string filler;
+      const int lengths[] = {pick(10), 50 + pick(40), pick(300), 60 + pick(30)};
+      for (int i = lengths[pick(3)]; i > 0; --i) filler += letters[pick(4)];
+      text += "<!--" + filler + (pick(2) == 0 ? "-->\n" : "-->");
+      text += pick(3) == 0 ? "<SAORecord\r\n>" : "<SAORecord>";
+      text += std::string(pick(1) * (1 + pick(90)), ' ') + "<CharacteristicList>";
+      text += pick(1) == 0 ? "\n" : "";
+      text += "<URSI ID=\"04\"" + std::string(pick(2) == 0 ? "\n  " : " ") + "Val=\"";
+      if (r == bad) bad_at = text.size();
+      text += r == bad ? "x" : "2.5";
+      text += "\"/></CharacteristicList></SAORecord>\n";
+    }
+    text += "</SAORecordList>\n";
+    const std::string place = place_of(text, bad_at);
+    for (const std::size_t block : {std::size_t{1} + static_cast<std::size_t>(pick(200)),
+                                    std::size_t{1} + static_cast<std::size_t>(pick(20000)),
+                                    text.size()}) {
+      const std::optional<RunError> error = run_error_of([&] { read_document(text, block); });
+      ASSERT_TRUE(error.has_value()) << document;
+      ASSERT_EQ(error->location, "DATA.XML" + place) << "document " << document << ", blocks of "
+                                                      << block << ":\n" << text;
     }
   }
 }
