@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -100,65 +101,122 @@ Place place_from_parser(const xmlParserInput& input, const char* tag) {
   return place;
 }
 
+// What HandedText::pass counts, held in locals while it counts: the stores into the long lines
+// could otherwise be the counts themselves.
+struct Counting {
+  long lines;
+  long count;
+  long start;
+  long run;
+  HandedText::LongLine* kept;
+
+  // A line of `bytes` bytes (without its LF) has ended.
+  void end_line(long bytes) {
+    if (bytes > HandedText::kShortLine) kept[lines % HandedText::kLongLinesKept] = {lines, start};
+  }
+};
+
 #if defined(__SSE2__)
-// The bits set of a 16-bit mask (without a population count instruction).
-int ones(unsigned bits) {
-  bits = bits - ((bits >> 1) & 0x5555U);
-  bits = (bits & 0x3333U) + ((bits >> 2) & 0x3333U);
-  bits = (bits + (bits >> 4)) & 0x0F0FU;
-  return static_cast<int>((bits + (bits >> 8)) & 0x1FU);
+// The line ends and the UTF-8 continuation bytes (0x80 to 0xBF) of 64 bytes, as bit masks.
+struct Masks {
+  std::uint64_t ends = 0;
+  std::uint64_t continuations = 0;
+};
+
+// The bit mask of the bytes of 16 equal to `byte`, or below it as signed bytes.
+[[gnu::always_inline]] inline std::uint64_t equal_mask(const __m128i* bytes, __m128i byte) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(bytes), byte)));
+}
+[[gnu::always_inline]] inline std::uint64_t below_mask(const __m128i* bytes, __m128i byte) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(_mm_loadu_si128(bytes), byte)));
+}
+
+[[gnu::always_inline]] inline Masks masks_of(const char* bytes) {
+  const __m128i newline = _mm_set1_epi8('\n');
+  // As signed bytes, the continuations lie below the first lead byte.
+  const __m128i first_lead = _mm_set1_epi8(static_cast<char>(0xC0));
+  const auto* blocks = reinterpret_cast<const __m128i*>(bytes);
+  return {equal_mask(blocks, newline) | equal_mask(blocks + 1, newline) << 16 |
+              equal_mask(blocks + 2, newline) << 32 | equal_mask(blocks + 3, newline) << 48,
+          below_mask(blocks, first_lead) | below_mask(blocks + 1, first_lead) << 16 |
+              below_mask(blocks + 2, first_lead) << 32 | below_mask(blocks + 3, first_lead) << 48};
+}
+
+// The bits set, by the cpu's instruction or without one.
+template <bool kInstruction>
+[[gnu::always_inline]] inline long ones(std::uint64_t bits) {
+  if constexpr (kInstruction) {
+    return __builtin_popcountll(bits);
+  } else {
+    bits = bits - ((bits >> 1) & 0x5555555555555555U);
+    bits = (bits & 0x3333333333333333U) + ((bits >> 2) & 0x3333333333333333U);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0FU;
+    return static_cast<long>((bits * 0x0101010101010101U) >> 56);
+  }
+}
+
+// Counts the bytes 64 at a time, as long as 64 are left; returns how many it counted. Only the
+// first and last line end of each 64 matter: the lines between are short.
+template <bool kInstruction>
+[[gnu::always_inline]] inline std::size_t pass_blocks(Counting& counting, const char* bytes,
+                                                      std::size_t size) {
+  Counting c = counting;  // in registers: the stores into the long lines might be the counts
+  std::size_t i = 0;
+  for (; i + 64 <= size; i += 64) {
+    const Masks m = masks_of(bytes + i);
+    const long continuations = m.continuations == 0 ? 0 : ones<kInstruction>(m.continuations);
+    if (m.ends != 0) {
+      c.end_line(c.run + __builtin_ctzll(m.ends));
+      c.lines += ones<kInstruction>(m.ends);
+      const int last = 63 - __builtin_clzll(m.ends);
+      // The continuations up to and with the last line end.
+      const std::uint64_t through = m.continuations & (~std::uint64_t{0} >> (63 - last));
+      c.start = c.count + last + 1 - (through == 0 ? 0 : ones<kInstruction>(through));
+      c.run = 63 - last;
+    } else {
+      c.run += 64;
+    }
+    c.count += 64 - continuations;
+  }
+  counting = c;
+  return i;
+}
+
+[[gnu::target("popcnt")]] std::size_t pass_blocks_by_instruction(Counting& c, const char* bytes,
+                                                                   std::size_t size) {
+  return pass_blocks<true>(c, bytes, size);
+}
+
+std::size_t pass_blocks_plain(Counting& c, const char* bytes, std::size_t size) {
+  return pass_blocks<false>(c, bytes, size);
 }
 #endif
 
 }  // namespace
 
 void HandedText::pass(const char* bytes, std::size_t size) {
-  // Counted in locals: the stores into long_lines could otherwise be the counts themselves.
-  long lines = line;
-  long count = characters;
-  long start = line_start;
-  long run = line_bytes;
-  LongLine* kept = long_lines.get();
+  Counting c{line, characters, line_start, line_bytes, long_lines.get()};
   std::size_t i = 0;
 #if defined(__SSE2__)
-  // Sixteen bytes at a time: their line ends, and their UTF-8 continuation bytes, as bit masks.
-  // Only the first and last line end of each matter: the lines between are short.
-  const __m128i newline = _mm_set1_epi8('\n');
-  const __m128i top_bits = _mm_set1_epi8(static_cast<char>(0xC0));
-  const __m128i continuation = _mm_set1_epi8(static_cast<char>(0x80));
-  for (; i + 16 <= size; i += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    const auto continuations = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(block, top_bits), continuation)));
-    const auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, newline)));
-    if (ends != 0) {
-      if (run + __builtin_ctz(ends) > kShortLine) kept[lines % kLongLinesKept] = {lines, start};
-      lines += ones(ends);
-      const int last = 31 - __builtin_clz(ends);
-      const unsigned through = (2U << last) - 1;  // the bytes up to and with the last line end
-      start = count + last + 1 - (continuations == 0 ? 0 : ones(continuations & through));
-      run = 15 - last;
-    } else {
-      run += 16;
-    }
-    count += 16 - (continuations == 0 ? 0 : ones(continuations));
-  }
+  static const bool counts_by_instruction = __builtin_cpu_supports("popcnt");
+  i = counts_by_instruction ? pass_blocks_by_instruction(c, bytes, size)
+                            : pass_blocks_plain(c, bytes, size);
 #endif
   for (; i < size; ++i) {
-    count += is_continuation(bytes[i]) ? 0 : 1;
+    c.count += is_continuation(bytes[i]) ? 0 : 1;
     if (bytes[i] != '\n') {
-      ++run;
+      ++c.run;
       continue;
     }
-    if (run > kShortLine) kept[lines % kLongLinesKept] = {lines, start};
-    ++lines;
-    start = count;
-    run = 0;
+    c.end_line(c.run);
+    ++c.lines;
+    c.start = c.count;
+    c.run = 0;
   }
-  line = lines;
-  characters = count;
-  line_start = start;
-  line_bytes = run;
+  line = c.lines;
+  characters = c.count;
+  line_start = c.start;
+  line_bytes = c.run;
 }
 
 void HandedText::restart() {
