@@ -66,10 +66,18 @@ float real_value(std::uint32_t digits, int point) {
 
 constexpr int kVector = 16;
 
-// Columns [0, n) of `at` as a vector, n <= 16, the columns beyond as blanks; reads no byte
-// from at + n on.
-__m128i load_columns(const char* at, int n) {
-  if (n >= kVector) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+// Columns [0, n) of `at` as a vector, n <= 16, the columns beyond in no class the runs accept
+// (the run's next columns, zeros or blanks); reads no byte from at + readable on (readable
+// >= n, the columns of the run from `at`). Built in registers where it can be: a vector
+// loaded from bytes just stored in pieces waits for the stores to drain.
+__m128i load_columns(const char* at, int n, int readable) {
+  if (readable >= kVector) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  if (n >= kVector / 2) {
+    // The first eight columns, and the last eight moved down over those already taken.
+    const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+    const __m128i last = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + n - kVector / 2));
+    return _mm_unpacklo_epi64(low, _mm_srl_epi64(last, _mm_cvtsi32_si128(8 * (kVector - n))));
+  }
   char padded[kVector];
   std::memset(padded, ' ', sizeof padded);
   std::memcpy(padded, at, static_cast<std::size_t>(n));
@@ -183,7 +191,8 @@ bool integer_vectors(const char* at, int count, std::int16_t* values) {
   for (int first = 0; first < count; first += kPerVector) {
     const int fields = std::min(kPerVector, count - first);
     const unsigned used = first_columns(fields * Width);
-    const Columns c = classify(load_columns(at + first * Width, fields * Width));
+    const Columns c =
+        classify(load_columns(at + first * Width, fields * Width, (count - first) * Width));
     if (((c.digits | c.blanks) & used) != used ||
         blank_after_start(c.blanks & used, c.digits, kStarts)) {
       return false;
@@ -227,7 +236,8 @@ bool real_run_values(const char* at, int width, int count, float* values) {
   for (int first = 0; first < count; first += 2) {
     const int fields = std::min(2, count - first);
     const unsigned used = first_columns(fields * kRealRunWidth);
-    const Columns c = classify(load_columns(at + first * kRealRunWidth, fields * kRealRunWidth));
+    const Columns c = classify(load_columns(at + first * kRealRunWidth, fields * kRealRunWidth,
+                                             (count - first) * kRealRunWidth));
     if ((c.points & used) != (points & used) ||
         ((c.digits | c.blanks | c.points) & used) != used ||
         blank_after_start(c.blanks & used, c.digits | c.points, 0x0101U)) {
