@@ -1,6 +1,5 @@
 #include "core/characteristic_catalogue.hpp"
 
-#include <cmath>
 
 #include "core/month_store.hpp"
 
@@ -47,7 +46,7 @@ std::int16_t scaled(const Characteristic& entry, float x) {
   const double product = (static_cast<double>(x) + static_cast<double>(entry.bias)) *
                          static_cast<double>(entry.scale_factor);
   if (!(product > -32769.0 && product < 32768.0)) return kNoValue;
-  return static_cast<std::int16_t>(std::trunc(product));
+  return static_cast<std::int16_t>(static_cast<int>(product));  // the conversion truncates
 }
 
 }  // namespace

@@ -25,9 +25,10 @@ SoundingFiling store_sounding(MonthStore& store, int day, const SaoRecord& recor
   note_time_filed(store, day, time);
   const int n = ++store.sounding_count[day];
   store.sounding_time[day][n] = time;
+  const SoundingRow row = sounding_row(record);
   for (int k = 1; k <= kCharacteristics; ++k) {
-    store.values[k][day][n] = sounding_value(record, k);
-    store.letters[k][day][n] = sounding_letter(record, k);
+    store.values[k][day][n] = row.values[k];
+    store.letters[k][day][n] = row.letters[k];
   }
   if (store.record_values_kept) {
     for (int k = 1; k <= kCharacteristics; ++k) {

@@ -33,10 +33,17 @@ char shown_letter(char letter) {
 
 }  // namespace
 
-std::int16_t sounding_value(const SaoRecord& record, int k) {
-  const int element = kCatalogue[k].sao_element;
-  if (record.index[4] < element) return kNoValue;
-  return convert_value(k, record.characteristics[element], record_distance(record));
+SoundingRow sounding_row(const SaoRecord& record) {
+  SoundingRow row;
+  const float distance = record_distance(record);
+  for (int k = 1; k <= kCharacteristics; ++k) {
+    const int element = kCatalogue[k].sao_element;
+    row.values[k] = record.index[4] < element
+                        ? kNoValue
+                        : convert_value(k, record.characteristics[element], distance);
+    row.letters[k] = sounding_letter(record, k);
+  }
+  return row;
 }
 
 float sounding_record_value(const SaoRecord& record, int k) {
