@@ -58,13 +58,14 @@ void initialise(MonthStore& store) {
   store.run_month = 0;
   store.run_year = 0;
   store.record_values_kept = false;
+  store.filed_times_made = true;
 }
 
 bool time_filed(const MonthStore& store, int day, std::int32_t time) {
   const int count = store.sounding_count[day];
   if (count == 0) return false;
   const int bit = time_bit(time);
-  if (bit < 0) {  // looked for among the day's times, as none is in the bits
+  if (bit < 0 || !store.filed_times_made) {  // looked for among the day's times
     const auto filed = store.sounding_time[day].begin() + 1;
     return std::find(filed, filed + count, time) != filed + count;
   }
@@ -84,6 +85,7 @@ void index_filed_times(MonthStore& store) {
     times.fill(0);
     for (int n = 1; n <= store.sounding_count[day]; ++n) set_bit(times, store.sounding_time[day][n]);
   }
+  store.filed_times_made = true;
 }
 
 std::unique_ptr<MonthStore> copy_of_store(const MonthStore& store) {
@@ -91,6 +93,7 @@ std::unique_ptr<MonthStore> copy_of_store(const MonthStore& store) {
   auto copy = std::make_unique_for_overwrite<MonthStore>();
   std::memcpy(static_cast<void*>(copy.get()), &store, offsetof(MonthStore, record_values));
   if (store.record_values_kept) copy->record_values = store.record_values;
+  copy->filed_times_made = false;
   return copy;
 }
 

@@ -47,36 +47,41 @@ struct MonthStore {
   DayTable<std::int32_t> sounding_time{};                // HHMMSS
   std::array<ValueTable, kCharacteristics + 1> values;   // [k][day][n]
   std::array<LetterTable, kCharacteristics + 1> letters; // [k][day][n]
-  // Of the days that hold a sounding, the times filed (only those days' bits mean anything,
-  // so that a month of few days touches few pages); kept by the filing, and made again by
-  // index_filed_times where soundings are placed otherwise.
-  std::array<FiledTimes, kDays + 1> filed_times;
   std::int16_t days_in_month = 0;
   std::int16_t run_month = 0;
   std::int16_t run_year = 0;
   // Whether record_values are kept: where something reads them (the exports' soundings,
   // Python). Otherwise the filing never touches them, nor their 2.8 MB of memory.
   bool record_values_kept = false;
-  DayTable<RecordValues> record_values;  // [day][n][k], where record_values_kept; last, so
-                                         // that a copy can leave it out (copy_of_store)
+  // Whether filed_times hold the times of the days' soundings: so from initialise and
+  // index_filed_times on, as long as only the filing adds soundings; not where soundings were
+  // placed otherwise (a month taken back from where it was put aside, joined, copied).
+  bool filed_times_made = false;
+  // Last, so that a copy can leave them out (copy_of_store):
+  DayTable<RecordValues> record_values;  // [day][n][k], where record_values_kept
+  // Of the days that hold a sounding, the times filed (only those days' bits mean anything,
+  // so that a month of few days touches few pages), where filed_times_made.
+  std::array<FiledTimes, kDays + 1> filed_times;
 };
 
 // Sets every member to its state at the start of a run: no soundings, every value 9999; the
-// record values not kept.
+// record values not kept; the filed times made (none).
 void initialise(MonthStore& store);
 
-// Whether `time` (HHMMSS) is among the times filed under `day`.
+// Whether `time` (HHMMSS) is among the times filed under `day` (looked for among the day's
+// times where the filed times are not made).
 bool time_filed(const MonthStore& store, int day, std::int32_t time);
 
-// Notes `time` (HHMMSS) among the times filed under `day`, as the day's next sounding, before
-// sounding_count counts it; the day's first clears what its bits held before.
+// Notes `time` (HHMMSS) among the times filed under `day` of a store whose filed times are
+// made, as the day's next sounding, before sounding_count counts it; the day's first clears
+// what its bits held before.
 void note_time_filed(MonthStore& store, int day, std::int32_t time);
 
-// Makes the filed times again from the soundings of every day: after soundings are placed
-// other than by filing them one by one (taken back from where they were put aside, joined).
+// Makes the filed times from the soundings of every day.
 void index_filed_times(MonthStore& store);
 
-// A copy of the store; its record values only where they are kept.
+// A copy of the store to read: its record values only where they are kept, its filed times
+// not made (they are made again where a sounding is filed into it).
 std::unique_ptr<MonthStore> copy_of_store(const MonthStore& store);
 
 // The soundings a store was offered for its days: filed, and lost on crowded days. It only

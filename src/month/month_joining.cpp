@@ -62,7 +62,7 @@ void join_soundings(MonthStore& into, const MonthStore& from) {
   into.mixed_month_count += from.mixed_month_count;
   into.unusable_stamp_count += from.unusable_stamp_count;
   into.past_last_day_count += from.past_last_day_count;
-  index_filed_times(into);
+  into.filed_times_made = false;  // made where a sounding is filed into it
 }
 
 }  // namespace saotables

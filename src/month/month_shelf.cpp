@@ -171,7 +171,7 @@ void take_back(const MonthShelf& shelf, const MonthShelf::Aside& aside, ShelfMon
       }
     }
   }
-  index_filed_times(store);
+  store.filed_times_made = false;  // made where a sounding is filed into the month
 }
 
 // The month of `station` among `months` (the shelf's open months or those put aside), or none.

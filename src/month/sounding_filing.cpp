@@ -14,6 +14,7 @@ namespace {
 SoundingFiling store_sounding(MonthStore& store, int day, const SaoRecord& record,
                               const SoundingStamp& stamp, RepeatedStamps repeats) {
   const std::int32_t time = stamp.hour * 10000 + stamp.minute * 100 + stamp.second;
+  if (!store.filed_times_made) index_filed_times(store);
   if (time_filed(store, day, time)) {
     ++store.repeated_count;
     if (repeats == RepeatedStamps::dropped) return {FilingOutcome::repeated, day};
