@@ -467,6 +467,25 @@ TEST(SoundingFiling, RepeatsAreThoseOfTheTimesItsDayHasFiled) {
   }
 }
 
+// A copy of a store (as a month handed on to be written is) holds its soundings without
+// their filed times; a sounding filed into it finds the repeats of those all the same.
+TEST(SoundingFiling, ACopyFindsTheRepeatsOfTheSoundingsItHolds) {
+  constexpr RepeatedStamps kDropped = RepeatedStamps::dropped;
+  constexpr FilingOutcome kRepeated = FilingOutcome::repeated;
+  auto store = std::make_unique<MonthStore>();
+  initialise(*store);
+  auto record = std::make_unique<SaoRecord>();
+  EXPECT_EQ(file_stamp(*store, *record, 33, 12, 0, 0, kDropped).outcome, kFiled);
+  EXPECT_EQ(file_stamp(*store, *record, 33, 23, 55, 0, kDropped).outcome, kFiled);  // the 3rd's
+  const std::unique_ptr<MonthStore> copy = copy_of_store(*store);
+  EXPECT_EQ(file_stamp(*copy, *record, 33, 12, 0, 0, kDropped), (SoundingFiling{kRepeated, 2}));
+  EXPECT_EQ(file_stamp(*copy, *record, 33, 12, 0, 1, kDropped).outcome, kFiled);
+  EXPECT_EQ(file_stamp(*copy, *record, 33, 12, 0, 1, kDropped).outcome, kRepeated);
+  EXPECT_EQ(file_stamp(*copy, *record, 33, 23, 55, 0, kDropped), (SoundingFiling{kRepeated, 3}));
+  EXPECT_EQ(copy->repeated_count, 3);
+  EXPECT_EQ(copy->sounding_count[2], 2);
+}
+
 TEST(SoundingFiling, ControlCharactersOfTheDataAreBlankLetters) {
   auto record = std::make_unique<SaoRecord>();
   record->layout = SaoLayout::sao4;
