@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "core/left_out_spool.hpp"
 #include "core/month_store.hpp"
 #include "core/run_options.hpp"
 #include "core/station_code.hpp"
@@ -18,6 +19,7 @@ struct MonthInHand {
   StationPosition position;  // as the month's last record gave it
   RunOptions options;  // the names on its pages, the scaling and the editing
   StationCode station;  // the station it is of (an empty code: none)
+  LeftOutRows left_out{};  // the inputs left out that its export lists
 };
 
 // A month in hand with a store of its own, initialised (no sounding yet), that keeps the values

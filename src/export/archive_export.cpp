@@ -11,6 +11,7 @@
 #include "export/csv_export.hpp"
 #include "export/export_files.hpp"
 #include "export/export_folder.hpp"
+#include "export/left_out_export.hpp"
 #include "export/page_frame.hpp"
 #include "export/text_escape.hpp"
 
@@ -21,6 +22,8 @@ namespace {
 struct ArchiveContent {
   std::span<const MonthOverview> months;
   const ArchiveNames& names;
+  const ArchiveRun& run;
+  LeftOutInputs left_out;  // the count and the first of run.left_out, for the page
 };
 
 std::string plot_of(const ArchiveContent& archive, int k) {
@@ -33,7 +36,8 @@ std::string curves_of(const ArchiveContent& archive, int k) {
 
 // The page holds the plots again, each made anew as its section is written.
 void write_page(const ArchiveContent& archive, const WritePart& write) {
-  write(archive_html_start(archive.names, archive.months));
+  write(archive_html_start(archive.names, archive.months,
+                           {archive.left_out, archive.run.repeats_dropped}));
   for (int k = 1; k <= kCharacteristics; ++k) {
     write(archive_html_section(k, plot_of(archive, k), curves_of(archive, k)));
   }
@@ -46,6 +50,10 @@ const std::vector<ExportFile<ArchiveContent>>& archive_files() {
       {{"months.csv",
         [](const ArchiveContent& archive, const WritePart& write) {
           write(months_csv(archive.months));
+        }},
+       {std::string(kLeftOutFile),
+        [](const ArchiveContent& archive, const WritePart& write) {
+          write_left_out_csv(archive.run.left_out, write);
         }}},
       {{"", plot_of}, {"curves-", curves_of}}, write_page);
   return files;
@@ -60,13 +68,14 @@ std::string month_export_folder(const std::string& folder, YearMonth month) {
 std::vector<std::string> archive_file_names() { return export_names(archive_files()); }
 
 void export_archive(const std::string& folder, std::span<const MonthOverview> months,
-                    const RunOptions& options) {
+                    const RunOptions& options, const ArchiveRun& run) {
   MadeFolders made = make_export_folder(folder);
   const ArchiveNames names{display_name(options.station_name), display_name(options.system_name)};
   // Each file is written beside its old self and set aside before the next is begun; they
   // replace their old selves together at the end, each whole.
   std::vector<ReplacementFile> files;
-  write_export_files(folder, archive_files(), ArchiveContent{months, names}, files);
+  write_export_files(folder, archive_files(),
+                     ArchiveContent{months, names, run, first_left_out(run.left_out)}, files);
   std::vector<ReplacementFile*> together;
   for (ReplacementFile& file : files) together.push_back(&file);
   commit_replacements(together);

@@ -18,6 +18,7 @@ struct MonthOverview {
   std::int32_t soundings = 0;  // filed
   int days = 0;                // of the month
   int days_with_soundings = 0;
+  std::int64_t repeated_time_stamps = 0;  // soundings that repeat a time stamp of their day
   std::array<HourStatistics, kCharacteristics + 1> statistics{};  // [1..14], as on the pages
 };
 

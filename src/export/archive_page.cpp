@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "export/characteristic_labels.hpp"
+#include "export/left_out_export.hpp"
 #include "export/page_frame.hpp"
 #include "export/xml_writer.hpp"
 
@@ -56,9 +57,26 @@ void months_table(XmlWriter& html, std::span<const MonthOverview> months) {
   html.close();
 }
 
+// "476 soundings repeat a time stamp already read", or with the repeats dropped "476 repeated
+// soundings left out", as the run's notices say it; nothing where none did.
+void repeats_paragraph(XmlWriter& html, std::span<const MonthOverview> months, bool dropped) {
+  std::int64_t repeated = 0;
+  for (const MonthOverview& month : months) repeated += month.repeated_time_stamps;
+  if (repeated == 0) return;
+  std::string text = std::to_string(repeated);
+  if (dropped) {
+    text += repeated == 1 ? " repeated sounding left out" : " repeated soundings left out";
+  } else {
+    text += repeated == 1 ? " sounding repeats" : " soundings repeat";
+    text += " a time stamp already read";
+  }
+  html.element("p", text, {{"class", "meta repeats"}});
+}
+
 }  // namespace
 
-std::string archive_html_start(const ArchiveNames& names, std::span<const MonthOverview> months) {
+std::string archive_html_start(const ArchiveNames& names, std::span<const MonthOverview> months,
+                               const ArchiveNotes& notes) {
   const std::string period = months_span(months);
   std::string out;
   XmlWriter html(out);
@@ -69,6 +87,8 @@ std::string archive_html_start(const ArchiveNames& names, std::span<const MonthO
   meta += std::to_string(months.size()) + (months.size() == 1 ? " month, " : " months, ") +
           std::to_string(soundings) + (soundings == 1 ? " sounding filed" : " soundings filed");
   html.element("p", meta, {{"class", "meta"}});
+  repeats_paragraph(html, months, notes.repeats_dropped);
+  left_out_list_html(html, notes.left_out);
   html.open("nav", {{"class", "characteristics"}});
   const auto& labels = characteristic_labels();
   for (int k = 1; k <= kCharacteristics; ++k) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/left_out_inputs.hpp"
 #include "export/archive_overview.hpp"
 
 namespace saotables {
@@ -17,8 +18,16 @@ struct ArchiveNames {
   std::string system;
 };
 
-// The head, the summary and the table of months (oldest first).
-std::string archive_html_start(const ArchiveNames& names, std::span<const MonthOverview> months);
+// What the summary tells of the run besides its months.
+struct ArchiveNotes {
+  const LeftOutInputs& left_out;  // the count of the inputs left out, and the first of them
+  bool repeats_dropped = false;   // the soundings that repeat a time stamp were left out
+};
+
+// The head, the summary (with the months' soundings that repeat a time stamp, and the inputs
+// left out, where there are any) and the table of months (oldest first).
+std::string archive_html_start(const ArchiveNames& names, std::span<const MonthOverview> months,
+                               const ArchiveNotes& notes);
 
 // The section of characteristic k with its plots (the <svg> of archive_plot_svg and of
 // archive_curves_svg).

@@ -5,6 +5,7 @@
 #include "export/export_files.hpp"
 #include "export/html_report.hpp"
 #include "export/json_export.hpp"
+#include "export/left_out_export.hpp"
 #include "export/month_description.hpp"
 #include "export/month_plot.hpp"
 #include "export/page_frame.hpp"
@@ -19,6 +20,7 @@ struct MonthContent {
   const MonthDescription& description;
   const MonthTables& tables;
   const MonthPageLinks& links;
+  const LeftOutRows& left_out;
 };
 
 std::string plot_of(const MonthContent& month, int k) {
@@ -57,6 +59,10 @@ const std::vector<ExportFile<MonthContent>>& month_files() {
        {"month.json",
         [](const MonthContent& month, const WritePart& write) {
           write_month_json(month.description, month.tables, write);
+        }},
+       {std::string(kLeftOutFile),
+        [](const MonthContent& month, const WritePart& write) {
+          write_left_out_csv(month.left_out, write);
         }}},
       {{"", plot_of}, {"timeline-", timeline_of}}, write_page);
   return files;
@@ -68,7 +74,8 @@ std::vector<std::string> export_file_names() { return export_names(month_files()
 
 MonthExport export_month(const std::string& folder, const MonthStore& store,
                          const MonthTables& tables, const RunOptions& options, float latitude,
-                         float longitude, const MonthPageLinks& links) {
+                         float longitude, const MonthPageLinks& links,
+                         const LeftOutRows& left_out) {
   MonthExport exported{make_export_folder(folder), {}};
   const MonthDescription description = describe_month(store, options, latitude, longitude);
   MonthPageLinks page_links = links;
@@ -76,7 +83,9 @@ MonthExport export_month(const std::string& folder, const MonthStore& store,
     if (name.ends_with(".csv") || name.ends_with(".json")) page_links.files.push_back(name);
   }
   // Each file replaces its old self together with the tables, each whole.
-  write_export_files(folder, month_files(), MonthContent{store, description, tables, page_links}, exported.files);
+  write_export_files(folder, month_files(),
+                     MonthContent{store, description, tables, page_links, left_out},
+                     exported.files);
   return exported;
 }
 

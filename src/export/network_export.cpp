@@ -6,6 +6,7 @@
 #include "export/csv_export.hpp"
 #include "export/export_files.hpp"
 #include "export/export_folder.hpp"
+#include "export/left_out_export.hpp"
 #include "export/network_page.hpp"
 #include "export/network_plot.hpp"
 #include "export/page_frame.hpp"
@@ -18,6 +19,8 @@ namespace {
 struct NetworkContent {
   std::span<const NetworkStation> stations;  // by code
   std::vector<NetworkStation> northward;     // north first
+  const LeftOutRows& left_out;               // the run's inputs left out
+  LeftOutInputs left_out_shown;              // their count and the first of them
 };
 
 std::string degrees(float value) {
@@ -52,7 +55,8 @@ std::string plot_of(const NetworkContent& network, int k) {
 }
 
 void write_page(const NetworkContent& network, const WritePart& write) {
-  write(network_html_start(network.stations, network_map_svg(network.stations)));
+  write(network_html_start(network.stations, network_map_svg(network.stations),
+                           network.left_out_shown));
   for (int k = 1; k <= kCharacteristics; ++k) write(network_html_section(k, plot_of(network, k)));
   write(page_end());
 }
@@ -75,6 +79,10 @@ const std::vector<ExportFile<NetworkContent>>& network_files() {
        {"map.svg",
         [](const NetworkContent& network, const WritePart& write) {
           write_svg_file(write, network_map_svg(network.stations));
+        }},
+       {std::string(kLeftOutFile),
+        [](const NetworkContent& network, const WritePart& write) {
+          write_left_out_csv(network.left_out, write);
         }}},
       {{"", plot_of}}, write_page);
   return files;
@@ -84,9 +92,11 @@ const std::vector<ExportFile<NetworkContent>>& network_files() {
 
 std::vector<std::string> network_file_names() { return export_names(network_files()); }
 
-void export_network(const std::string& folder, std::span<const NetworkStation> stations) {
+void export_network(const std::string& folder, std::span<const NetworkStation> stations,
+                    const LeftOutRows& left_out) {
   MadeFolders made = make_export_folder(folder);
-  NetworkContent content{stations, {stations.begin(), stations.end()}};
+  NetworkContent content{stations, {stations.begin(), stations.end()}, left_out,
+                         first_left_out(left_out)};
   std::stable_sort(content.northward.begin(), content.northward.end(),
                    [](const NetworkStation& a, const NetworkStation& b) {
                      return a.latitude > b.latitude;

@@ -1,6 +1,7 @@
 #include "export/network_page.hpp"
 
 #include "export/characteristic_labels.hpp"
+#include "export/left_out_export.hpp"
 #include "export/page_frame.hpp"
 #include "export/scaled_number.hpp"
 #include "export/xml_writer.hpp"
@@ -57,7 +58,8 @@ void stations_table(XmlWriter& html, std::span<const NetworkStation> stations) {
 
 }  // namespace
 
-std::string network_html_start(std::span<const NetworkStation> stations, std::string_view map_svg) {
+std::string network_html_start(std::span<const NetworkStation> stations, std::string_view map_svg,
+                               const LeftOutInputs& left_out) {
   YearMonth first{9999, 12};
   YearMonth last{0, 1};
   for (const NetworkStation& station : stations) {
@@ -73,6 +75,7 @@ std::string network_html_start(std::span<const NetworkStation> stations, std::st
   open_page(html, out, page_title(name, period), name, period, kNetworkStyle);
   html.element("p", "Each station's months are its own: its code leads to its overview.",
                {{"class", "meta"}});
+  left_out_list_html(html, left_out);
   html.open("nav", {{"class", "characteristics"}});
   const auto& labels = characteristic_labels();
   for (int k = 1; k <= kCharacteristics; ++k) {

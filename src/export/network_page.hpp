@@ -7,12 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "core/left_out_inputs.hpp"
 #include "export/network_overview.hpp"
 
 namespace saotables {
 
-// The head, the summary, the table of stations and the map (the <svg> of network_map_svg).
-std::string network_html_start(std::span<const NetworkStation> stations, std::string_view map_svg);
+// The head, the summary (with the run's inputs left out, where there are any), the table of
+// stations and the map (the <svg> of network_map_svg).
+std::string network_html_start(std::span<const NetworkStation> stations, std::string_view map_svg,
+                               const LeftOutInputs& left_out);
 
 // The section of characteristic k with its plot (the <svg> of network_plot_svg).
 std::string network_html_section(int k, std::string_view plot_svg);

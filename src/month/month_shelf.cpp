@@ -12,6 +12,7 @@
 
 #include "core/run_error.hpp"
 #include "core/system_errors.hpp"
+#include "core/temporary_file.hpp"
 
 namespace saotables {
 
@@ -42,12 +43,6 @@ struct AsideSounding {
   std::array<float, kCharacteristics> record_values{};
 };
 
-// The folder of temporary files, where the months put aside go.
-std::string temporary_folder() {
-  const char* folder = std::getenv("TMPDIR");
-  return folder != nullptr && *folder != '\0' ? folder : "/tmp";
-}
-
 // The report names the folder, so that a full or missing $TMPDIR is seen for what it is.
 [[noreturn]] void fail(int number, std::string_view operation, std::string_view what = "") {
   const std::string name = "months put aside in " + temporary_folder();
@@ -61,15 +56,10 @@ constexpr off_t kRoomTried = off_t{64} << 10;
 
 // A file of no name in the temporary folder, gone when closed.
 int make_aside_file() {
-  std::string path = temporary_folder();
-  const int fd = ::open(path.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd >= 0) return fd;
-  path += "/.saotables-months-XXXXXX";
-  const int named = ::mkostemp(path.data(), O_CLOEXEC);
-  if (named < 0 && errno == ENOTDIR) fail(open_error_number(errno), "OPEN", ": not a folder");
-  if (named < 0) fail(open_error_number(errno), "OPEN");
-  ::unlink(path.c_str());
-  return named;
+  const int fd = open_unnamed_temporary(".saotables-months-");
+  if (fd < 0 && errno == ENOTDIR) fail(open_error_number(errno), "OPEN", ": not a folder");
+  if (fd < 0) fail(open_error_number(errno), "OPEN");
+  return fd;
 }
 
 // Whether the folder takes the room of a month: a full one says so now.
@@ -83,23 +73,12 @@ void try_room(int fd) {
 }
 
 void write_at(int fd, std::span<const char> bytes, std::uint64_t offset) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) fail(write_error_number(written < 0 ? errno : ENOSPC), "WRITE");
-    bytes = bytes.subspan(static_cast<std::size_t>(written));
-    offset += static_cast<std::uint64_t>(written);
-  }
+  const int error = write_all_at(fd, bytes, offset);
+  if (error != 0) fail(write_error_number(error), "WRITE");
 }
 
 void read_at(int fd, std::span<char> bytes, std::uint64_t offset) {
-  while (!bytes.empty()) {
-    const ssize_t got = ::pread(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) fail(kErrorNotOpenForReading, "READ");
-    bytes = bytes.subspan(static_cast<std::size_t>(got));
-    offset += static_cast<std::uint64_t>(got);
-  }
+  if (!read_all_at(fd, bytes, offset)) fail(kErrorNotOpenForReading, "READ");
 }
 
 std::vector<char> compact_form(const ShelfMonth& month) {

@@ -1,7 +1,10 @@
 #include "run/left_out_notices.hpp"
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "run/sounding_notices.hpp"
 
@@ -34,7 +37,37 @@ void show_report(Console& console, const RunError& error) {
   }
 }
 
+// Counts the input left out, and keeps it with the months it gave soundings of.
+void leave_out(LeftOutNotices& notices, std::size_t input, LeftOutInput left_out) {
+  if (notices.spool) {
+    const bool filed = input == notices.months_input;
+    keep_left_out(*notices.spool, left_out,
+                  filed ? std::span<const LeftOutMonth>(notices.months)
+                        : std::span<const LeftOutMonth>());
+  }
+  add_left_out(notices.left_out, std::move(left_out));
+}
+
 }  // namespace
+
+void keep_left_out_for_export(LeftOutNotices& notices) {
+  if (!notices.spool) notices.spool = std::make_unique<LeftOutSpool>();
+}
+
+void note_filed(LeftOutNotices& notices, std::size_t input, const LeftOutMonth& month) {
+  if (!notices.spool) return;
+  if (input != notices.months_input) {
+    notices.months_input = input;
+    notices.months.clear();
+  }
+  if (std::find(notices.months.begin(), notices.months.end(), month) == notices.months.end()) {
+    notices.months.push_back(month);
+  }
+}
+
+LeftOutRows run_left_out(const LeftOutNotices& notices) {
+  return {notices.spool.get(), LeftOutRows::Of::run, {}};
+}
 
 InputHandling options_input_handling(LeftOutNotices& notices, const MonthInputs& inputs) {
   InputHandling handling;
@@ -47,13 +80,13 @@ InputHandling options_input_handling(LeftOutNotices& notices, const MonthInputs&
                                                 ": its complete records are read");
     }
     if (notices.keep_going) {
-      add_left_out(notices.left_out, {file, line, 0, 0, std::string(kCutReport)});
+      leave_out(notices, input, {file, line, 0, 0, std::string(kCutReport)});
     }
   };
   if (notices.keep_going) {
-    handling.left_out = [&notices](std::size_t, const RunError& error) {
+    handling.left_out = [&notices](std::size_t input, const RunError& error) {
       if (take_notice(notices, notices.reports_shown)) show_report(notices.console, error);
-      add_left_out(notices.left_out, left_out_input(error));
+      leave_out(notices, input, left_out_input(error));
     };
   }
   return handling;

@@ -1,9 +1,15 @@
 // What an options run tells of its inputs beyond their soundings: an input left out (with
 // --keep-going: its report, as a notice), a file that ends inside a record, and at the end the
-// one line that counts the inputs left out.
+// one line that counts the inputs left out. With an export every input left out is also kept
+// (core/left_out_spool.hpp) for the left-out.csv files, with the months it gave soundings of.
 #pragma once
 
+#include <cstddef>
+#include <memory>
+#include <vector>
+
 #include "core/left_out_inputs.hpp"
+#include "core/left_out_spool.hpp"
 #include "input/month_inputs.hpp"
 #include "reading/month_reading.hpp"
 #include "report/console.hpp"
@@ -17,7 +23,20 @@ struct LeftOutNotices {
   long long reports_shown = 0;  // of inputs left out
   long long cuts_shown = 0;     // of files that end inside a record
   LeftOutInputs left_out{};
+  std::unique_ptr<LeftOutSpool> spool{};  // where the run exports: every input left out
+  // The months the input being read has given soundings of so far (where kept).
+  std::size_t months_input = 0;
+  std::vector<LeftOutMonth> months{};
 };
+
+// Where the run keeps its inputs left out for an export (keep_going and an export folder).
+void keep_left_out_for_export(LeftOutNotices& notices);
+
+// The reading filed a sounding of input `input` into the month's store.
+void note_filed(LeftOutNotices& notices, std::size_t input, const LeftOutMonth& month);
+
+// The run's inputs left out, as the export lists them (none kept: none).
+LeftOutRows run_left_out(const LeftOutNotices& notices);
 
 // How the reading of an options run treats its inputs, telling `notices`: a file that is
 // plainly not SAO is refused with its own report; a file that ends inside a record is named;

@@ -8,6 +8,7 @@
 
 #include "export/archive_export.hpp"
 #include "export/export_folder.hpp"
+#include "export/left_out_export.hpp"
 #include "export/month_export.hpp"
 #include "export/network_export.hpp"
 #include "export/text_escape.hpp"
@@ -18,9 +19,10 @@
 namespace saotables {
 
 ArchiveOutputs::ArchiveOutputs(const RunPlan& plan, MonthInputs& inputs, int output_fd,
-                               Console& pages, Console& notices)
+                               Console& pages, Console& notices, const LeftOutSpool* left_out)
     : plan_(plan),
       pages_(pages),
+      left_out_(left_out),
       files_guard_(inputs),
       by_station_(plan.mode == RunMode::each_month && template_fields(plan.output_name).station),
       overview_kept_(plan.mode == RunMode::each_month && !plan.export_folder.empty()) {
@@ -126,6 +128,7 @@ void ArchiveOutputs::hand_on_leading(MonthInHand month, std::optional<PageKey> c
 
 void ArchiveOutputs::write_now(const MonthInHand& month) {
   const std::string export_folder = export_folder_of(month.month, month.station);
+  const std::uint64_t left_out_seen = left_out_end(month.left_out);
   MonthPageLinks links;
   {
     const std::lock_guard<std::mutex> lock(links_mutex_);
@@ -151,7 +154,7 @@ void ArchiveOutputs::write_now(const MonthInHand& month) {
     }
     keep_folders_in_use(folders);  // those it passes through only go
   }
-  note_written(month, overview);
+  note_written(month, overview, left_out_seen);
 }
 
 std::vector<ArchiveOutputs::WrittenMonth>::iterator ArchiveOutputs::written_month(
@@ -182,10 +185,12 @@ void ArchiveOutputs::note_filed(const StationCode& station, YearMonth month,
   last_filed_soundings_ = soundings;
 }
 
-void ArchiveOutputs::note_written(const MonthInHand& month, const MonthOverview& overview) {
+void ArchiveOutputs::note_written(const MonthInHand& month, const MonthOverview& overview,
+                                  std::uint64_t left_out_seen) {
   const std::lock_guard<std::mutex> lock(written_mutex_);
   const auto at = written_month(page_key(month.station, month.month));
   if (at == written_.end() || at->page != page_key(month.station, month.month)) return;
+  at->left_out_seen = left_out_seen;
   const bool again = at->soundings_written > 0;
   at->soundings_written = std::max<std::uint32_t>(1, soundings_of(*month.store));
   if (overview_kept_) positions_[month.station] = month.position;
@@ -207,8 +212,19 @@ void ArchiveOutputs::note_written(const MonthInHand& month, const MonthOverview&
   ++months_written_;
 }
 
+LeftOutRows ArchiveOutputs::month_left_out(YearMonth month, const StationCode& station) const {
+  if (plan_.mode != RunMode::each_month) return {left_out_, LeftOutRows::Of::run, {}};
+  return {left_out_, LeftOutRows::Of::month, {month, by_station_ ? station : StationCode{}}};
+}
+
+LeftOutRows ArchiveOutputs::station_left_out(const StationCode& station) const {
+  if (overviews_.size() < 2) return {left_out_, LeftOutRows::Of::run, {}};
+  return {left_out_, LeftOutRows::Of::station, {{}, station}};
+}
+
 void ArchiveOutputs::write(MonthInHand month) {
   note_handed(page_key(month.station, month.month), soundings_of(*month.store));
+  month.left_out = month_left_out(month.month, month.station);
   if (!pages_lead_on()) {
     hand_on(std::move(month));
     return;
@@ -231,8 +247,23 @@ void ArchiveOutputs::finish() {
     hand_on_leading(std::move(*last), std::nullopt);
   }
   if (writer_) writer_->finish();
+  complete_left_out_lists();
   if (months_written_ > 0 && plan_.mode == RunMode::each_month && output_) {
     commit_output_file(*output_);
+  }
+}
+
+// A month written before an input that gave soundings of it was left out (the input failed
+// further on) has its list written again, whole.
+void ArchiveOutputs::complete_left_out_lists() {
+  if (left_out_ == nullptr || plan_.export_folder.empty()) return;
+  const std::lock_guard<std::mutex> lock(written_mutex_);
+  for (const WrittenMonth& written : written_) {
+    if (written.soundings_written == 0) continue;  // handed on, not written
+    const LeftOutRows rows = month_left_out(written.page.second, written.page.first);
+    if (left_out_end(rows) > written.left_out_seen) {
+      export_left_out(export_folder_of(written.page.second, written.station), rows);
+    }
   }
 }
 
@@ -249,7 +280,8 @@ void ArchiveOutputs::write_overviews(const RunOptions& names) {
   if (by_station_) {
     for (auto& [station, months] : overviews_) {
       std::sort(months.begin(), months.end(), by_month);
-      export_archive(station_folder(station), months, station_names_.at(station));
+      export_archive(station_folder(station), months, station_names_.at(station),
+                     {station_left_out(station), plan_.drop_repeats});
     }
     if (overviews_.size() > 1) write_network_overview();
     return;
@@ -260,7 +292,8 @@ void ArchiveOutputs::write_overviews(const RunOptions& names) {
     months.insert(months.end(), station_months.begin(), station_months.end());
   }
   std::sort(months.begin(), months.end(), by_month);
-  export_archive(plan_.export_folder, months, names);
+  export_archive(plan_.export_folder, months, names,
+                 {{left_out_, LeftOutRows::Of::run, {}}, plan_.drop_repeats});
 }
 
 void ArchiveOutputs::write_network_overview() const {
@@ -275,7 +308,7 @@ void ArchiveOutputs::write_network_overview() const {
     station.longitude = positions_.at(code).longitude;
     station.months = months;
   }
-  export_network(plan_.export_folder, stations);
+  export_network(plan_.export_folder, stations, {left_out_, LeftOutRows::Of::run, {}});
 }
 
 std::string ArchiveOutputs::months_left(bool reading_done) {

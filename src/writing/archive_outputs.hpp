@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/left_out_spool.hpp"
 #include "core/month_in_hand.hpp"
 #include "core/run_plan.hpp"
 #include "export/archive_overview.hpp"
@@ -37,9 +38,12 @@ class ArchiveOutputs {
   // before the reading as every run's output is); with a template each month's file is made as
   // the month comes. `inputs` has its first input open. With RunMode::each_month the export
   // folder (made where it is missing) and the template's folder are locked for the run: a
-  // second run writing into them waits, saying so on `notices`.
+  // second run writing into them waits, saying so on `notices`. The exports' left-out.csv
+  // files list the inputs `left_out` keeps (none: none was left out): each month's those that
+  // gave soundings of it, where the run writes every month; a chosen month's, the archive's
+  // and the network's all of them, and a station's in a network its own.
   ArchiveOutputs(const RunPlan& plan, MonthInputs& inputs, int output_fd, Console& pages,
-                 Console& notices);
+                 Console& notices, const LeftOutSpool* left_out = nullptr);
   ArchiveOutputs(const ArchiveOutputs&) = delete;
   ArchiveOutputs& operator=(const ArchiveOutputs&) = delete;
   ~ArchiveOutputs();
@@ -88,14 +92,19 @@ class ArchiveOutputs {
   void hand_on(MonthInHand month);
   void hand_on_leading(MonthInHand month, std::optional<PageKey> coming);
   bool pages_lead_on() const;
+  LeftOutRows month_left_out(YearMonth month, const StationCode& station) const;
+  LeftOutRows station_left_out(const StationCode& station) const;
   bool page_present(const PageKey& page) const;
   void write_overviews(const RunOptions& names);
   void write_network_overview() const;
-  void note_written(const MonthInHand& month, const MonthOverview& overview);
+  void note_written(const MonthInHand& month, const MonthOverview& overview,
+                    std::uint64_t left_out_seen);
   void note_handed(const PageKey& page, std::uint64_t soundings);
+  void complete_left_out_lists();
 
   const RunPlan& plan_;
   Console& pages_;
+  const LeftOutSpool* left_out_ = nullptr;
   std::optional<OutputFile> output_;
   std::optional<MadeFolders> output_folders_;
   std::optional<MadeFolders> export_folders_;
@@ -118,6 +127,7 @@ class ArchiveOutputs {
     std::uint32_t overview = 0;
     std::uint32_t soundings_written = 0;
     std::uint32_t soundings_read = 0;
+    std::uint64_t left_out_seen = 0;  // left_out_end of its list when it was last written
   };
   std::vector<WrittenMonth>::iterator written_month(const PageKey& page);
   std::mutex written_mutex_;  // written_ is changed by the reading and by the writing

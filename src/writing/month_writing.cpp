@@ -22,7 +22,7 @@ std::vector<ReplacementFile*> files_of(MonthExport& exported) {
 MonthExport export_of(const MonthInHand& month, const MonthTables& tables,
                       const std::string& folder, const MonthPageLinks& links = {}) {
   return export_month(folder, *month.store, tables, month.options, month.position.latitude,
-                      month.position.longitude, links);
+                      month.position.longitude, links, month.left_out);
 }
 
 }  // namespace

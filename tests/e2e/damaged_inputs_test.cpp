@@ -43,6 +43,7 @@ struct Damage {
   std::string error;    // the report's "F6101: READ" part, "" for a cut file's notice
   std::string message;  // the report's message
   long line;            // the line of the report or notice (0: first, as the report names it)
+  long column = 0;      // the column the report names (0: none)
 };
 
 std::string nothing(const std::string&, const std::string&) { return ""; }
@@ -55,7 +56,7 @@ const std::vector<Damage> kDamage{
      first, true, "", "ends inside a record", 0},
     {"a garbage line after its first record", 300,
      [](const std::string& r, const std::string&) { return r + "garbage line\r\n"; }, first,
-     false, "F6101", "invalid INTEGER", 0},
+     false, "F6101", "invalid INTEGER", 0, 1},
     {"zero bytes", 500, [](const std::string&, const std::string&) { return std::string(700, '\0'); },
      nothing, false, "F6540", "not an SAO or SAO-XML file: its first line is all zero bytes", 1},
     {"an HTML page", 700,
@@ -73,7 +74,8 @@ const std::vector<Damage> kDamage{
      [](const std::string&, const std::string&) {
        return std::string("<?xml version=\"1.0\"?>\n<SAORecordList><SAORecord></SAO>\n");
      },
-     nothing, false, "F6530", "", 2},
+     nothing, false, "F6530",
+     "XML not well-formed: Opening and ending tag mismatch: SAORecord line 2 and SAO", 2, 33},
 };
 
 struct DamagedInputs : ::testing::Test {
@@ -129,15 +131,43 @@ struct DamagedInputs : ::testing::Test {
     }
     return file + " line " + std::to_string(lines_of(record) + 1);
   }
+
+  // The damage's row of left-out.csv: file, line, column, error number, report.
+  std::string left_out_row(const Damage& damage) const {
+    const std::string at = place(damage);
+    std::string row = "damaged/" + damaged_name(damage, names[damage.index]) + "," +
+                      at.substr(at.rfind(' ') + 1) + ",";
+    if (damage.column > 0) row += std::to_string(damage.column);
+    row += ",";
+    if (!damage.error.empty()) row += damage.error.substr(1);
+    row += "," + std::string(damage.error.empty() ? "ends inside a record" : damage.message);
+    return row + "\n";
+  }
 };
 
 TEST_F(DamagedInputs, KeepingGoingTabulatesTheReadablePartOfEveryInput) {
   damage_files();
   const ProgramRun readable = run_piped(dir.str(), "", {"-q", "-o", "readable.txt", "readable"});
   ASSERT_EQ(readable.status, 0) << readable.error;
-  const ProgramRun kept = run_piped(dir.str(), "", {"-k", "-o", "kept.txt", "damaged"});
+  const ProgramRun kept =
+      run_piped(dir.str(), "", {"-k", "-o", "kept.txt", "--export", "ex", "damaged"});
   EXPECT_EQ(kept.status, 3) << kept.error;
   EXPECT_TRUE(dir.read("kept.txt") == dir.read("readable.txt"));
+  // left-out.csv: a row for each damaged file, in the folder's order; each month of a run over
+  // every month lists those that gave soundings of it (the files that are no SAO give none).
+  const ProgramRun each = run_piped(dir.str(), "", {"-k", "-q", "--each-month", "-o",
+                                                    "m/{year}-{month}.txt", "--export", "each",
+                                                    "damaged"});
+  EXPECT_EQ(each.status, 3) << each.error;
+  std::string run_rows = "file,line,column,error,report\n";
+  std::string month_rows = run_rows;
+  for (const Damage& damage : kDamage) {
+    run_rows += left_out_row(damage);
+    if (damage.readable != nothing) month_rows += left_out_row(damage);
+  }
+  EXPECT_EQ(dir.read("ex/left-out.csv"), run_rows);
+  EXPECT_EQ(dir.read("each/left-out.csv"), run_rows);
+  EXPECT_EQ(dir.read("each/2005-03/left-out.csv"), month_rows);
   for (const Damage& damage : kDamage) {
     SCOPED_TRACE(damage.what);
     const std::string file = "damaged/" + damaged_name(damage, names[damage.index]);

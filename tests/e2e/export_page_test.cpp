@@ -172,13 +172,38 @@ TEST_F(ExportPageTest, TheArchiveOverviewLinksItsMonthsAndShowsItsPlots) {
                     "--month " + month + " -o " + shell_word((dir.path / (month + ".sao")).string()));
     ASSERT_EQ(made.status, 0) << made.output;
   }
+  // November read twice, and an HTML page among the inputs: the page counts the repeats and
+  // names the input left out.
+  std::filesystem::copy_file(dir.path / "11.sao", dir.path / "again.sao");
+  dir.write("<b>&page.sao", "<!DOCTYPE html>\n<html><body>502 Bad Gateway</body></html>\n");
   const testing::ProgramRun run = testing::run_piped(
-      dir.str(), "", {"-q", "--station", "Example <Station> & Co", "--each-month", "--export",
-                      "overview", "11.sao", "12.sao"});
-  ASSERT_EQ(run.status, 0) << run.error;
+      dir.str(), "", {"-q", "-k", "--station", "Example <Station> & Co", "--each-month",
+                      "--export", "overview", "11.sao", "12.sao", "again.sao", "<b>&page.sao"});
+  ASSERT_EQ(run.status, 3) << run.error;
   const std::filesystem::path page = dir.path / "overview" / "index.html";
   const testing::CommandRun dom = browse(page, "--dump-dom");
   ASSERT_EQ(dom.status, 0) << "chromium failed";
+  // The repeats of every month, as their month.json counts them: among them each of
+  // November's soundings, one an hour, read again.
+  long repeats = 0;
+  for (const char* month : {"2019-11", "2019-12", "2020-01"}) {
+    std::smatch found;
+    const std::string json = dir.read(std::string("overview/") + month + "/month.json");
+    ASSERT_TRUE(std::regex_search(json, found, std::regex(R"("repeated_time_stamps":(\d+))")));
+    repeats += std::stol(found[1]);
+  }
+  EXPECT_GE(repeats, 720);
+  EXPECT_NE(dom.output.find("<p class=\"meta repeats\">" + std::to_string(repeats) +
+                            " soundings repeat a time stamp already read</p>"),
+            std::string::npos);
+  EXPECT_NE(dom.output.find("<a href=\"left-out.csv\">1 input left out in part or whole</a>:"),
+            std::string::npos);
+  EXPECT_NE(dom.output.find("<li><code>&lt;b&gt;&amp;page.sao</code> line 1: not an SAO or "
+                            "SAO-XML file: it begins like HTML</li>"),
+            std::string::npos);
+  EXPECT_EQ(dir.read("overview/left-out.csv"),
+            "file,line,column,error,report\n<b>&page.sao,1,,6540,not an SAO or SAO-XML file: "
+            "it begins like HTML\n");
   EXPECT_EQ(count(dom.output, std::regex(R"(<section class="characteristic" id=")")), 14);
   EXPECT_EQ(count(dom.output, std::regex(R"(<svg [^>]*class="archive-plot")")), 14);
   // Three months: November, December, and January from 23:56 on 31 December.
@@ -234,7 +259,7 @@ TEST_F(ExportPageTest, TheArchiveOverviewLinksItsMonthsAndShowsItsPlots) {
           << (*it)[1];
     }
     std::set<std::string> expected{"../index.html", "hourly.csv", "soundings.csv",
-                                   "statistics.csv", "month.json"};
+                                   "statistics.csv", "month.json", "left-out.csv"};
     if (*before != '\0') expected.insert("../" + std::string(before) + "/index.html");
     if (*after != '\0') expected.insert("../" + std::string(after) + "/index.html");
     for (const std::string& target : expected) EXPECT_EQ(targets.count(target), 1U) << target;
@@ -300,13 +325,36 @@ TEST_F(ExportPageTest, TheNetworkPageLinksItsStationsAndShowsThemAll) {
     }
     dir.write(station.file, records);
   }
+  // Alpha's file cut short in a copy, and a file that is no SAO: the network's page names
+  // both, Alpha's its own, Beta's none.
+  const std::string alpha = dir.read("a.sao");
+  dir.write("cut.sao", alpha.substr(0, alpha.size() / 2));
+  dir.write("c.sao", std::string(64, '\0'));
   const testing::ProgramRun run = testing::run_piped(
-      dir.str(), "", {"-q", "--each-month", "-o", "t/{station}-{year}-{month}.txt", "--export",
-                      "network", "a.sao", "b.sao"});
-  ASSERT_EQ(run.status, 0) << run.error;
+      dir.str(), "", {"-q", "-k", "--each-month", "-o", "t/{station}-{year}-{month}.txt",
+                      "--export", "network", "a.sao", "b.sao", "cut.sao", "c.sao"});
+  ASSERT_EQ(run.status, 3) << run.error;
   const std::filesystem::path page = dir.path / "network" / "index.html";
   const testing::CommandRun dom = browse(page, "--dump-dom");
   ASSERT_EQ(dom.status, 0) << "chromium failed";
+  EXPECT_NE(dom.output.find("<a href=\"left-out.csv\">2 inputs left out in part or whole</a>:"),
+            std::string::npos);
+  const std::regex cut_item(R"(<li><code>cut\.sao</code> line \d+: ends inside a record</li>)");
+  EXPECT_EQ(count(dom.output, cut_item), 1);
+  EXPECT_NE(dom.output.find("<li><code>c.sao</code> line 1: not an SAO or SAO-XML file: its "
+                            "first line is all zero bytes</li>"),
+            std::string::npos);
+  const testing::CommandRun alpha_dom = browse(dir.path / "network" / "AA11A" / "index.html",
+                                               "--dump-dom");
+  EXPECT_NE(alpha_dom.output.find(">1 input left out in part or whole</a>"), std::string::npos);
+  EXPECT_EQ(count(alpha_dom.output, cut_item), 1);
+  const testing::CommandRun beta_dom = browse(dir.path / "network" / "BB22B" / "index.html",
+                                              "--dump-dom");
+  EXPECT_NE(beta_dom.output.find("<section class=\"characteristic\""), std::string::npos);
+  EXPECT_EQ(beta_dom.output.find("left out in part or whole"), std::string::npos);
+  EXPECT_EQ(dir.read("network/BB22B/left-out.csv"), "file,line,column,error,report\n");
+  EXPECT_TRUE(dir.read("network/AA11A/left-out.csv").starts_with(
+      "file,line,column,error,report\ncut.sao,"));
   EXPECT_EQ(count(dom.output, std::regex(R"(<section class="characteristic" id=")")), 14);
   EXPECT_EQ(count(dom.output, std::regex(R"(<svg [^>]*class="network-plot")")), 14);
   EXPECT_EQ(count(dom.output, std::regex(R"(<svg [^>]*class="network-map")")), 1);

@@ -44,7 +44,7 @@ const std::vector<std::string> kPlots{"foF2", "foF1", "M3000F2", "MUF3000F2", "f
 
 std::vector<std::string> export_files() {
   std::vector<std::string> files{"hourly.csv", "soundings.csv", "statistics.csv", "month.json",
-                                 "index.html"};
+                                 "left-out.csv", "index.html"};
   for (const std::string& plot : kPlots) files.push_back(plot + ".svg");
   for (const std::string& plot : kPlots) files.push_back("timeline-" + plot + ".svg");
   return files;

@@ -238,8 +238,8 @@ TEST_F(MonthsTest, EveryMonthIsWhatItsOwnRunWritesFromATreeAFolderAndAFile) {
                 after != "2021-02") << name;
       EXPECT_EQ(without_leads(page), without_leads(bytes)) << name << " differs";
     }
-    // months.csv, index.html, a plot and a plot of curves per characteristic
-    ASSERT_EQ(overview.size(), 30U);
+    // months.csv, left-out.csv, index.html, a plot and a plot of curves per characteristic
+    ASSERT_EQ(overview.size(), 31U);
     // months.csv: every month's statistics.csv after its month.
     std::string months_csv;
     for (const std::string& month : archive.months) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "export/archive_export.hpp"
+#include "export/archive_page.hpp"
 #include "export/archive_plot.hpp"
 #include "export/characteristic_labels.hpp"
 #include "export/csv_export.hpp"
@@ -82,6 +83,40 @@ TEST(ArchiveExport, MonthsCsvIsEveryMonthsStatisticsAfterItsMonth) {
   EXPECT_EQ(lines_of(months_csv({})), std::vector<std::string>{got[0]});
 }
 
+// The summary counts the months' repeated time stamps as the run's notices do, filed or left
+// out, and says nothing where there were none.
+TEST(ArchivePage, TheSummaryCountsTheRepeatsOfEveryMonth) {
+  const auto tables = month_tables({52}, {1});
+  struct Case {
+    std::vector<std::int64_t> repeats;
+    bool dropped;
+    std::string text;  // "" for none
+  };
+  const Case cases[] = {
+      {{3, 473}, false, "476 soundings repeat a time stamp already read"},
+      {{1, 0}, false, "1 sounding repeats a time stamp already read"},
+      {{0, 476}, true, "476 repeated soundings left out"},
+      {{1}, true, "1 repeated sounding left out"},
+      {{0, 0}, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<MonthOverview> months;
+    for (std::int64_t repeated : c.repeats) {
+      months.push_back(overview({2020, static_cast<std::int16_t>(months.size() + 1)}, *tables));
+      months.back().repeated_time_stamps = repeated;
+    }
+    const LeftOutInputs none;
+    const std::string page = archive_html_start({"S", ""}, months, {none, c.dropped});
+    if (c.text.empty()) {
+      EXPECT_EQ(page.find("class=\"meta repeats\""), std::string::npos);
+    } else {
+      EXPECT_NE(page.find("<p class=\"meta repeats\">" + c.text + "</p>"), std::string::npos);
+    }
+    EXPECT_EQ(page.find("left-out"), std::string::npos);
+  }
+}
+
 TEST(ArchivePlot, ACellPerMonthAndHourWithAMedianShadedLowToHigh) {
   const auto april = month_tables({52, 48, 45}, {1, 3, 0});
   const auto may = month_tables({30, 90}, {4, 1});
@@ -127,7 +162,7 @@ TEST(ArchiveExport, TheOverviewsFilesReplaceTheirOldSelves) {
   export_archive(dir.str() + "/overview", months, options);
   export_archive(dir.str(), months, options);
 
-  std::vector<std::string> expected{"index.html", "months.csv", "notes.txt"};
+  std::vector<std::string> expected{"index.html", "left-out.csv", "months.csv", "notes.txt"};
   for (int k = 1; k <= kCharacteristics; ++k) {
     expected.push_back(characteristic_labels()[k].file_stem + ".svg");
     expected.push_back("curves-" + characteristic_labels()[k].file_stem + ".svg");

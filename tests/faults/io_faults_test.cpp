@@ -549,7 +549,7 @@ TEST_F(IoFaultTest, SignalDuringTheCommitLeavesAllOldOrAllNew) {
   ASSERT_EQ(run_piped(dir.str(), "", export_arguments("OLD", "tables.txt", "exp")).status, 0);
   const std::map<std::string, std::string> old_files = folder_files(dir.path / "exp");
   const std::string old_tables = dir.read("tables.txt");
-  ASSERT_EQ(old_files.size(), 33u);
+  ASSERT_EQ(old_files.size(), 34u);
   ASSERT_EQ(run_piped(dir.str(), "", export_arguments("NEW", "new.txt", "new")).status, 0);
   const std::map<std::string, std::string> new_files = folder_files(dir.path / "new");
   const std::string new_tables = dir.read("new.txt");
@@ -635,7 +635,7 @@ TEST_F(IoFaultTest, ExportsNeedNoMoreOpenFilesThanTheTables) {
   const ProgramRun result = run_piped(dir.str(), "", export_arguments("NEW", "tables.txt", "exp"),
                                       with_open_files(fewest));
   EXPECT_EQ(result.status, 0) << "with " << fewest << " open files: " << result.error;
-  EXPECT_EQ(folder_files(dir.path / "exp").size(), 33u);
+  EXPECT_EQ(folder_files(dir.path / "exp").size(), 34u);
 }
 
 // Inputs of pathological shape before the month's records: each record of theirs (two index

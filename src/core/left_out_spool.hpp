@@ -1,0 +1,70 @@
+// Every input a run left out, kept for the left-out.csv files of its exports: in a file of no
+// name in $TMPDIR (gone with the run), so that a million of them cost a few bytes of memory
+// for each month they gave soundings of, not for each of them. Each input is kept with the
+// months it gave soundings of before it failed, so that a month's list holds its own.
+// Appended to by the reading, read by the writing of months beside it: both may go at once.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/left_out_inputs.hpp"
+#include "core/station_code.hpp"
+#include "core/year_month.hpp"
+
+namespace saotables {
+
+// A station's month, as a run writes it apart: the station empty where the run keeps its
+// stations together.
+struct LeftOutMonth {
+  YearMonth month;
+  StationCode station;
+  friend constexpr auto operator<=>(const LeftOutMonth&, const LeftOutMonth&) = default;
+};
+
+struct LeftOutSpool {
+  int fd = -1;             // made with the first input kept
+  std::uint64_t size = 0;  // the bytes kept so far
+  std::uint64_t count = 0;
+  // For each month, where the first and the end of the last of its inputs are in the file.
+  std::map<LeftOutMonth, std::pair<std::uint64_t, std::uint64_t>> months;
+  mutable std::mutex mutex;  // over size, count and months
+
+  LeftOutSpool() = default;
+  LeftOutSpool(const LeftOutSpool&) = delete;
+  LeftOutSpool& operator=(const LeftOutSpool&) = delete;
+  ~LeftOutSpool();
+};
+
+// Keeps the input, after those kept before, with the months it gave soundings of. The file is
+// made with the first one; a failure to make or write it throws the OPEN or WRITE error naming
+// "inputs left out, put aside in <folder>".
+void keep_left_out(LeftOutSpool& spool, const LeftOutInput& input,
+                   std::span<const LeftOutMonth> months = {});
+
+// Which of a run's inputs left out a list holds: all of them, those that gave soundings of a
+// month, or of any month of a station.
+struct LeftOutRows {
+  enum class Of : unsigned char { run, month, station };
+  const LeftOutSpool* spool = nullptr;  // none: no input is kept (none was left out)
+  Of of = Of::run;
+  LeftOutMonth month{};  // the month, or the station, the list is of
+};
+
+// Hands every input of the list to `take`, in the order they were kept (as far as kept when
+// called). Reads the file a block at a time; a failure throws the READ error.
+void visit_left_out(const LeftOutRows& rows, const std::function<void(const LeftOutInput&)>& take);
+
+// Where in the file the list's last input ends (0 for none): a list read when this was
+// smaller has gained inputs since.
+std::uint64_t left_out_end(const LeftOutRows& rows);
+
+// The list's count and its first kNamedLeftOut.
+LeftOutInputs first_left_out(const LeftOutRows& rows);
+
+}  // namespace saotables
