@@ -146,28 +146,38 @@ RunPlan plan_of(const std::vector<std::string>& names, const std::optional<std::
   return plan;
 }
 
-// The inputs a reading left out (with keep_going): every one, and the line that counts them.
+// The inputs a reading left out (with keep_going): every one, and the line that counts them;
+// and the notices of the first files that end inside a record (with or without keep_going).
 struct InputsLeftOut {
   std::vector<LeftOutInput> every;
   LeftOutInputs counted;
+  std::vector<std::string> cut_notices;
 };
 
+// As many cut files are named as an options run names.
+constexpr std::size_t kCutNoticesShown = 10;
+
 // How the package's reading treats its inputs, as an options run does (run/left_out_notices):
-// a file plainly not SAO is refused with its own report; with keep_going an input that fails,
-// or ends inside a record, is left out into `left_out`.
+// a file plainly not SAO is refused with its own report; a file that ends inside a record is
+// named; with keep_going an input that fails, or ends inside a record, is left out into
+// `left_out`.
 InputHandling package_input_handling(const RunPlan& plan, const MonthInputs& inputs,
                                      InputsLeftOut& left_out) {
   InputHandling handling;
   handling.foreign = ForeignFiles::refused;
-  if (!plan.keep_going) return handling;
   const auto add = [&left_out](const LeftOutInput& input) {
     left_out.every.push_back(input);
     add_left_out(left_out.counted, input);
   };
-  handling.left_out = [add](std::size_t, const RunError& error) { add(left_out_input(error)); };
-  handling.cut = [add, &inputs](std::size_t input, long line) {
-    add({input_path(inputs, input), line, 0, 0, "ends inside a record"});
+  handling.cut = [add, &inputs, &left_out, keep = plan.keep_going](std::size_t input, long line) {
+    const std::string file = input_path(inputs, input);
+    if (left_out.cut_notices.size() < kCutNoticesShown) {
+      left_out.cut_notices.push_back(cut_notice(file, line));
+    }
+    if (keep) add({file, line, 0, 0, std::string(kCutReport)});
   };
+  if (!plan.keep_going) return handling;
+  handling.left_out = [add](std::size_t, const RunError& error) { add(left_out_input(error)); };
   return handling;
 }
 
@@ -253,7 +263,8 @@ ReadMonths read_months(const RunPlan& plan, InputsLeftOut& left_out) {
 }
 
 // The inputs left out, for Python: (rows of file, line, column, error, report; None where the
-// report names none), and the line that counts them ("" for none).
+// report names none), the line that counts them ("" for none), and the notices of the files
+// that end inside a record.
 py::tuple left_out_rows(const InputsLeftOut& left_out) {
   py::list rows;
   const auto or_none = [](long long number) -> py::object {
@@ -264,7 +275,9 @@ py::tuple left_out_rows(const InputsLeftOut& left_out) {
     rows.append(py::make_tuple(input.file, or_none(input.line), or_none(input.column),
                                or_none(input.number), input.report));
   }
-  return py::make_tuple(rows, left_out_summary(left_out.counted));
+  py::list cuts;
+  for (const std::string& notice : left_out.cut_notices) cuts.append(notice);
+  return py::make_tuple(rows, left_out_summary(left_out.counted), cuts);
 }
 
 double physical(std::int32_t value, int decimals) {

@@ -245,13 +245,16 @@ def _codes(code: str | Iterable[str] | None) -> list[str]:
     return codes
 
 
-def _take_left_out(months: Iterable[Month], left_out: tuple[list[tuple], str]) -> None:
-    """The inputs left out (with keep_going) as each month's ``left_out_inputs`` frame, and the
-    line that counts them as a Notice."""
-    rows, summary = left_out
+def _take_left_out(months: Iterable[Month],
+                   left_out: tuple[list[tuple], str, list[str]]) -> None:
+    """The inputs left out (with keep_going) as each month's ``left_out_inputs`` frame, the
+    files that end inside a record and the line that counts the inputs left out as Notices."""
+    rows, summary, cuts = left_out
     frame = pd.DataFrame(rows, columns=["file", "line", "column", "error", "report"])
     for month in months:
         month.left_out_inputs = frame.copy()
+    for notice in cuts:
+        warnings.warn(Notice(notice), stacklevel=3)  # the caller's line
     if summary:
         warnings.warn(Notice(summary), stacklevel=3)  # the caller's line
 
@@ -289,13 +292,15 @@ def read_month(inputs: PathName | Iterable[PathName], *, month: str | None = Non
     What the program shows as notices goes to Python's ``warnings`` as ``saotables.Notice``,
     one per kind with its count: ``476 soundings of other months left out (the month is April
     2020)``, ``1441 soundings beyond 1440 a day left out (days 4, 5)``, ``476 soundings repeat a
-    time stamp already read``.
+    time stamp already read``; and, with or without ``keep_going``, one for each of the first
+    ten files that end inside a record (``x.SAO ends inside a record at line 12: its complete
+    records are read``), whose complete records are read.
 
     With ``keep_going`` an input that cannot be opened or read to its end is left out, as
     ``-k`` leaves it out, instead of raising: the soundings read from it before the failure
     count, and one Notice counts the inputs left out (``2 inputs left out in part or whole
-    (first: x.SAO line 12)``). ``Month.left_out_inputs`` is then a DataFrame of them:
-    ``file``, ``line``, ``column``, ``error`` (6101 for F6101; NaN where the report gives
+    (first: x.SAO line 12)``). ``Month.left_out_inputs`` is then a DataFrame of them, with
+    the columns of the program's ``left-out.csv``: ``file``, ``line``, ``column``, ``error`` (6101 for F6101; NaN where the report gives
     none) and ``report``. With ``drop_repeats`` only the first one read of soundings with the
     same time stamp is filed, as ``--drop-repeats`` does.
     """

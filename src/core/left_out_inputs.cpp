@@ -46,6 +46,14 @@ void add_left_out(LeftOutInputs& inputs, const LeftOutInputs& more) {
   inputs.count += more.count;
 }
 
+std::string cut_notice(std::string_view file, long line) {
+  std::string text(file);
+  text += " ";
+  text += kCutReport;
+  text += " at line " + std::to_string(line) + ": its complete records are read";
+  return text;
+}
+
 std::string left_out_place(const LeftOutInput& input) {
   if (input.line <= 0) return input.file;
   return input.file + " line " + std::to_string(input.line);

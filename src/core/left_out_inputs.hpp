@@ -25,6 +25,13 @@ struct LeftOutInput {
 
 inline constexpr std::size_t kNamedLeftOut = 10;
 
+// What a left-out input's report says of a file that ends inside a record.
+inline constexpr std::string_view kCutReport = "ends inside a record";
+
+// The notice of a file that ends inside a record, its record beginning at `line`: "x.SAO ends
+// inside a record at line 12: its complete records are read".
+std::string cut_notice(std::string_view file, long line);
+
 struct LeftOutInputs {
   std::uint64_t count = 0;
   std::vector<LeftOutInput> first;  // the first kNamedLeftOut, in the order they were met

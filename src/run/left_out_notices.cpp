@@ -12,9 +12,6 @@ namespace saotables {
 
 namespace {
 
-// What a left-out input's report row says of a file that ends inside a record.
-constexpr std::string_view kCutReport = "ends inside a record";
-
 // The exit status of a run whose tables were written with inputs left out.
 constexpr int kWrittenWithInputsLeftOut = 3;
 
@@ -75,9 +72,7 @@ InputHandling options_input_handling(LeftOutNotices& notices, const MonthInputs&
   handling.cut = [&notices, &inputs](std::size_t input, long line) {
     const std::string file = input_path(inputs, input);
     if (take_notice(notices, notices.cuts_shown)) {
-      write_console_record(notices.console, " " + file + " " + std::string(kCutReport) +
-                                                " at line " + std::to_string(line) +
-                                                ": its complete records are read");
+      write_console_record(notices.console, " " + cut_notice(file, line));
     }
     if (notices.keep_going) {
       leave_out(notices, input, {file, line, 0, 0, std::string(kCutReport)});

@@ -417,6 +417,31 @@ def test_keep_going_leaves_damaged_inputs_out_as_the_program_does(tmp_path):
     assert frame["report"][1] == "not an SAO or SAO-XML file: it begins like HTML"
     archive = quietly_archive(folder, keep_going=True, **EXAMPLE_NAMES)
     assert all(len(m.left_out_inputs) == 2 for m in archive.values())
+    # The frame is the program's left-out.csv.
+    run_program("-k", "-q", "-o", tmp_path / "exported", "--export", tmp_path / "ex", folder,
+                check=False)
+    written = pd.read_csv(tmp_path / "ex" / "left-out.csv")
+    assert list(written.columns) == list(frame.columns)
+    for column in ("file", "line", "error", "report"):
+        assert list(written[column]) == list(frame[column]), column
+
+
+def test_a_file_cut_inside_a_record_is_a_notice_as_the_program_gives_it(tmp_path):
+    whole = EXAMPLE_MONTH.read_bytes()
+    cut = tmp_path / "cut.sao"
+    cut.write_bytes(whole[: len(whole) // 2])
+    program = run_program("-o", tmp_path / "pages", cut)
+    notice = next(line.strip() for line in program.stderr.decode().splitlines()
+                  if "ends inside a record" in line)
+    assert notice.startswith(f"{cut} ends inside a record at line ")
+    for keep_going in (False, True):
+        with warnings.catch_warnings(record=True) as caught:
+            warnings.simplefilter("always")
+            month = saotables.read_month(cut, keep_going=keep_going)
+        texts = [str(w.message) for w in caught if w.category is saotables.Notice]
+        assert notice in texts, keep_going
+        assert month.tables() == (tmp_path / "pages").read_bytes()
+        assert len(month.left_out_inputs) == (1 if keep_going else 0)
 
 
 def test_drop_repeats_tabulates_the_soundings_once(tmp_path):
