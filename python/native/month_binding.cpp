@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -51,51 +52,125 @@ namespace saotables {
 
 namespace {
 
-// One month read from its inputs: the month in hand as the program writes it, with its tables
-// computed once and what the package shows of it. A struct of its own beside MonthInHand,
-// for an archive's months keep their stores packed (most of a store is the blanks of soundings
-// never filed): a month then takes tens of kilobytes instead of a store's 5 MB, and its store
-// is unpacked for the pages, the exports and the soundings while they are made.
+// One month read from its inputs: the month in hand as the program writes it, and what the
+// package shows of it. A struct of its own beside MonthInHand, for an archive's months keep
+// their stores packed (most of a store is the blanks of soundings never filed) and no tables
+// (77 KB): a month then takes some kilobytes instead of a store's 5 MB, and its store is
+// unpacked, and its tables computed, for the pages, the exports and the frames while they are
+// made. A month read alone keeps its store and its tables, computed once.
 struct ReadMonth {
   MonthInHand in_hand;  // its store none while packed
   std::string packed;   // the store's bytes, deflated
-  std::unique_ptr<const MonthTables> tables;
+  std::unique_ptr<const MonthTables> tables;  // none while packed
   MonthDescription description;
   std::array<std::int64_t, kDays + 1> lost_count{};  // the store's, for the notices
 };
 
 static_assert(std::is_trivially_copyable_v<MonthStore>);
 
-std::string pack_store(const MonthStore& store) {
-  uLongf size = compressBound(sizeof(MonthStore));
-  std::string packed(size, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
-                reinterpret_cast<const Bytef*>(&store), sizeof(MonthStore), 1) != Z_OK) {
-    throw std::bad_alloc();
+// The store deflated twice: the first pass leaves the blanks of the soundings never filed as
+// runs of like bytes, which the second folds again (a month of one sounding: 24 KB after the
+// first, some 600 bytes after the second). The passes run as two streams one into the other,
+// a block at a time, so that no store-sized buffer is ever taken.
+constexpr std::size_t kPackBlock = 64 << 10;
+
+struct Deflating {
+  z_stream stream{};
+  explicit Deflating(int level) {
+    if (deflateInit(&stream, level) != Z_OK) throw std::bad_alloc();
   }
-  return packed.substr(0, size);  // a string of its own size
+  ~Deflating() { deflateEnd(&stream); }
+  Deflating(const Deflating&) = delete;
+  Deflating& operator=(const Deflating&) = delete;
+  // Deflates the bytes (with Z_FINISH: the end), handing each block out to `out`.
+  template <typename Out>
+  void pass(const Bytef* bytes, std::size_t size, int flush, Out&& out) {
+    std::array<Bytef, kPackBlock> block;
+    stream.next_in = const_cast<Bytef*>(bytes);
+    stream.avail_in = static_cast<uInt>(size);
+    do {
+      stream.next_out = block.data();
+      stream.avail_out = block.size();
+      const int status = deflate(&stream, flush);
+      if (status == Z_STREAM_ERROR) throw std::bad_alloc();
+      out(block.data(), block.size() - stream.avail_out);
+    } while (stream.avail_out == 0);  // else every byte is taken (with Z_FINISH: the end)
+  }
+};
+
+std::string pack_store(const MonthStore& store) {
+  std::string packed;
+  Deflating first(1);
+  Deflating second(6);
+  const auto kept = [&packed](const Bytef* bytes, std::size_t size) {
+    packed.append(reinterpret_cast<const char*>(bytes), size);
+  };
+  const auto into_second = [&](const Bytef* bytes, std::size_t size) {
+    second.pass(bytes, size, Z_NO_FLUSH, kept);
+  };
+  first.pass(reinterpret_cast<const Bytef*>(&store), sizeof(MonthStore), Z_FINISH, into_second);
+  second.pass(nullptr, 0, Z_FINISH, kept);
+  packed.shrink_to_fit();  // a string of its own size
+  return packed;
 }
 
 std::unique_ptr<MonthStore> unpack_store(const std::string& packed) {
-  auto store = std::make_unique<MonthStore>();
-  uLongf size = sizeof(MonthStore);
-  if (uncompress(reinterpret_cast<Bytef*>(store.get()), &size,
-                 reinterpret_cast<const Bytef*>(packed.data()), packed.size()) != Z_OK ||
-      size != sizeof(MonthStore)) {
-    throw std::invalid_argument("a damaged month");
+  const auto damaged = [] { return std::invalid_argument("a damaged month"); };
+  z_stream outer{};
+  z_stream inner{};
+  if (inflateInit(&outer) != Z_OK) throw std::bad_alloc();
+  if (inflateInit(&inner) != Z_OK) {
+    inflateEnd(&outer);
+    throw std::bad_alloc();
   }
+  struct Ending {
+    z_stream& outer;
+    z_stream& inner;
+    ~Ending() { inflateEnd(&outer), inflateEnd(&inner); }
+  } ending{outer, inner};
+  auto store = std::make_unique<MonthStore>();
+  inner.next_out = reinterpret_cast<Bytef*>(store.get());
+  inner.avail_out = sizeof(MonthStore);
+  outer.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+  outer.avail_in = static_cast<uInt>(packed.size());
+  std::array<Bytef, kPackBlock> block;
+  int inner_status = Z_OK;
+  while (inner_status == Z_OK) {
+    outer.next_out = block.data();
+    outer.avail_out = block.size();
+    const int outer_status = inflate(&outer, Z_NO_FLUSH);
+    if (outer_status != Z_OK && outer_status != Z_STREAM_END) throw damaged();
+    inner.next_in = block.data();
+    inner.avail_in = static_cast<uInt>(block.size() - outer.avail_out);
+    if (inner.avail_in > 0) {
+      inner_status = inflate(&inner, Z_NO_FLUSH);
+      if (inner_status != Z_OK && inner_status != Z_STREAM_END) throw damaged();
+    } else if (outer_status == Z_STREAM_END) {
+      throw damaged();  // cut short
+    }
+  }
+  if (inner.avail_out != 0) throw damaged();
   return store;
 }
 
 void put_away(ReadMonth& month) {
   month.packed = pack_store(*month.in_hand.store);
   month.in_hand.store.reset();
+  month.tables.reset();
 }
 
 // The month's store, unpacked into `room` where it is put away.
 const MonthStore& store_of(const ReadMonth& month, std::unique_ptr<MonthStore>& room) {
   if (month.in_hand.store) return *month.in_hand.store;
   room = unpack_store(month.packed);
+  return *room;
+}
+
+// The month's tables, computed into `room` from its store where it is put away.
+const MonthTables& tables_of(const ReadMonth& month, std::unique_ptr<const MonthTables>& room) {
+  if (month.tables) return *month.tables;
+  std::unique_ptr<MonthStore> store;
+  room = compute_month_tables(store_of(month, store));
   return *room;
 }
 
@@ -115,10 +190,11 @@ class SignalCheck {
   std::uint32_t unchecked_ = 0;
 };
 
-// The month's tables and description, from its store.
-void complete(ReadMonth& month) {
+// The month's description, from its store; its tables too, unless it is to be put away.
+enum class Tables { kept, not_kept };
+void complete(ReadMonth& month, Tables tables) {
   const MonthInHand& in_hand = month.in_hand;
-  month.tables = compute_month_tables(*in_hand.store);
+  if (tables == Tables::kept) month.tables = compute_month_tables(*in_hand.store);
   month.description = describe_month(*in_hand.store, in_hand.options, in_hand.position.latitude,
                                      in_hand.position.longitude);
   for (int day = 1; day <= kDays; ++day) month.lost_count[day] = in_hand.store->lost_count[day];
@@ -215,7 +291,7 @@ std::shared_ptr<ReadMonth> read_first_month(const RunPlan& plan, long long& repe
   }
   repeated = tally.repeated;
   month->in_hand.options = page_options(plan, tally.names);
-  complete(*month);
+  complete(*month, Tables::kept);
   return month;
 }
 
@@ -238,8 +314,9 @@ ReadMonths read_months(const RunPlan& plan, InputsLeftOut& left_out) {
   callbacks.month = [&](MonthInHand handed) {
     auto month = std::make_shared<ReadMonth>();
     month->in_hand = std::move(handed);
-    complete(*month);
-    if (plan.mode == RunMode::each_month) put_away(*month);  // one of many
+    const bool one_of_many = plan.mode == RunMode::each_month;
+    complete(*month, one_of_many ? Tables::not_kept : Tables::kept);
+    if (one_of_many) put_away(*month);
     read.months.push_back(std::move(month));
   };
   callbacks.outcome = [&](const ArchiveOutcome&) { signals.after_record(); };
@@ -317,7 +394,9 @@ py::dict hourly_columns(const ReadMonth& month) {
   const auto& labels = characteristic_labels();
   LetterTexts letter_texts;
   const py::float_ blank(kBlank);
-  const int rows = month.tables->days * kHours;
+  std::unique_ptr<const MonthTables> room;
+  const MonthTables& tables = tables_of(month, room);
+  const int rows = tables.days * kHours;
   py::array_t<std::int64_t> days(rows), hours(rows);
   auto day_at = days.mutable_unchecked<1>();
   auto hour_at = hours.mutable_unchecked<1>();
@@ -334,7 +413,7 @@ py::dict hourly_columns(const ReadMonth& month) {
     py::array letters(py::dtype("O"), std::vector<py::ssize_t>{rows});
     auto* letter_at = static_cast<PyObject**>(letters.mutable_data());
     for (int row = 0; row < rows; ++row) {
-      const DayCell& cell = month.tables->characteristics[k].cells[row / kHours + 1][row % kHours];
+      const DayCell& cell = tables.characteristics[k].cells[row / kHours + 1][row % kHours];
       value_at(row) = cell.shown ? physical(cell.value, labels[k].decimals) : kBlank;
       set_object(letter_at[row], cell.shown ? letter_texts.of(cell.letter) : blank.ptr());
     }
@@ -348,6 +427,8 @@ py::dict hourly_columns(const ReadMonth& month) {
 // it is), NaN where the hour's count gives no such statistic.
 py::dict statistics_columns(const ReadMonth& month) {
   const auto& labels = characteristic_labels();
+  std::unique_ptr<const MonthTables> room;
+  const MonthTables& tables = tables_of(month, room);
   const int rows = kCharacteristics * kHours;
   py::list names(rows), units(rows);
   py::array_t<std::int64_t> hours(rows);
@@ -367,7 +448,7 @@ py::dict statistics_columns(const ReadMonth& month) {
       py::array_t<std::int64_t> counts(rows);
       auto count_at = counts.mutable_unchecked<1>();
       for (int row = 0; row < rows; ++row) {
-        const CharacteristicMonth& cells = month.tables->characteristics[row / kHours + 1];
+        const CharacteristicMonth& cells = tables.characteristics[row / kHours + 1];
         count_at(row) = statistic_at(cells, kCount, row % kHours).value_or(0);
       }
       columns[py::str(statistic.key)] = counts;
@@ -378,7 +459,7 @@ py::dict statistics_columns(const ReadMonth& month) {
     for (int row = 0; row < rows; ++row) {
       const int k = row / kHours + 1;
       const std::optional<std::int16_t> value =
-          statistic_at(month.tables->characteristics[k], statistic.row, row % kHours);
+          statistic_at(tables.characteristics[k], statistic.row, row % kHours);
       value_at(row) = value ? physical(*value, labels[k].decimals) : kBlank;
     }
     columns[py::str(statistic.key)] = values;
@@ -395,7 +476,7 @@ py::dict sounding_columns(const ReadMonth& month) {
   const auto& labels = characteristic_labels();
   std::unique_ptr<MonthStore> room;
   const MonthStore& store = store_of(month, room);
-  const int days = month.tables->days;
+  const int days = month.description.days;
   py::ssize_t rows = 0;
   for (int day = 1; day <= days; ++day) rows += store.sounding_count[day];
   py::array_t<std::int64_t> filed_days(rows), seconds(rows);
@@ -451,8 +532,9 @@ py::bytes table_pages(const ReadMonth& month) {
     } closing{fd};
     OutputFile output = make_output_file(fd, "pages", OutputDevice::file, nullptr);
     std::unique_ptr<MonthStore> room;
+    std::unique_ptr<const MonthTables> tables_room;
     const MonthInHand& in_hand = month.in_hand;
-    write_table_pages(output, store_of(month, room), *month.tables, in_hand.options,
+    write_table_pages(output, store_of(month, room), tables_of(month, tables_room), in_hand.options,
                       in_hand.position.latitude, in_hand.position.longitude);
     flush_output_file(output);
     const off_t size = ::lseek(fd, 0, SEEK_CUR);
@@ -544,7 +626,7 @@ std::shared_ptr<ReadMonth> month_from_state(const py::tuple& state) {
   in_hand.position = {state[5].cast<float>(), state[6].cast<float>()};
   const std::string code = state[7].cast<std::string>();
   std::copy_n(code.begin(), std::min(code.size(), kStationCodeLength), in_hand.station.letters.begin());
-  complete(*month);
+  complete(*month, Tables::not_kept);
   put_away(*month);
   return month;
 }

@@ -96,6 +96,9 @@ def _utc_times(year: int, month: int, day: np.ndarray, after: np.ndarray,
     return pd.DatetimeIndex(times).tz_localize("UTC")
 
 
+_LEFT_OUT_COLUMNS = ["file", "line", "column", "error", "report"]
+
+
 class Month:
     """One station-month as the program tabulates it.
 
@@ -142,11 +145,21 @@ class Month:
             "unusable_time_stamps": about["unusable_time_stamps"],
             "past_last_day": about["past_last_day"],
         }
-        # The inputs left out of the reading (keep_going): file, line, column, error, report.
-        self.left_out_inputs: pd.DataFrame = pd.DataFrame(
-            columns=["file", "line", "column", "error", "report"])
+        # The inputs left out of the reading (keep_going), the run's rows shared by its months:
+        # file, line, column, error, report.
+        self._left_out_rows: list[tuple] = []
         self._crowded_days: dict[int, int] = about["crowded_days"]
         self._tables: bytes | None = None
+
+    @property
+    def left_out_inputs(self) -> pd.DataFrame:
+        """The inputs the reading left out (with ``keep_going``): a row each, ``file``,
+        ``line``, ``column``, ``error`` and ``report``; the run's, the same for its every month."""
+        return pd.DataFrame(self._left_out_rows, columns=_LEFT_OUT_COLUMNS)
+
+    @left_out_inputs.setter
+    def left_out_inputs(self, frame: pd.DataFrame) -> None:
+        self._left_out_rows = list(frame[_LEFT_OUT_COLUMNS].itertuples(index=False, name=None))
 
     def __repr__(self) -> str:
         return (f"<saotables.Month {self.year:04d}-{self.month:02d} {self.station!r}: "
@@ -250,9 +263,8 @@ def _take_left_out(months: Iterable[Month],
     """The inputs left out (with keep_going) as each month's ``left_out_inputs`` frame, the
     files that end inside a record and the line that counts the inputs left out as Notices."""
     rows, summary, cuts = left_out
-    frame = pd.DataFrame(rows, columns=["file", "line", "column", "error", "report"])
     for month in months:
-        month.left_out_inputs = frame.copy()
+        month._left_out_rows = rows  # one list for them all: each access makes its own frame
     for notice in cuts:
         warnings.warn(Notice(notice), stacklevel=3)  # the caller's line
     if summary:

@@ -142,6 +142,54 @@ print(len(archive), resident() - before)
     assert grown < 16 << 20, f"{grown / 2**20:.1f} MB"
 
 
+def one_sounding_a_month(tmp_path, months):
+    """An SAO-4 input of `months` months from January 1001 on, one sounding each (on the 15th
+    at 12 UT): a generated record with its time stamp rewritten."""
+    text = generate(tmp_path / "one.sao", "--sao4", "--cadence", 1440).read_bytes()
+    second = text.find(b"\n  5  1 19") + 1
+    record = text[second:text.find(b"\n  5  1 19", second) + 1]
+    preface = record.find(b"\nAA") + 1
+    before = [0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334]
+    records = []
+    for i in range(months):
+        year, number = 1001 + i // 12, i % 12 + 1
+        leap = year % 4 == 0 and (year % 100 != 0 or year % 400 == 0)
+        day = before[number - 1] + 15 + (1 if leap and number > 2 else 0)
+        stamp = b"AA%04d%03d%02d15120000" % (year, day, number)
+        records.append(record[:preface] + stamp + record[preface + 19:])
+    path = tmp_path / f"months-{months}.sao"
+    path.write_bytes(b"".join(records))
+    return path
+
+
+def test_a_month_of_an_archive_takes_a_few_kilobytes(tmp_path):
+    # 10,000 months of one sounding took 941 MB: each month kept its tables (77 KB) and its
+    # store deflated once (24 KB), and two frames of the inputs left out. What the process
+    # holds with an archive of 300 such months and with one of 900 tells what a month takes.
+    def resident_with(path):
+        code = f"""
+import gc, os, saotables
+archive = saotables.read_archive({str(path)!r})
+gc.collect()
+with open("/proc/self/statm") as statm:
+    print(len(archive), int(statm.read().split()[1]) * os.sysconf("SC_PAGE_SIZE"))
+"""
+        shown = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True,
+                               check=True)
+        return tuple(map(int, shown.stdout.split()))
+    few, many = one_sounding_a_month(tmp_path, 300), one_sounding_a_month(tmp_path, 900)
+    (few_months, few_bytes), (many_months, many_bytes) = resident_with(few), resident_with(many)
+    assert (few_months, many_months) == (300, 900)
+    each = (many_bytes - few_bytes) / 600
+    assert each < 8 << 10, f"{each / 1024:.1f} KB a month"
+    archive = saotables.read_archive(few)
+    month = archive["1001-03"]
+    assert (month.year, month.month, sum(month.soundings_filed)) == (1001, 3, 1)
+    # What a month shows is made from its packed store as it is asked for.
+    assert month.tables() == run_program("--month", "1001-03", few).stdout
+    assert month.statistics["count"].max() == 1
+
+
 def test_read_month_reads_subfolders_with_recursive(archive_tree, tmp_path):
     root, _ = archive_tree
     with pytest.raises(FileNotFoundError, match="it has subfolders, which -r reads too"):
