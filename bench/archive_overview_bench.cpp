@@ -17,20 +17,25 @@ int main(int argc, char** argv) {
   const int count = argc > 1 ? std::atoi(argv[1]) : 12;
   const std::string folder = argc > 2 ? argv[2] : "/tmp/overview-bench";
   std::vector<MonthOverview> months(static_cast<std::size_t>(std::max(count, 1)));
+  StatisticsInMemory kept;
+  MonthStatistics statistics{};
+  for (int k = 1; k <= kCharacteristics; ++k) {
+    for (int column = 1; column <= kHourColumns; ++column) {
+      for (int row = 1; row <= 7; ++row) {
+        statistics[k][row][column] = static_cast<std::int16_t>(100 + row * 7 + column * 3 + k);
+      }
+      statistics[k][kCount][column] = 30;
+    }
+  }
   for (std::size_t i = 0; i < months.size(); ++i) {
     MonthOverview& month = months[i];
     month.month = {static_cast<std::int16_t>(2021 + i / 12), static_cast<std::int16_t>(i % 12 + 1)};
     month.days = 30;
     month.days_with_soundings = 30;
     month.soundings = 8640;
-    for (int k = 1; k <= kCharacteristics; ++k) {
-      for (int column = 1; column <= kHourColumns; ++column) {
-        for (int row = 1; row <= 7; ++row) {
-          month.statistics[k][row][column] = static_cast<std::int16_t>(100 + row * 7 + column * 3 + k);
-        }
-        month.statistics[k][kCount][column] = 30;
-      }
-    }
+    for (int k = 1; k <= kCharacteristics; ++k) take_medians(month, k, statistics[k]);
+    month.slot = kept.keep(statistics, MonthStatisticsKeeper::kNewSlot);
+    month.kept_by = &kept;
   }
   RunOptions options;
   options.station_name = "Benchmark station" + std::string(13, ' ');

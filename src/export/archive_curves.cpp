@@ -39,7 +39,7 @@ ValueExtent extent_of(int k, std::span<const MonthOverview> months) {
   ValueExtent extent;
   for (const MonthOverview& month : months) {
     for (int h = 0; h < kHours; ++h) {
-      if (const auto median = statistic_at(month.statistics[k], kMedian, h)) extent.add(*median);
+      if (const auto median = overview_median(month, k, h)) extent.add(*median);
     }
   }
   return extent;
@@ -65,7 +65,7 @@ void draw_month(XmlWriter& svg, int k, const PlotArea& area, const MonthOverview
     run = 0;
   };
   for (int h = 0; h < kHours; ++h) {
-    const auto median = statistic_at(month.statistics[k], kMedian, h);
+    const auto median = overview_median(month, k, h);
     if (!median) {
       flush();
       continue;

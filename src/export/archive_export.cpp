@@ -49,7 +49,10 @@ const std::vector<ExportFile<ArchiveContent>>& archive_files() {
   static const std::vector<ExportFile<ArchiveContent>> files = family_files<ArchiveContent>(
       {{"months.csv",
         [](const ArchiveContent& archive, const WritePart& write) {
-          write(months_csv(archive.months));
+          write(months_csv({}));  // the header; then a month at a time
+          for (std::size_t i = 0; i < archive.months.size(); ++i) {
+            write(months_csv(archive.months.subspan(i, 1), CsvHeader::left_out));
+          }
         }},
        {std::string(kLeftOutFile),
         [](const ArchiveContent& archive, const WritePart& write) {

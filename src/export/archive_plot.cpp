@@ -36,7 +36,7 @@ Range median_range(int k, std::span<const MonthOverview> months) {
   Range range;
   for (const MonthOverview& month : months) {
     for (int h = 0; h < kHours; ++h) {
-      if (const auto median = statistic_at(month.statistics[k], kMedian, h)) range.add(*median);
+      if (const auto median = overview_median(month, k, h)) range.add(*median);
     }
   }
   return range;
@@ -56,12 +56,12 @@ void draw_cells(XmlWriter& svg, int k, std::span<const MonthOverview> months, co
     const MonthOverview& month = months[row];
     const double y = kTop + kCellHeight * static_cast<double>(row);
     for (int h = 0; h < kHours; ++h) {
-      const auto median = statistic_at(month.statistics[k], kMedian, h);
+      const auto median = overview_median(month, k, h);
       if (!median) {
         draw_no_median_cell(svg, kLeft + kCellWidth * h, y, kCellWidth, kCellHeight);
         continue;
       }
-      const auto count = *statistic_at(month.statistics[k], kCount, h);
+      const auto count = overview_count(month, k, h);
       svg.open("rect", {{"x", coordinate(kLeft + kCellWidth * h)}, {"y", coordinate(y)},
                         {"width", coordinate(kCellWidth)}, {"height", coordinate(kCellHeight)},
                         {"fill", median_shade(fraction_of(*median, range))}});

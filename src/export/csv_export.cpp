@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <string_view>
@@ -178,16 +179,20 @@ namespace {
 
 void append_months(std::string& csv, std::span<const MonthOverview> months,
                    const std::string& first_fields) {
+  auto statistics = std::make_unique<MonthStatistics>();  // read back a month at a time
   for (const MonthOverview& month : months) {
+    *statistics = overview_statistics(month);
     append_statistics_rows(csv, first_fields + year_month_text(month.month) + ",",
-                           [&month](int k) -> const HourStatistics& { return month.statistics[k]; });
+                           [&statistics](int k) -> const HourStatistics& {
+                             return (*statistics)[k];
+                           });
   }
 }
 
 }  // namespace
 
-std::string months_csv(std::span<const MonthOverview> months) {
-  std::string csv = statistics_header("month,");
+std::string months_csv(std::span<const MonthOverview> months, CsvHeader header) {
+  std::string csv = header == CsvHeader::written ? statistics_header("month,") : "";
   append_months(csv, months, "");
   return csv;
 }

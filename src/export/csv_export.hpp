@@ -33,8 +33,10 @@ void write_soundings_csv(const MonthDescription& description, const MonthStore& 
 std::string statistics_csv(const MonthTables& tables);
 
 // months.csv: statistics.csv's rows of every month, oldest first, after a leading "month"
-// (YYYY-MM).
-std::string months_csv(std::span<const MonthOverview> months);
+// (YYYY-MM); the rows alone with CsvHeader::left_out.
+enum class CsvHeader { written, left_out };
+std::string months_csv(std::span<const MonthOverview> months,
+                       CsvHeader header = CsvHeader::written);
 
 // The network's months.csv: the rows of months.csv of each station in turn after a leading
 // "station" (its code); the header line only where `header`.

@@ -71,8 +71,11 @@ const std::vector<ExportFile<NetworkContent>>& network_files() {
         [](const NetworkContent& network, const WritePart& write) {
           bool header = true;
           for (const NetworkStation& station : network.stations) {
-            write(station_months_csv(station.months, station.code, header));
-            header = false;
+            for (std::size_t i = 0; i < station.months.size(); ++i) {  // a month at a time
+              const std::span<const MonthOverview> month(&station.months[i], 1);
+              write(station_months_csv(month, station.code, header));
+              header = false;
+            }
           }
           if (header) write(station_months_csv({}, "", true));
         }},

@@ -74,7 +74,7 @@ ValueExtent network_range(int k, std::span<const NetworkStation> stations) {
   for (const NetworkStation& station : stations) {
     for (const MonthOverview& month : station.months) {
       for (int h = 0; h < kHours; ++h) {
-        if (const auto median = statistic_at(month.statistics[k], kMedian, h)) range.add(*median);
+        if (const auto median = overview_median(month, k, h)) range.add(*median);
       }
     }
   }
@@ -111,7 +111,7 @@ void draw_panel(XmlWriter& svg, int k, const NetworkStation& station, const Valu
   for (std::size_t row = 0; row < station.months.size(); ++row) {
     const MonthOverview& month = station.months[row];
     for (int h = 0; h < kHours; ++h) {
-      const auto median = statistic_at(month.statistics[k], kMedian, h);
+      const auto median = overview_median(month, k, h);
       if (!median) continue;
       const double fraction =
           range.largest == range.smallest

@@ -37,6 +37,7 @@ ArchiveOutputs::ArchiveOutputs(const RunPlan& plan, MonthInputs& inputs, int out
     }
     output_ = open_output_file(plan.output_name, pages, inputs.fd, devices);
   }
+  if (overview_kept_) statistics_.open();
   if (plan.mode == RunMode::each_month) {
     if (!plan.export_folder.empty()) {
       export_folders_.emplace(make_export_folder(plan.export_folder));
@@ -140,14 +141,15 @@ void ArchiveOutputs::write_now(const MonthInHand& month) {
     overview = write_month(month, *output_, export_folder,
                            plan_.mode == RunMode::each_month ? MoreMonths::follow
                                                              : MoreMonths::none,
-                           links);
+                           links, keeping_of(month));
   } else {
     const std::string name = output_name_of(month.month, month.station);
     MadeFolders folders = make_folders_of_file(name);
     files_guard_.refuse_same_file(name, month.month);
     OutputFile file = open_output_file(name, pages_, -1, DeviceNames::never);
     try {
-      overview = write_month(month, file, export_folder, MoreMonths::none, links);
+      overview = write_month(month, file, export_folder, MoreMonths::none, links,
+                             keeping_of(month));
     } catch (...) {
       abandon_output_file(file);
       throw;
@@ -183,6 +185,14 @@ void ArchiveOutputs::note_filed(const StationCode& station, YearMonth month,
   }
   last_filed_ = page;
   last_filed_soundings_ = soundings;
+}
+
+OverviewKeeping ArchiveOutputs::keeping_of(const MonthInHand& month) {
+  if (!overview_kept_) return {};
+  const std::lock_guard<std::mutex> lock(written_mutex_);
+  const auto at = written_month(page_key(month.station, month.month));
+  if (at == written_.end() || at->soundings_written == 0) return {&statistics_};
+  return {&statistics_, overviews_[at->station][at->overview].slot};  // written again
 }
 
 void ArchiveOutputs::note_written(const MonthInHand& month, const MonthOverview& overview,

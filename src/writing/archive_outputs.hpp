@@ -28,6 +28,8 @@
 #include "report/output_file.hpp"
 #include "writing/folder_lock.hpp"
 #include "writing/month_writer.hpp"
+#include "writing/month_writing.hpp"
+#include "writing/overview_statistics.hpp"
 #include "writing/output_guard.hpp"
 
 namespace saotables {
@@ -101,6 +103,7 @@ class ArchiveOutputs {
                     std::uint64_t left_out_seen);
   void note_handed(const PageKey& page, std::uint64_t soundings);
   void complete_left_out_lists();
+  OverviewKeeping keeping_of(const MonthInHand& month);
 
   const RunPlan& plan_;
   Console& pages_;
@@ -112,8 +115,10 @@ class ArchiveOutputs {
   GuardedOutput guard_;
   MonthFilesGuard files_guard_;
   bool by_station_ = false;
-  // What the archive's overview keeps of each month, where the run has one.
+  // What the archive's overview keeps of each month, where the run has one, and the months'
+  // whole statistics, on disk.
   bool overview_kept_ = false;
+  StatisticsOnDisk statistics_;
   // Each station's months for its overview, and the names of its first named month.
   std::map<StationCode, std::vector<MonthOverview>> overviews_;
   std::map<StationCode, RunOptions> station_names_;

@@ -29,7 +29,7 @@ MonthExport export_of(const MonthInHand& month, const MonthTables& tables,
 
 MonthOverview write_month(const MonthInHand& month, OutputFile& output,
                           const std::string& export_folder, MoreMonths more,
-                          const MonthPageLinks& links) {
+                          const MonthPageLinks& links, OverviewKeeping keeping) {
   const std::unique_ptr<const MonthTables> tables = compute_month_tables(*month.store);
   std::optional<MonthExport> exported;
   if (!export_folder.empty()) exported.emplace(export_of(month, *tables, export_folder, links));
@@ -44,9 +44,10 @@ MonthOverview write_month(const MonthInHand& month, OutputFile& output,
     commit_output_file(output, together);
   }
   if (exported) keep_folders_in_use(exported->folders);
+  if (keeping.keeper == nullptr) return {};
   return month_overview(describe_month(*month.store, month.options, month.position.latitude,
                                        month.position.longitude),
-                        *tables);
+                        *tables, *keeping.keeper, keeping.slot);
 }
 
 void write_month_exports(const MonthInHand& month, const std::string& folder) {

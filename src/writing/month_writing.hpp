@@ -17,11 +17,19 @@ namespace saotables {
 // another): the output is then not committed after this month.
 enum class MoreMonths { none, follow };
 
+// Where the archive's overview keeps a month's whole statistics: none (no overview), or a
+// keeper, under a slot of the month's own (kNewSlot: a new one).
+struct OverviewKeeping {
+  MonthStatisticsKeeper* keeper = nullptr;
+  std::uint32_t slot = MonthStatisticsKeeper::kNewSlot;
+};
+
 // Writes the month's pages into `output` and its exports into `export_folder` ("" none), its
-// export page leading to `links`. Returns what the archive's overview keeps of the month.
+// export page leading to `links`. Returns what the archive's overview keeps of the month
+// (nothing without a keeper).
 MonthOverview write_month(const MonthInHand& month, OutputFile& output,
                           const std::string& export_folder, MoreMonths more = MoreMonths::none,
-                          const MonthPageLinks& links = {});
+                          const MonthPageLinks& links = {}, OverviewKeeping keeping = {});
 
 // The month's exports alone, into `folder`, committed together.
 void write_month_exports(const MonthInHand& month, const std::string& folder);

@@ -41,6 +41,9 @@ std::unique_ptr<MonthTables> month_tables(const std::vector<int>& medians,
   return tables;
 }
 
+// The months' whole statistics, as months.csv reads them back.
+StatisticsInMemory kept_statistics;
+
 MonthOverview overview(YearMonth month, const MonthTables& tables) {
   MonthDescription description;
   description.year = month.year;
@@ -48,7 +51,7 @@ MonthOverview overview(YearMonth month, const MonthTables& tables) {
   description.days = tables.days;
   description.soundings_filed[1] = 7;
   description.soundings_filed[3] = 5;
-  return month_overview(description, tables);
+  return month_overview(description, tables, kept_statistics);
 }
 
 std::vector<std::string> lines_of(const std::string& text) {

@@ -61,9 +61,9 @@ TEST(PlotMarks, AMedianOfFewValuesIsHollowAndItsLinesDashed) {
 TEST(PlotMarks, TheArchivesPlotsMarkTheHoursWithoutAMedianAndColourTheSeasons) {
   std::vector<MonthOverview> months(2);
   months[0].month = {2020, 1};
-  months[0].statistics[1] = statistics_of({40, 45, 50}, {3, 3, 3});
+  take_medians(months[0], 1, statistics_of({40, 45, 50}, {3, 3, 3}));
   months[1].month = {2020, 7};
-  months[1].statistics[1] = statistics_of({60, 0, 70}, {3, 0, 1});
+  take_medians(months[1], 1, statistics_of({60, 0, 70}, {3, 0, 1}));
   const std::string heat = archive_plot_svg(1, months, "");
   // 48 hours, 5 with a median: 43 white cells, and one in the legend beside its words.
   EXPECT_EQ(count(heat, R"(<rect class="no-median" [^>]*fill="#ffffff" stroke="#98a1ad")"), 44);
