@@ -641,6 +641,52 @@ void raise_run_error(const RunError& error) {
   PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(raised.ptr())), raised.ptr());
 }
 
+// The module's readings, as the package calls them: the reading's choices, then the month or
+// the months read, and the inputs left out.
+struct ReadingChoices {
+  bool recursive = false;
+  bool keep_going = false;
+  bool drop_repeats = false;
+};
+
+void take_choices(RunPlan& plan, const ReadingChoices& choices) {
+  plan.recursive = choices.recursive;
+  plan.keep_going = choices.keep_going;
+  plan.drop_repeats = choices.drop_repeats;
+}
+
+py::tuple read_first_month_call(const std::vector<std::string>& names,
+                                const std::optional<std::string>& station,
+                                const std::optional<std::string>& system, bool recursive,
+                                const std::vector<std::string>& codes, bool keep_going,
+                                bool drop_repeats) {
+  long long repeated = 0;
+  RunPlan plan = plan_of(names, station, system, codes);
+  take_choices(plan, {recursive, keep_going, drop_repeats});
+  InputsLeftOut left_out;
+  std::shared_ptr<ReadMonth> month = read_first_month(plan, repeated, left_out);
+  return py::make_tuple(month, repeated, left_out_rows(left_out));
+}
+
+py::tuple read_months_call(const std::vector<std::string>& names,
+                           const std::optional<std::string>& station,
+                           const std::optional<std::string>& system,
+                           const std::optional<std::pair<int, int>>& month, bool recursive,
+                           const std::vector<std::string>& codes, bool keep_going,
+                           bool drop_repeats) {
+  RunPlan plan = plan_of(names, station, system, codes);
+  plan.mode = month ? RunMode::chosen_month : RunMode::each_month;
+  if (month) {
+    plan.month = {static_cast<std::int16_t>(month->first),
+                  static_cast<std::int16_t>(month->second)};
+  }
+  take_choices(plan, {recursive, keep_going, drop_repeats});
+  InputsLeftOut left_out;
+  ReadMonths read = read_months(plan, left_out);
+  return py::make_tuple(read.months, read.other_months, read.unusable_stamps,
+                        read.other_stations, left_out_rows(left_out));
+}
+
 }  // namespace
 
 }  // namespace saotables
@@ -665,41 +711,11 @@ PYBIND11_MODULE(_native, module) {
       .def("export", &export_files, py::arg("folder"))
       .def(py::pickle(&month_state, &month_from_state));
   module.def(
-      "read_first_month",
-      [](const std::vector<std::string>& names, const std::optional<std::string>& station,
-         const std::optional<std::string>& system, bool recursive,
-         const std::vector<std::string>& codes, bool keep_going, bool drop_repeats) {
-        long long repeated = 0;
-        RunPlan plan = plan_of(names, station, system, codes);
-        plan.recursive = recursive;
-        plan.keep_going = keep_going;
-        plan.drop_repeats = drop_repeats;
-        InputsLeftOut left_out;
-        std::shared_ptr<ReadMonth> month = read_first_month(plan, repeated, left_out);
-        return py::make_tuple(month, repeated, left_out_rows(left_out));
-      },
+      "read_first_month", &read_first_month_call,
       py::arg("names"), py::arg("station"), py::arg("system"), py::arg("recursive"),
       py::arg("codes"), py::arg("keep_going"), py::arg("drop_repeats"));
   module.def(
-      "read_months",
-      [](const std::vector<std::string>& names, const std::optional<std::string>& station,
-         const std::optional<std::string>& system,
-         const std::optional<std::pair<int, int>>& month, bool recursive,
-         const std::vector<std::string>& codes, bool keep_going, bool drop_repeats) {
-        RunPlan plan = plan_of(names, station, system, codes);
-        plan.mode = month ? RunMode::chosen_month : RunMode::each_month;
-        if (month) {
-          plan.month = {static_cast<std::int16_t>(month->first),
-                        static_cast<std::int16_t>(month->second)};
-        }
-        plan.recursive = recursive;
-        plan.keep_going = keep_going;
-        plan.drop_repeats = drop_repeats;
-        InputsLeftOut left_out;
-        ReadMonths read = read_months(plan, left_out);
-        return py::make_tuple(read.months, read.other_months, read.unusable_stamps,
-                              read.other_stations, left_out_rows(left_out));
-      },
+      "read_months", &read_months_call,
       py::arg("names"), py::arg("station"), py::arg("system"), py::arg("month"),
       py::arg("recursive"), py::arg("codes"), py::arg("keep_going"), py::arg("drop_repeats"));
   module.def("characteristics", &characteristics);
