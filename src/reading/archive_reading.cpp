@@ -48,6 +48,40 @@ void refuse_mixed_months(const ArchiveFiling& filing, const ArchivePlan& archive
   }
 }
 
+// What a month handed on is handed with.
+struct Handing {
+  const RunPlan& plan;
+  const ArchivePlan& archive;
+  const ArchiveCallbacks& callbacks;
+  ArchiveFiling& filing;
+};
+
+// Hands the month on to be written, where it has a sounding of its own to write and a station
+// chosen; whether it did.
+bool hand_on_month(ShelfMonth& month, const Handing& handing) {
+  const ArchiveCallbacks& callbacks = handing.callbacks;
+  if (!has_sounding(*month.store)) return false;
+  if (handing.plan.mode == RunMode::each_month && only_carried_over(*month.store)) {
+    if (callbacks.carried_over) callbacks.carried_over(month.month);
+    return false;
+  }
+  StationCode station = month.station;
+  if (!handing.archive.by_station) {
+    const std::optional<StationCode> only = month_station(handing.filing, callbacks, month.month);
+    if (!only) {  // soundings without a code of a station left out
+      handing.filing.other_stations += soundings_of(*month.store);
+      return false;
+    }
+    station = *only;
+  }
+  callbacks.month({month.month, copy_of_store(*month.store),
+                   {month.latitude, month.longitude},
+                   page_options(handing.plan,
+                                month_names(handing.filing, month.station, month.month)),
+                   station});
+  return true;
+}
+
 }  // namespace
 
 ArchiveCounts read_archive(MonthInputs& inputs, const GuardedOutput& output, const RunPlan& plan,
@@ -64,25 +98,7 @@ ArchiveCounts read_archive(MonthInputs& inputs, const GuardedOutput& output, con
   bool handed = false;  // a month with a sounding has been handed on
   filing.repeats = tally.repeated_stamps;
   const MonthLeaving hand_on = [&](ShelfMonth& month) {
-    if (!has_sounding(*month.store)) return;
-    if (plan.mode == RunMode::each_month && only_carried_over(*month.store)) {
-      if (callbacks.carried_over) callbacks.carried_over(month.month);
-      return;
-    }
-    StationCode station = month.station;
-    if (!archive.by_station) {
-      const std::optional<StationCode> only = month_station(filing, callbacks, month.month);
-      if (!only) {  // soundings without a code of a station left out
-        filing.other_stations += soundings_of(*month.store);
-        return;
-      }
-      station = *only;
-    }
-    handed = true;
-    callbacks.month({month.month, copy_of_store(*month.store),
-                     {month.latitude, month.longitude},
-                     page_options(plan, month_names(filing, month.station, month.month)),
-                     station});
+    handed = hand_on_month(month, {plan, archive, callbacks, filing}) || handed;
   };
   // Once a second station is met where stations share a month's store, no month is handed on
   // before the reading ends and every month's stations are known. Where they are apart, the
