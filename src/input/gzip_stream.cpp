@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <new>
 
+#include "input/aligned_bytes.hpp"
+
 namespace saotables {
 
 namespace {
@@ -15,7 +17,7 @@ constexpr int kGzipOnlyWindow = 15 + 16;  // the largest window, gzip wrapper on
 
 struct GzipStream {
   z_stream zlib{};
-  std::unique_ptr<char[]> input = std::make_unique<char[]>(kGzipInputBuffer);
+  AlignedBytes input = aligned_bytes(kGzipInputBuffer);
   bool input_ended = false;   // the file has given its last byte
   bool member_ended = false;  // the last member read to its end; more bytes start a new one
 };

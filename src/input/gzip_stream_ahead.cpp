@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "core/removal_on_signal.hpp"
+#include "input/aligned_bytes.hpp"
 
 namespace saotables {
 
@@ -37,7 +38,7 @@ struct GzipAhead {
   long long file_size = 0;   // as opened, from where the reading began: no more is asked for
   long long bytes_read = 0;  // of those, read by the source and then by the thread
   long long offset = 0;      // where in the file the thread reads next
-  std::array<std::unique_ptr<char[]>, kBlocks> blocks;
+  std::array<AlignedBytes, kBlocks> blocks;
   std::array<std::size_t, kBlocks> sizes{};
 
   std::mutex mutex;  // guards the four fields below
@@ -53,7 +54,7 @@ struct GzipAhead {
 
   GzipAhead(GzipStream& lent, int own_fd, long long size, long long read, long long from)
       : stream(lent), fd(own_fd), file_size(size), bytes_read(read), offset(from) {
-    for (auto& block : blocks) block = std::make_unique<char[]>(kBlockBytes);
+    for (auto& block : blocks) block = aligned_bytes(kBlockBytes);
   }
 };
 

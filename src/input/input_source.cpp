@@ -163,7 +163,7 @@ InputSource make_file_source(int fd, std::string name, bool console, std::size_t
   source.detect_compression_ = !console;
   source.capacity_ = std::max(capacity, kSmallestInputBuffer);
   // Not zeroed: only the pages that the input is read into take memory.
-  source.buffer_.reset(new char[source.capacity_]);
+  source.buffer_ = aligned_bytes(source.capacity_);
   return source;
 }
 
@@ -228,7 +228,7 @@ InputSource make_memory_source(std::string_view data, std::string name, bool con
   source.name_ = std::move(name);
   source.console_ = console;
   source.capacity_ = std::max<std::size_t>(data.size(), 1);
-  source.buffer_ = std::make_unique<char[]>(source.capacity_);
+  source.buffer_ = aligned_bytes(source.capacity_);
   std::copy(data.begin(), data.end(), source.buffer_.get());
   source.filled_ = data.size();
   source.no_more_bytes_ = true;
@@ -240,7 +240,7 @@ InputSource make_held_source(std::string name, std::size_t capacity) {
   source.name_ = std::move(name);
   source.capacity_ = std::max(capacity, kSmallestInputBuffer);
   // Not zeroed: only the pages that bytes are placed in take memory.
-  source.buffer_.reset(new char[source.capacity_]);
+  source.buffer_ = aligned_bytes(source.capacity_);
   source.no_more_bytes_ = true;
   return source;
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/run_error.hpp"
+#include "input/aligned_bytes.hpp"
 #include "input/gzip_stream.hpp"
 #include "input/gzip_stream_ahead.hpp"
 
@@ -90,7 +91,7 @@ class InputSource {
   int fd_ = -1;                     // -1: the buffer holds all the data (a memory source)
   std::string name_;                // the name in error reports
   bool console_ = false;            // console lines: at most 130 bytes, Ctrl-Z ends the input
-  std::unique_ptr<char[]> buffer_;  // allocated once
+  AlignedBytes buffer_;             // allocated once
   std::size_t capacity_ = 0;        // size of buffer
   std::size_t position_ = 0;        // next unread byte in buffer
   std::size_t filled_ = 0;          // bytes of buffer holding data
