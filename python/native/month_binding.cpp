@@ -25,6 +25,7 @@
 
 #include "core/fitted_name.hpp"
 #include "core/left_out_inputs.hpp"
+#include "core/left_out_spool.hpp"
 #include "core/month_in_hand.hpp"
 #include "core/month_store.hpp"
 #include "core/run_error.hpp"
@@ -550,16 +551,26 @@ py::bytes table_pages(const ReadMonth& month) {
   return py::bytes(pages);
 }
 
-void export_files(const ReadMonth& month, const std::string& folder) {
+// A row of Month.left_out_inputs: file, line, column, error, report (0 where none).
+using LeftOutRow = std::tuple<std::string, long, long, int, std::string>;
+
+// The month's exports, its left-out.csv listing `left_out`.
+void export_files(const ReadMonth& month, const std::string& folder,
+                  const std::vector<LeftOutRow>& left_out) {
   const py::gil_scoped_release unlocked;
+  LeftOutSpool spool;
+  for (const auto& [file, line, column, number, report] : left_out) {
+    keep_left_out(spool, {file, line, column, number, report});
+  }
+  const LeftOutRows rows{&spool, LeftOutRows::Of::run, {}};
   if (month.in_hand.store) {
-    write_month_exports(month.in_hand, folder);
+    write_month_exports(month.in_hand, folder, rows);
     return;
   }
   const MonthInHand& in_hand = month.in_hand;
   write_month_exports({in_hand.month, unpack_store(month.packed), in_hand.position,
-                       in_hand.options},
-                      folder);
+                       in_hand.options, in_hand.station},
+                      folder, rows);
 }
 
 py::dict description_of(const ReadMonth& month) {
@@ -708,7 +719,7 @@ PYBIND11_MODULE(_native, module) {
       .def("statistics_columns", &statistics_columns)
       .def("sounding_columns", &sounding_columns)
       .def("table_pages", &table_pages)
-      .def("export", &export_files, py::arg("folder"))
+      .def("export", &export_files, py::arg("folder"), py::arg("left_out"))
       .def(py::pickle(&month_state, &month_from_state));
   module.def(
       "read_first_month", &read_first_month_call,

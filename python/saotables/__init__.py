@@ -204,11 +204,17 @@ class Month:
 
     def export(self, folder: PathName) -> None:
         """Writes what ``--export folder`` writes (hourly.csv, soundings.csv, statistics.csv,
-        month.json, a plot per characteristic, index.html) into the folder, made where missing.
-        Files of these names are replaced whole, all together once every one is written; other
-        files are left alone.
+        month.json, left-out.csv of ``left_out_inputs``, a plot per characteristic, index.html)
+        into the folder, made where missing. Files of these names are replaced whole, all
+        together once every one is written; other files are left alone.
         """
-        self._native.export(os.fsencode(folder))
+        def number(value: object) -> int:
+            return 0 if pd.isna(value) else int(value)
+
+        rows = [(str(file), number(line), number(column), number(error), str(report))
+                for file, line, column, error, report in self.left_out_inputs.itertuples(
+                    index=False, name=None)]
+        self._native.export(os.fsencode(folder), rows)
 
     def to_xarray(self) -> xarray.Dataset:
         """The month as an xarray Dataset (xarray from Debian's python3-xarray).

@@ -20,9 +20,10 @@ std::vector<ReplacementFile*> files_of(MonthExport& exported) {
 }
 
 MonthExport export_of(const MonthInHand& month, const MonthTables& tables,
-                      const std::string& folder, const MonthPageLinks& links = {}) {
+                      const std::string& folder, const MonthPageLinks& links,
+                      const LeftOutRows& left_out) {
   return export_month(folder, *month.store, tables, month.options, month.position.latitude,
-                      month.position.longitude, links, month.left_out);
+                      month.position.longitude, links, left_out);
 }
 
 }  // namespace
@@ -32,7 +33,9 @@ MonthOverview write_month(const MonthInHand& month, OutputFile& output,
                           const MonthPageLinks& links, OverviewKeeping keeping) {
   const std::unique_ptr<const MonthTables> tables = compute_month_tables(*month.store);
   std::optional<MonthExport> exported;
-  if (!export_folder.empty()) exported.emplace(export_of(month, *tables, export_folder, links));
+  if (!export_folder.empty()) {
+    exported.emplace(export_of(month, *tables, export_folder, links, month.left_out));
+  }
   write_table_pages(output, *month.store, *tables, month.options, month.position.latitude,
                     month.position.longitude);
   std::vector<ReplacementFile*> together;
@@ -50,9 +53,10 @@ MonthOverview write_month(const MonthInHand& month, OutputFile& output,
                         *tables, *keeping.keeper, keeping.slot);
 }
 
-void write_month_exports(const MonthInHand& month, const std::string& folder) {
+void write_month_exports(const MonthInHand& month, const std::string& folder,
+                         const LeftOutRows& left_out) {
   const std::unique_ptr<const MonthTables> tables = compute_month_tables(*month.store);
-  MonthExport exported = export_of(month, *tables, folder);
+  MonthExport exported = export_of(month, *tables, folder, {}, left_out);
   commit_replacements(files_of(exported));
   keep_folders_in_use(exported.folders);
 }

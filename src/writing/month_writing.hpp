@@ -31,7 +31,9 @@ MonthOverview write_month(const MonthInHand& month, OutputFile& output,
                           const std::string& export_folder, MoreMonths more = MoreMonths::none,
                           const MonthPageLinks& links = {}, OverviewKeeping keeping = {});
 
-// The month's exports alone, into `folder`, committed together.
-void write_month_exports(const MonthInHand& month, const std::string& folder);
+// The month's exports alone, into `folder`, committed together; left-out.csv lists
+// `left_out`.
+void write_month_exports(const MonthInHand& month, const std::string& folder,
+                         const LeftOutRows& left_out = {});
 
 }  // namespace saotables

@@ -424,6 +424,9 @@ def test_keep_going_leaves_damaged_inputs_out_as_the_program_does(tmp_path):
     assert list(written.columns) == list(frame.columns)
     for column in ("file", "line", "error", "report"):
         assert list(written[column]) == list(frame[column]), column
+    month.export(tmp_path / "py")
+    assert (tmp_path / "py" / "left-out.csv").read_bytes() == \
+        (tmp_path / "ex" / "left-out.csv").read_bytes()
 
 
 def test_a_file_cut_inside_a_record_is_a_notice_as_the_program_gives_it(tmp_path):
