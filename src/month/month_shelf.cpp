@@ -261,6 +261,7 @@ void put_aside(MonthShelf& shelf, const ShelfMonth& month) {
   }
   write_at(shelf.file, bytes, aside->offset);
   aside->size = bytes.size();
+  aside->changed = month.changed;
   shelf.held += aside->size;
   if (shelf.file_end > 2 * shelf.held) make_compact(shelf);
 }
@@ -269,6 +270,53 @@ void hand_on(ShelfMonth& month, const MonthLeaving& leaving) {
   if (!month.changed) return;
   leaving(month);
   month.changed = false;
+}
+
+// A store for a month about to open: where the open ones are at their limit, the store of the
+// one used longest ago, which is put aside as it is (whether it changed goes with it); else a
+// new one.
+std::unique_ptr<MonthStore> room_for_a_month(MonthShelf& shelf) {
+  if (shelf.open.size() < std::max<std::size_t>(shelf.open_limit, 1)) {
+    return std::make_unique_for_overwrite<MonthStore>();
+  }
+  const auto oldest = std::min_element(
+      shelf.open.begin(), shelf.open.end(),
+      [](const ShelfMonth& a, const ShelfMonth& b) { return a.last_use < b.last_use; });
+  put_aside(shelf, *oldest);
+  std::unique_ptr<MonthStore> store = std::move(oldest->store);
+  shelf.open.erase(oldest);
+  return store;
+}
+
+// Hands on a month put aside that changed since it was last handed on, taken back into
+// `store` (whose contents it replaces; the store stays the caller's).
+void hand_on_aside(MonthShelf& shelf, MonthShelf::Aside& aside, const MonthLeaving& leaving,
+                   std::unique_ptr<MonthStore>& store) {
+  ShelfMonth month;
+  month.month = aside.month;
+  month.station = aside.station;
+  month.store = std::move(store);
+  take_back(shelf, aside, month);
+  month.changed = true;
+  hand_on(month, leaving);
+  aside.changed = false;
+  store = std::move(month.store);
+}
+
+// Before `month` of `station` opens: the station's months before the month before it, open or
+// put aside, are left behind by the reading, and handed on when they changed. Those put aside
+// are taken back into `store` one at a time.
+void hand_on_months_left(MonthShelf& shelf, YearMonth month, const StationCode& station,
+                         const MonthLeaving& leaving, std::unique_ptr<MonthStore>& store) {
+  const YearMonth before = previous_month(month);
+  for (ShelfMonth& open : shelf.open) {
+    if (open.station == station && open.month < before) hand_on(open, leaving);
+  }
+  for (MonthShelf::Aside& aside : shelf.aside) {
+    if (!aside.changed || aside.station != station || !(aside.month < before)) continue;
+    if (find_month(shelf.open, aside.month, aside.station) != nullptr) continue;
+    hand_on_aside(shelf, aside, leaving, store);
+  }
 }
 
 }  // namespace
@@ -291,22 +339,8 @@ ShelfMonth& shelf_month(MonthShelf& shelf, YearMonth month, const MonthLeaving& 
     open->last_use = shelf.uses;
     return *open;
   }
-  // A new month two or more after an open one of the station: the reading has left that one.
-  for (ShelfMonth& open : shelf.open) {
-    if (open.station == station && open.month < previous_month(month)) hand_on(open, leaving);
-  }
-  std::unique_ptr<MonthStore> store;
-  if (shelf.open.size() >= std::max<std::size_t>(shelf.open_limit, 1)) {
-    const auto oldest = std::min_element(
-        shelf.open.begin(), shelf.open.end(),
-        [](const ShelfMonth& a, const ShelfMonth& b) { return a.last_use < b.last_use; });
-    hand_on(*oldest, leaving);
-    put_aside(shelf, *oldest);
-    store = std::move(oldest->store);
-    shelf.open.erase(oldest);
-  } else {
-    store = std::make_unique_for_overwrite<MonthStore>();
-  }
+  std::unique_ptr<MonthStore> store = room_for_a_month(shelf);
+  hand_on_months_left(shelf, month, station, leaving, store);
   ShelfMonth& taken = shelf.open.emplace_back();
   taken.month = month;
   taken.station = station;
@@ -314,6 +348,7 @@ ShelfMonth& shelf_month(MonthShelf& shelf, YearMonth month, const MonthLeaving& 
   taken.last_use = shelf.uses;
   if (const MonthShelf::Aside* aside = find_month(shelf.aside, month, station)) {
     take_back(shelf, *aside, taken);
+    taken.changed = aside->changed;
   } else {
     initialise(*taken.store);
     taken.store->record_values_kept = shelf.record_values_kept;
@@ -354,11 +389,26 @@ void drop_month(MonthShelf& shelf, YearMonth month, const StationCode& station) 
   });
 }
 
-void hand_on_open_months(MonthShelf& shelf, const MonthLeaving& leaving) {
-  std::sort(shelf.open.begin(), shelf.open.end(), [](const ShelfMonth& a, const ShelfMonth& b) {
-    return MonthKey{a.month, a.station} < MonthKey{b.month, b.station};
-  });
-  for (ShelfMonth& month : shelf.open) hand_on(month, leaving);
+void hand_on_changed_months(MonthShelf& shelf, const MonthLeaving& leaving) {
+  std::vector<MonthKey> months;
+  for (const ShelfMonth& open : shelf.open) {
+    if (open.changed) months.push_back({open.month, open.station});
+  }
+  for (const MonthShelf::Aside& aside : shelf.aside) {
+    if (aside.changed && find_month(shelf.open, aside.month, aside.station) == nullptr) {
+      months.push_back({aside.month, aside.station});
+    }
+  }
+  std::sort(months.begin(), months.end());
+  std::unique_ptr<MonthStore> store;
+  for (const MonthKey& key : months) {
+    if (ShelfMonth* open = find_month(shelf.open, key.month, key.station)) {
+      hand_on(*open, leaving);
+      continue;
+    }
+    if (!store) store = std::make_unique_for_overwrite<MonthStore>();
+    hand_on_aside(shelf, *find_month(shelf.aside, key.month, key.station), leaving, store);
+  }
 }
 
 void visit_every_month(MonthShelf& shelf, const MonthLeaving& visit) {

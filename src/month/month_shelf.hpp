@@ -1,11 +1,15 @@
 // The months of a run over an archive while their soundings are filed: a few month stores
 // open at once (each about 5 MB), the others put aside in a temporary file in a compact form
 // (their soundings only, about 104 bytes each) and taken back when a sounding of theirs comes
-// again. A month is handed on (to be written) once the reading has left it behind: when a
-// month two or more after it is opened, when it leaves the open ones to make room for another
-// (the one used longest ago first), and at the end; each time only when it has changed since.
-// For an archive read in time order every month is handed on once, a month after the reading
-// left it (its last day's soundings from 23:55 on count for the next month's first day).
+// again; where the open ones are at their limit, the one used longest ago is put aside. A month
+// is handed on (to be written) once the reading has left it behind: when a month of its station
+// two or more after it is opened, and at the end; each time only when it has changed since, open
+// or put aside. Leaving the open ones is not leaving the reading: stations whose files take
+// turns within a day folder keep their months, put aside and taken back, and each month is
+// handed on once. For an archive read in time order every month is handed on once, a month
+// after the reading left it (its last day's soundings from 23:55 on count for the next
+// month's first day). The memory is that of `open_limit` stores, whatever the number of
+// stations and months; the temporary file holds the rest.
 #pragma once
 
 #include <cstddef>
@@ -45,6 +49,7 @@ struct MonthShelf {
     std::uint64_t offset = 0;  // where its bytes begin in the file
     std::uint64_t size = 0;
     std::uint64_t room = 0;    // the bytes it may take there (size at most)
+    bool changed = false;      // filed into since it was last handed on, when it was put aside
   };
   struct FreeRoom {
     std::uint64_t offset = 0;
@@ -70,11 +75,12 @@ struct MonthShelf {
 // handed on.
 using MonthLeaving = std::function<void(ShelfMonth&)>;
 
-// The open month `month` of `station`: one open already, one taken back from the file, or a new one
-// (initialised, its run_month and run_year set). Before a month is opened, the open months
-// of the station before the month before it are handed to `leaving` (when changed); where the open ones are
-// at their limit, the one used longest ago is handed on (when changed) and put aside. A failure of
-// the temporary file throws its error (naming it "months put aside in" and the folder).
+// The open month `month` of `station`: one open already, one taken back from the file, or a new
+// one (initialised, its run_month and run_year set). Where the open ones are at their limit,
+// the one used longest ago is put aside first (not handed on: it may come again). Before a month
+// is opened, the station's months before the month before it, open or put aside, are handed to
+// `leaving` (when changed). A failure of the temporary file throws its error (naming it "months
+// put aside in" and the folder).
 ShelfMonth& shelf_month(MonthShelf& shelf, YearMonth month, const MonthLeaving& leaving,
                         const StationCode& station = {});
 
@@ -90,8 +96,9 @@ void drop_month(MonthShelf& shelf, YearMonth month, const StationCode& station);
 // ($TMPDIR) is reported before a month is written, not once one has to be put aside.
 void open_aside_file(MonthShelf& shelf);
 
-// At the end of the reading: every open month, oldest first, handed to `leaving` when changed.
-void hand_on_open_months(MonthShelf& shelf, const MonthLeaving& leaving);
+// At the end of the reading: every month that changed since it was last handed on, open or put
+// aside, oldest first (a month's stations in the order of their codes), handed to `leaving`.
+void hand_on_changed_months(MonthShelf& shelf, const MonthLeaving& leaving);
 
 // Every month the shelf has seen, open or put aside, oldest first (a month's stations in the
 // order of their codes), each handed to `visit`

@@ -122,7 +122,7 @@ ArchiveCounts read_archive(MonthInputs& inputs, const GuardedOutput& output, con
   if (at_end || holding) {
     visit_every_month(filing.shelf, hand_on);
   } else {
-    hand_on_open_months(filing.shelf, streaming);
+    hand_on_changed_months(filing.shelf, streaming);
     visit_every_month(filing.shelf, [&](ShelfMonth& month) {
       if (archive.by_station && month.station.empty()) hand_on(month);
     });

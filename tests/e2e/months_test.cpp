@@ -353,9 +353,12 @@ TEST_F(MonthsTest, AFailureAfterMonthsWereWrittenSaysWhichAreIncomplete) {
   const std::vector<Case> cases{
       {false, "2020-03", "The 2 month files written are whole as far as the inputs were read."},
       {false, "2020-05", "The 4 month files written are whole."},
+      // January and February are written when April leaves them behind, March fails when
+      // May does; the next month written, January again when March comes back, meets the
+      // failure, after the second days of January and February were read.
       {true, "2020-03",
        "Month files left incomplete (soundings of theirs were read after they were written): "
-       "out/2020-01.txt; the 1 other written is whole as far as the inputs were read."},
+       "out/2020-01.txt, out/2020-02.txt."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.unwritable + (c.day_by_day ? " day by day" : ""));

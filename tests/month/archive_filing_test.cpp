@@ -49,7 +49,7 @@ FiledMonths file_stream(YearMonth chosen, std::size_t open_limit) {
   while (read_sao_record(input, *record, KeptValues::used_groups) == ReadResult::complete) {
     file_archive_record(filing, *record, 0, leaving);
   }
-  hand_on_open_months(filing.shelf, leaving);
+  hand_on_changed_months(filing.shelf, leaving);
   visit_every_month(filing.shelf, [&months](ShelfMonth& month) {
     months.stores[year_month_text(month.month)] = std::make_unique<MonthStore>(*month.store);
   });

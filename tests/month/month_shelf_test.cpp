@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,29 +86,34 @@ TEST(MonthShelf, MonthsLeaveWhenRoomIsNeededAndComeBackWhole) {
   EXPECT_EQ(handed, std::vector<std::string>{"2020-12"});
   EXPECT_EQ(shelf.open.size(), 2U);  // and it made room: the oldest use
 
-  // December again, out of time order: January (used before February) leaves, December
-  // comes back as it left and takes more soundings.
+  // December again, out of time order: January (used before February) leaves the open ones,
+  // put aside but not handed on (it may come again); December comes back as it left and takes
+  // more soundings.
   ShelfMonth& again = shelf_month(shelf, december, leaving);
   expect_same(again, expected_month(december, {{500, 1}}));
   EXPECT_FALSE(again.changed);
   fill(again, 40, 4);
-  EXPECT_EQ(handed, (std::vector<std::string>{"2020-12", "2021-01"}));
+  EXPECT_EQ(handed, std::vector<std::string>{"2020-12"});
 
-  // February leaves for January, changed; December is handed on again, changed, when
-  // February comes back; January leaves unchanged and is not handed on again.
-  shelf_month(shelf, january, leaving);
+  // January comes back changed (February leaves for it); February again leaves December
+  // behind, changed since it was handed on: it is handed on again.
+  EXPECT_TRUE(shelf_month(shelf, january, leaving).changed);
   shelf_month(shelf, december, leaving);
-  std::vector<std::string> expected{"2020-12", "2021-01", "2021-02"};
+  std::vector<std::string> expected{"2020-12"};
   EXPECT_EQ(handed, expected);
   shelf_month(shelf, february, leaving);
   expected.push_back("2020-12");
   EXPECT_EQ(handed, expected);
 
-  // At the end the open ones that changed since: none.
-  hand_on_open_months(shelf, leaving);
+  // At the end every month that changed since it was last handed on, open or put aside,
+  // oldest first: January (put aside) and February; then none, until one changes again.
+  hand_on_changed_months(shelf, leaving);
+  expected.insert(expected.end(), {"2021-01", "2021-02"});
+  EXPECT_EQ(handed, expected);
+  hand_on_changed_months(shelf, leaving);
   EXPECT_EQ(handed, expected);
   fill(shelf_month(shelf, february, leaving), 1, 5);
-  hand_on_open_months(shelf, leaving);
+  hand_on_changed_months(shelf, leaving);
   expected.push_back("2021-02");
   EXPECT_EQ(handed, expected);
 
@@ -166,6 +172,52 @@ TEST(MonthShelf, AMonthTakenBackFindsItsRepeatsAndHoldsWhatItKept) {
     if (kept) {
       EXPECT_EQ(back.record_values[3][1][1], 5.25F);
     }
+  }
+}
+
+// Stations whose files take turns in each day folder (a tree by time, then station): five
+// stations over two months on a shelf of three open months. Every station's month leaves the
+// open ones at every turn and comes back, yet is handed on once, whole, at the end; the third
+// month of a station leaves its first behind, which is handed on then, from the file.
+TEST(MonthShelf, StationsTakingTurnsHaveEachMonthHandedOnOnce) {
+  MonthShelf shelf;
+  shelf.open_limit = 3;
+  std::vector<std::string> handed;
+  std::map<std::string, ShelfMonth> handed_months;
+  const MonthLeaving leaving = [&](ShelfMonth& month) {
+    const std::string key =
+        station_code_text(month.station) + " " + year_month_text(month.month);
+    handed.push_back(key);
+    ShelfMonth& copy = handed_months[key];
+    copy.month = month.month;
+    copy.store = std::make_unique<MonthStore>(*month.store);
+    copy.latitude = month.latitude;
+    copy.longitude = month.longitude;
+  };
+  const std::vector<std::string> codes{"AA001", "BB002", "CC003", "DD004", "EE005"};
+  std::map<std::string, std::vector<std::pair<int, int>>> fills;
+  for (const YearMonth month : {YearMonth{2020, 3}, YearMonth{2020, 4}}) {
+    for (int day = 1; day <= 5; ++day) {
+      for (std::size_t s = 0; s < codes.size(); ++s) {
+        const int seed = month.month * 100 + day * 10 + static_cast<int>(s);
+        fill(shelf_month(shelf, month, leaving, *station_code(codes[s])), 12, seed);
+        fills[codes[s] + " " + year_month_text(month)].emplace_back(12, seed);
+      }
+    }
+  }
+  EXPECT_TRUE(handed.empty());
+  shelf_month(shelf, {2020, 5}, leaving, *station_code(codes[1]));
+  EXPECT_EQ(handed, std::vector<std::string>{"BB002 2020-03"});
+  hand_on_changed_months(shelf, leaving);
+  std::vector<std::string> expected{"BB002 2020-03"};
+  for (const std::string month : {"2020-03", "2020-04"}) {
+    for (const std::string& code : codes) {
+      if (code + " " + month != expected.front()) expected.push_back(code + " " + month);
+    }
+  }
+  EXPECT_EQ(handed, expected);
+  for (const auto& [key, month] : handed_months) {
+    expect_same(month, expected_month(month.month, fills[key]));
   }
 }
 
