@@ -390,25 +390,33 @@ void drop_month(MonthShelf& shelf, YearMonth month, const StationCode& station) 
 }
 
 void hand_on_changed_months(MonthShelf& shelf, const MonthLeaving& leaving) {
-  std::vector<MonthKey> months;
-  for (const ShelfMonth& open : shelf.open) {
-    if (open.changed) months.push_back({open.month, open.station});
-  }
-  for (const MonthShelf::Aside& aside : shelf.aside) {
+  std::sort(shelf.open.begin(), shelf.open.end(), [](const ShelfMonth& a, const ShelfMonth& b) {
+    return MonthKey{a.month, a.station} < MonthKey{b.month, b.station};
+  });
+  for (ShelfMonth& month : shelf.open) hand_on(month, leaving);
+  // By place in shelf.aside, which putting a month aside may grow (and move).
+  std::vector<std::size_t> changed;
+  for (std::size_t i = 0; i < shelf.aside.size(); ++i) {
+    const MonthShelf::Aside& aside = shelf.aside[i];
     if (aside.changed && find_month(shelf.open, aside.month, aside.station) == nullptr) {
-      months.push_back({aside.month, aside.station});
+      changed.push_back(i);
     }
   }
-  std::sort(months.begin(), months.end());
+  if (changed.empty()) return;
+  std::sort(changed.begin(), changed.end(), [&shelf](std::size_t a, std::size_t b) {
+    return MonthKey{shelf.aside[a].month, shelf.aside[a].station} <
+           MonthKey{shelf.aside[b].month, shelf.aside[b].station};
+  });
+  // The store they are taken back into is an open month's, handed on now and put aside.
   std::unique_ptr<MonthStore> store;
-  for (const MonthKey& key : months) {
-    if (ShelfMonth* open = find_month(shelf.open, key.month, key.station)) {
-      hand_on(*open, leaving);
-      continue;
-    }
-    if (!store) store = std::make_unique_for_overwrite<MonthStore>();
-    hand_on_aside(shelf, *find_month(shelf.aside, key.month, key.station), leaving, store);
+  if (shelf.open.empty()) {
+    store = std::make_unique_for_overwrite<MonthStore>();
+  } else {
+    put_aside(shelf, shelf.open.back());
+    store = std::move(shelf.open.back().store);
+    shelf.open.pop_back();
   }
+  for (const std::size_t i : changed) hand_on_aside(shelf, shelf.aside[i], leaving, store);
 }
 
 void visit_every_month(MonthShelf& shelf, const MonthLeaving& visit) {

@@ -96,8 +96,10 @@ void drop_month(MonthShelf& shelf, YearMonth month, const StationCode& station);
 // ($TMPDIR) is reported before a month is written, not once one has to be put aside.
 void open_aside_file(MonthShelf& shelf);
 
-// At the end of the reading: every month that changed since it was last handed on, open or put
-// aside, oldest first (a month's stations in the order of their codes), handed to `leaving`.
+// At the end of the reading: every month that changed since it was last handed on, handed to
+// `leaving`: the open ones, then those put aside (taken back one at a time into the store of
+// an open one, which is put aside first), each oldest first (a month's stations in the order of
+// their codes).
 void hand_on_changed_months(MonthShelf& shelf, const MonthLeaving& leaving);
 
 // Every month the shelf has seen, open or put aside, oldest first (a month's stations in the

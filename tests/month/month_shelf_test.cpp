@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -105,10 +106,10 @@ TEST(MonthShelf, MonthsLeaveWhenRoomIsNeededAndComeBackWhole) {
   expected.push_back("2020-12");
   EXPECT_EQ(handed, expected);
 
-  // At the end every month that changed since it was last handed on, open or put aside,
-  // oldest first: January (put aside) and February; then none, until one changes again.
+  // At the end every month that changed since it was last handed on: the open ones (February),
+  // then those put aside (January); then none, until one changes again.
   hand_on_changed_months(shelf, leaving);
-  expected.insert(expected.end(), {"2021-01", "2021-02"});
+  expected.insert(expected.end(), {"2021-02", "2021-01"});
   EXPECT_EQ(handed, expected);
   hand_on_changed_months(shelf, leaving);
   EXPECT_EQ(handed, expected);
@@ -209,16 +210,22 @@ TEST(MonthShelf, StationsTakingTurnsHaveEachMonthHandedOnOnce) {
   shelf_month(shelf, {2020, 5}, leaving, *station_code(codes[1]));
   EXPECT_EQ(handed, std::vector<std::string>{"BB002 2020-03"});
   hand_on_changed_months(shelf, leaving);
-  std::vector<std::string> expected{"BB002 2020-03"};
-  for (const std::string month : {"2020-03", "2020-04"}) {
-    for (const std::string& code : codes) {
-      if (code + " " + month != expected.front()) expected.push_back(code + " " + month);
-    }
-  }
-  EXPECT_EQ(handed, expected);
+  EXPECT_EQ(handed.size(), 10U);  // every station's March and April once
+  std::sort(handed.begin(), handed.end());
+  EXPECT_EQ(std::unique(handed.begin(), handed.end()), handed.end());
   for (const auto& [key, month] : handed_months) {
     expect_same(month, expected_month(month.month, fills[key]));
   }
+  // The shelf still holds every month whole, the open one given up for the end's hand-on too.
+  int visited = 0;
+  visit_every_month(shelf, [&](ShelfMonth& month) {
+    const std::string key =
+        station_code_text(month.station) + " " + year_month_text(month.month);
+    if (!fills.contains(key)) return;
+    expect_same(month, expected_month(month.month, fills[key]));
+    ++visited;
+  });
+  EXPECT_EQ(visited, 10);
 }
 
 // Months whose soundings come a day at a time, each month in turn (a day-interleaved year):
