@@ -5,10 +5,12 @@
 # every file once), on all cpus and on one; on one cpu also beside the sum of twelve runs,
 # each over the day folders of one month; then what --export (each month's files and the
 # archive's overview) adds, and the peak memory for a quarter and for the year. Medians of
-# SAOTABLES_ARCHIVE_RUNS (3) alternating runs, files cached.
+# SAOTABLES_ARCHIVE_RUNS (3) alternating runs, files cached. Then a network's archive of five
+# real stations, per file beside this year (bench/network-bench.sh).
 # Usage: bench/archive-bench.sh <build-dir>
 set -euo pipefail
 build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
 generator=$build/sao_generator
 program=$build/saotables
 runs=${SAOTABLES_ARCHIVE_RUNS:-3}
@@ -167,3 +169,6 @@ if [ -x /usr/bin/time ]; then
   done
   echo "(the months out of time order are the same bytes as in time order)"
 fi
+
+# A network's archive of five real stations, per file beside this year.
+bash "$here/network-bench.sh" "$build" "$work/2021"
