@@ -266,8 +266,10 @@ SoundingTally package_tally(const RunPlan& plan, Repeats repeats) {
 
 // The month of the first sounding with a usable time stamp, as an options run without a chosen
 // month reads it. The soundings the filing leaves out are counted in the store, the repeated
-// time stamps in `repeated`, the inputs left out in `left_out`.
+// time stamps in `repeated`, the soundings of stations not chosen in `other_stations`, the
+// inputs left out in `left_out`.
 std::shared_ptr<ReadMonth> read_first_month(const RunPlan& plan, long long& repeated,
+                                            std::uint64_t& other_stations,
                                             InputsLeftOut& left_out) {
   auto month = std::make_shared<ReadMonth>();
   const py::gil_scoped_release unlocked;
@@ -291,6 +293,7 @@ std::shared_ptr<ReadMonth> read_first_month(const RunPlan& plan, long long& repe
     if (!kept.empty()) month->in_hand.station = kept.front();
   }
   repeated = tally.repeated;
+  other_stations = stations.other_stations;
   month->in_hand.options = page_options(plan, tally.names);
   complete(*month, Tables::kept);
   return month;
@@ -672,11 +675,12 @@ py::tuple read_first_month_call(const std::vector<std::string>& names,
                                 const std::vector<std::string>& codes, bool keep_going,
                                 bool drop_repeats) {
   long long repeated = 0;
+  std::uint64_t other_stations = 0;
   RunPlan plan = plan_of(names, station, system, codes);
   take_choices(plan, {recursive, keep_going, drop_repeats});
   InputsLeftOut left_out;
-  std::shared_ptr<ReadMonth> month = read_first_month(plan, repeated, left_out);
-  return py::make_tuple(month, repeated, left_out_rows(left_out));
+  std::shared_ptr<ReadMonth> month = read_first_month(plan, repeated, other_stations, left_out);
+  return py::make_tuple(month, repeated, other_stations, left_out_rows(left_out));
 }
 
 py::tuple read_months_call(const std::vector<std::string>& names,

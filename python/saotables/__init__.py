@@ -250,6 +250,14 @@ def _warn_crowded_days(count: int, where: str) -> None:
         warnings.warn(Notice(f"{text} beyond 1440 a day left out ({where})"), stacklevel=3)
 
 
+def _warn_other_stations(count: int) -> None:
+    """The program's line at the end of a run with --code, as a Notice."""
+    if count:
+        text = (f"{count:,} sounding of another station" if count == 1
+                else f"{count:,} soundings of other stations")
+        warnings.warn(Notice(f"{text} left out"), stacklevel=3)  # the caller's line
+
+
 def _crowded_days(month: Month) -> str:
     days = ", ".join(str(day) for day in month._crowded_days)
     return ("day " if len(month._crowded_days) == 1 else "days ") + days
@@ -310,7 +318,8 @@ def read_month(inputs: PathName | Iterable[PathName], *, month: str | None = Non
     What the program shows as notices goes to Python's ``warnings`` as ``saotables.Notice``,
     one per kind with its count: ``476 soundings of other months left out (the month is April
     2020)``, ``1441 soundings beyond 1440 a day left out (days 4, 5)``, ``476 soundings repeat a
-    time stamp already read``; and, with or without ``keep_going``, one for each of the first
+    time stamp already read``; with ``code`` the program's last line, ``1,234 soundings of
+    other stations left out``; and, with or without ``keep_going``, one for each of the first
     ten files that end inside a record (``x.SAO ends inside a record at line 12: its complete
     records are read``), whose complete records are read.
 
@@ -326,13 +335,13 @@ def read_month(inputs: PathName | Iterable[PathName], *, month: str | None = Non
     chosen = _chosen_month(month)
     station_name, system_name = _page_name(station, "station"), _page_name(system, "system")
     if chosen is None:
-        native, repeated, left_out = _native.read_first_month(
+        native, repeated, other_stations, left_out = _native.read_first_month(
             names, station_name, system_name, bool(recursive), _codes(code), bool(keep_going),
             bool(drop_repeats))
         read = Month(native)
         other_months = read.left_out["mixed_months"]
     else:
-        months, other_months, _, _, left_out = _native.read_months(
+        months, other_months, _, other_stations, left_out = _native.read_months(
             names, station_name, system_name, chosen, bool(recursive), _codes(code),
             bool(keep_going), bool(drop_repeats))
         read, repeated = Month(months[0]), 0
@@ -340,6 +349,7 @@ def read_month(inputs: PathName | Iterable[PathName], *, month: str | None = Non
     _warn_other_months(other_months,
                        f" (the month is {_MONTH_NAMES[read.month]} {read.year})")
     _warn_crowded_days(read.left_out["crowded_days"], _crowded_days(read))
+    _warn_other_stations(other_stations)
     if repeated and drop_repeats:
         text = _soundings(repeated, "repeated sounding", "repeated soundings")
         warnings.warn(Notice(f"{text} left out"), stacklevel=2)
@@ -375,7 +385,7 @@ def read_archive(inputs: PathName | Iterable[PathName], *, recursive: bool = Fal
     for ``read_month``; every month's ``left_out_inputs`` is the run's.
     """
     names = _input_names(inputs)
-    months, _, _, _, left_out = _native.read_months(
+    months, _, _, other_stations, left_out = _native.read_months(
         names, _page_name(station, "station"), _page_name(system, "system"), None,
         bool(recursive), _codes(code), bool(keep_going), bool(drop_repeats))
     read = sorted(map(Month, months), key=lambda m: (_station_text(m), m.year, m.month))
@@ -385,6 +395,7 @@ def read_archive(inputs: PathName | Iterable[PathName], *, recursive: bool = Fal
     crowded = {key: m for key, m in archive.items() if m.left_out["crowded_days"]}
     _warn_crowded_days(sum(m.left_out["crowded_days"] for m in crowded.values()),
                        "; ".join(f"{key} {_crowded_days(m)}" for key, m in crowded.items()))
+    _warn_other_stations(other_stations)
     return archive
 
 

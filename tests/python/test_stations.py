@@ -5,6 +5,7 @@ of the network (months_frame's station column, stations_frame)."""
 from __future__ import annotations
 
 import pickle
+import warnings
 
 import pytest
 
@@ -33,9 +34,17 @@ def test_a_month_of_two_stations_is_the_programs_error(two_stations):
         assert "2017-09 holds soundings of 2 stations (GR13L, ZZ99Z)" in raised.value.message
 
 
-def test_code_chooses_the_station(two_stations):
+def test_code_chooses_the_station(two_stations, tmp_path):
+    shown = run_program("--code", "ZZ99Z", "-o", tmp_path / "t.txt", two_stations)
+    count_line = shown.stderr.decode().splitlines()[-1].strip()
+    assert count_line == "1 sounding of another station left out"
     for month in (None, "2017-09"):
-        chosen = saotables.read_month(two_stations, month=month, code="zz99z")
+        with warnings.catch_warnings(record=True) as caught:
+            warnings.simplefilter("always")
+            chosen = saotables.read_month(two_stations, month=month, code="zz99z")
+        notices = [w for w in caught if w.category is saotables.Notice]
+        assert [str(w.message) for w in notices] == [count_line]
+        assert notices[0].filename == __file__  # the caller's line
         assert chosen.station_code == "ZZ99Z"
         assert chosen.station == "Elsewhere (ZZ99Z)"
         assert chosen.tables() == run_program("-q", "--code", "ZZ99Z", two_stations).stdout
@@ -59,4 +68,11 @@ def test_an_archive_gives_every_stations_months(two_stations, tmp_path):
     assert list(stations["name"]) == ["Grahamstown (GR13L)", "Elsewhere (ZZ99Z)"]
     assert list(stations["months"]) == [1, 1]
     assert list(stations["first_month"]) == ["2017-09", "2017-09"]
-    assert list(saotables.read_archive(two_stations, code="GR13L")) == ["2017-09"]
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        assert list(saotables.read_archive(two_stations, code="GR13L")) == ["2017-09"]
+    assert [str(w.message) for w in caught if w.category is saotables.Notice] == [
+        "1 sounding of another station left out"]
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")  # all of them chosen: no notice
+        saotables.read_archive(two_stations, code=["GR13L", "ZZ99Z"])
