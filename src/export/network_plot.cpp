@@ -8,6 +8,7 @@
 #include "core/year_month.hpp"
 #include "export/characteristic_labels.hpp"
 #include "export/median_shade.hpp"
+#include "export/network_map_labels.hpp"
 #include "export/plot_axes.hpp"
 #include "export/plot_scale.hpp"
 #include "export/plot_style.hpp"
@@ -134,6 +135,34 @@ void draw_panel(XmlWriter& svg, int k, const NetworkStation& station, const Valu
   svg.close();
 }
 
+// A station on the map: its dot, its code beside it (with a line to the dot when the label
+// stands farther off) and, on pointing at it, its name and months.
+void draw_map_station(XmlWriter& svg, const NetworkStation& station, const MapDot& dot,
+                      const MapLabel& label) {
+  svg.open("g", {{"class", "station"}});
+  svg.element("title", (station.station.empty() ? station.code : station.station) + ": " +
+                           station_months_span(station) + ", " +
+                           std::to_string(station.months.size()) +
+                           (station.months.size() == 1 ? " month" : " months"));
+  if (label.far) {
+    const double x = std::clamp(dot.x, label.box.left, label.box.right);
+    const double y = std::clamp(dot.y, label.box.top, label.box.bottom);
+    svg.leaf("line", {{"x1", coordinate(dot.x)}, {"y1", coordinate(dot.y)},
+                      {"x2", coordinate(x)}, {"y2", coordinate(y)},
+                      {"stroke", std::string(kMutedColour)}, {"stroke-width", "0.8"}});
+  }
+  svg.leaf("circle", {{"cx", coordinate(dot.x)}, {"cy", coordinate(dot.y)},
+                      {"r", coordinate(kMapDotRadius)}, {"fill", "#2e67a3"},
+                      {"stroke", "#ffffff"}, {"stroke-width", "1.5"}});
+  if (label.anchor == "start") {
+    svg.element("text", station.code, {{"x", coordinate(label.x)}, {"y", coordinate(label.y)}});
+  } else {
+    svg.element("text", station.code, {{"x", coordinate(label.x)}, {"y", coordinate(label.y)},
+                                       {"text-anchor", std::string(label.anchor)}});
+  }
+  svg.close();
+}
+
 }  // namespace
 
 std::string network_map_svg(std::span<const NetworkStation> stations) {
@@ -146,32 +175,17 @@ std::string network_map_svg(std::span<const NetworkStation> stations) {
   svg.element("text", title, {{"x", coordinate(kMapLeft)}, {"y", "20"}, {"font-size", "14"},
                               {"font-weight", "bold"}, {"fill", std::string(kTextColour)}});
   draw_graticule(svg);
-  svg.open("g", {{"class", "stations"}, {"font-size", "11"}, {"fill", std::string(kTextColour)}});
-  std::vector<std::pair<double, double>> labels;  // where the labels so far stand
+  std::vector<MapDot> dots;
   for (const NetworkStation& station : stations) {
-    const double x = map_x(station.longitude);
-    const double y = map_y(station.latitude);
-    // A label that would cover one before it goes under it.
-    double label_y = y + 4;
-    for (bool moved = true; moved;) {
-      moved = false;
-      for (const auto& [lx, ly] : labels) {
-        if (std::abs(lx - x) < 44 && std::abs(ly - label_y) < 12) {
-          label_y = ly + 12;
-          moved = true;
-        }
-      }
-    }
-    labels.emplace_back(x, label_y);
-    svg.open("g", {{"class", "station"}});
-    svg.element("title", (station.station.empty() ? station.code : station.station) + ": " +
-                             station_months_span(station) + ", " +
-                             std::to_string(station.months.size()) +
-                             (station.months.size() == 1 ? " month" : " months"));
-    svg.leaf("circle", {{"cx", coordinate(x)}, {"cy", coordinate(y)}, {"r", "5"},
-                        {"fill", "#2e67a3"}, {"stroke", "#ffffff"}, {"stroke-width", "1.5"}});
-    svg.element("text", station.code, {{"x", coordinate(x + 8)}, {"y", coordinate(label_y)}});
-    svg.close();
+    dots.push_back({map_x(station.longitude), map_y(station.latitude),
+                    map_label_width(station.code.size())});
+  }
+  const std::vector<MapLabel> labels = place_map_labels(
+      dots, {kMapLeft, kMapTop, kMapLeft + 360 * kDegree, kMapTop + 180 * kDegree});
+  svg.open("g", {{"class", "stations"}, {"font-size", coordinate(kMapLabelFontSize)},
+                 {"fill", std::string(kTextColour)}});
+  for (std::size_t i = 0; i < stations.size(); ++i) {
+    draw_map_station(svg, stations[i], dots[i], labels[i]);
   }
   svg.close();
   svg.finish();
