@@ -176,11 +176,15 @@ const MonthTables& tables_of(const ReadMonth& month, std::unique_ptr<const Month
 }
 
 // Ctrl-C (or another signal with a Python handler that raises) ends a long reading: every so
-// many records the interpreter runs its handlers, and what they raise ends the reading.
+// many records, and before each block of the inputs read (where no record comes: a gzip of
+// blanks, a wide tag), the interpreter runs its handlers, and what they raise ends the reading.
 class SignalCheck {
  public:
   void after_record() {
     if (++unchecked_ < kRecordsBetweenChecks) return;
+    check_now();
+  }
+  void check_now() {
     unchecked_ = 0;
     const py::gil_scoped_acquire locked;
     if (PyErr_CheckSignals() != 0) throw py::error_already_set();
@@ -282,9 +286,11 @@ std::shared_ptr<ReadMonth> read_first_month(const RunPlan& plan, long long& repe
   SignalCheck signals;
   FirstMonthStations stations;
   stations.run.chosen = plan.codes;
+  InputHandling handling = package_input_handling(plan, inputs, left_out);
+  handling.before_block = [&signals] { signals.check_now(); };
   read_first_month(inputs, GuardedOutput{}, *record, month->in_hand, tally,
                    [&](const SoundingFiling&, const MonthStore&) { signals.after_record(); },
-                   &stations, package_input_handling(plan, inputs, left_out));
+                   &stations, handling);
   if (!has_sounding(*month->in_hand.store)) throw no_sounding_error(plan);
   refuse_two_stations(plan, stations.run, month->in_hand.month);
   const auto seen = stations.run.months.find(month->in_hand.month);
@@ -331,6 +337,7 @@ ReadMonths read_months(const RunPlan& plan, InputsLeftOut& left_out) {
       plan.inputs, InputDash::file_name, plan.recursive,
       plan.keep_going ? FirstOpening::left_to_reading : FirstOpening::ends_the_run);
   callbacks.inputs = package_input_handling(plan, inputs, left_out);
+  callbacks.inputs.before_block = [&signals] { signals.check_now(); };
   // Each month once, oldest first, the names of the data known; an archive's every station's.
   ArchivePlan archive{true};
   archive.by_station = plan.mode == RunMode::each_month;

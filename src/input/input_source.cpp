@@ -129,6 +129,7 @@ bool InputSource::read_more(InputSource& source) {
     source.position_ = 0;
   }
   if (source.filled_ == source.capacity_) return false;
+  if (source.before_block_) source.before_block_();
   const std::span<char> room(source.buffer_.get() + source.filled_,
                              std::min(source.capacity_ - source.filled_, kReadBlock));
   const std::size_t got = source.detect_compression_ ? read_first_bytes(source, room)
@@ -153,6 +154,10 @@ bool InputSource::accept_console_line(const InputSource& source, const InputLine
     throw make_error(kErrorTerminalOverflow, "READ", source.name_, line_location(source));
   }
   return content_end == line.start || content_end[-1] != kCtrlZ;
+}
+
+void check_before_each_block(InputSource& source, std::function<void()> check) {
+  source.before_block_ = std::move(check);
 }
 
 InputSource make_file_source(int fd, std::string name, bool console, std::size_t capacity) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -61,6 +62,7 @@ class InputSource {
                                       std::size_t capacity);
   friend InputSource make_memory_source(std::string_view data, std::string name, bool console);
   friend InputSource make_held_source(std::string name, std::size_t capacity);
+  friend void check_before_each_block(InputSource& source, std::function<void()> check);
   friend void restart_file_source(InputSource& source, int fd, std::string_view name,
                                   long long file_size, std::span<const char> ahead);
   friend void continue_plain_file(InputSource& source, long long offset, long line_number);
@@ -110,7 +112,13 @@ class InputSource {
   GzipStreamPtr gzip_;              // made for the first compressed file, kept for the next
   GzipAheadPtr gzip_ahead_;         // a large compressed file inflated ahead, on a thread: it
                                     // has gzip_ while it lasts
+  std::function<void()> before_block_;  // see check_before_each_block
 };
+
+// Runs `check` before each block the source reads from now on, from file to file (what it
+// throws ends the reading there): a caller that must answer while no record comes, as an
+// interrupt waits to be seen, sees one at least every block.
+void check_before_each_block(InputSource& source, std::function<void()> check);
 
 constexpr std::size_t kDefaultInputBuffer = std::size_t{1} << 20;
 // The most bytes one refill of the buffer reads: the buffer fills a block at a time, as far as

@@ -126,6 +126,7 @@ void read_month_records(MonthInputs& inputs, const GuardedOutput& output, SaoRec
   const RecordCallback& taken = handling.left_out ? guarded : take;
   InputReading reading{inputs, output, record, taken, handling, make_file_source(-1, {}, false),
                        {}, std::nullopt};
+  if (handling.before_block) check_before_each_block(reading.source, handling.before_block);
   start_pool(reading, pool);
   for (std::size_t i = 0; i < input_count(inputs); ++i) {
     long cut = 0;

@@ -26,6 +26,9 @@ struct InputHandling {
   // When set, told of a file that ends inside a record: the input, and the line where that
   // record begins. Its complete records have been handed on.
   std::function<void(std::size_t input, long line)> cut;
+  // When set, run before each block the reading reads of the inputs, on the reading's thread
+  // (input/input_source.hpp); what it throws ends the reading.
+  std::function<void()> before_block;
 };
 
 // Hands every record of the source to `take`, read record by record; returns when the input

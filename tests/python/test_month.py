@@ -12,6 +12,7 @@ import signal
 import subprocess
 import sys
 import threading
+import time
 import warnings
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
@@ -392,6 +393,28 @@ def test_ctrl_c_ends_a_long_reading(tmp_path):
         saotables.read_month(fifo)
     writer.join(60)
     assert not writer.is_alive()
+
+
+def test_ctrl_c_ends_a_reading_where_no_record_comes(tmp_path):
+    # Ten gigabytes of blank lines, gzip members one after another (34 MB), give no record to
+    # check for an interrupt after: it was seen only at the end, some ten seconds later. The
+    # reading now looks before each block it reads.
+    member = gzip.compress((b" " * 99 + b"\n") * 1_000_000, compresslevel=6)
+    blank = tmp_path / "blank.sao.gz"
+    with open(blank, "wb") as out:
+        for _ in range(100):
+            out.write(member)
+    sent = []
+
+    def interrupt():
+        time.sleep(0.5)
+        sent.append(time.monotonic())
+        os.kill(os.getpid(), signal.SIGINT)
+
+    threading.Thread(target=interrupt, daemon=True).start()
+    with pytest.raises(KeyboardInterrupt):
+        saotables.read_month(blank)
+    assert sent and time.monotonic() - sent[0] < 2.0
 
 
 def test_keep_going_leaves_damaged_inputs_out_as_the_program_does(tmp_path):
