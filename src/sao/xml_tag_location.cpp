@@ -6,7 +6,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "core/run_error.hpp"
@@ -155,40 +155,75 @@ template <bool kInstruction>
   }
 }
 
-// Counts the bytes 64 at a time, as long as 64 are left; returns how many it counted. Only the
-// first and last line end of each 64 matter: the lines between are short.
+// The line ends and continuations of 64 bytes with the cpu's 32-byte instructions.
+[[gnu::target("avx2"), gnu::always_inline]] inline Masks wide_masks_of(const char* bytes) {
+  const __m256i newline = _mm256_set1_epi8('\n');
+  const __m256i first_lead = _mm256_set1_epi8(static_cast<char>(0xC0));
+  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32));
+  const auto bits = [](int mask) { return std::uint64_t{static_cast<std::uint32_t>(mask)}; };
+  return {bits(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, newline))) |
+              bits(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, newline))) << 32,
+          bits(_mm256_movemask_epi8(_mm256_cmpgt_epi8(first_lead, low))) |
+              bits(_mm256_movemask_epi8(_mm256_cmpgt_epi8(first_lead, high))) << 32};
+}
+
+// Counts 64 bytes of the masks given. Only the first and last line end of each 64 matter: the
+// lines between are short.
 template <bool kInstruction>
-[[gnu::always_inline]] inline std::size_t pass_blocks(Counting& counting, const char* bytes,
-                                                      std::size_t size) {
-  Counting c = counting;  // in registers: the stores into the long lines might be the counts
-  std::size_t i = 0;
-  for (; i + 64 <= size; i += 64) {
-    const Masks m = masks_of(bytes + i);
-    const long continuations = m.continuations == 0 ? 0 : ones<kInstruction>(m.continuations);
-    if (m.ends != 0) {
-      c.end_line(c.run + __builtin_ctzll(m.ends));
-      c.lines += ones<kInstruction>(m.ends);
-      const int last = 63 - __builtin_clzll(m.ends);
-      // The continuations up to and with the last line end.
-      const std::uint64_t through = m.continuations & (~std::uint64_t{0} >> (63 - last));
-      c.start = c.count + last + 1 - (through == 0 ? 0 : ones<kInstruction>(through));
-      c.run = 63 - last;
-    } else {
-      c.run += 64;
-    }
-    c.count += 64 - continuations;
+[[gnu::always_inline]] inline void take_block(Counting& c, const Masks& m) {
+  const long continuations = m.continuations == 0 ? 0 : ones<kInstruction>(m.continuations);
+  if (m.ends != 0) {
+    c.end_line(c.run + __builtin_ctzll(m.ends));
+    c.lines += ones<kInstruction>(m.ends);
+    const int last = 63 - __builtin_clzll(m.ends);
+    // The continuations up to and with the last line end.
+    const std::uint64_t through = m.continuations & (~std::uint64_t{0} >> (63 - last));
+    c.start = c.count + last + 1 - (through == 0 ? 0 : ones<kInstruction>(through));
+    c.run = 63 - last;
+  } else {
+    c.run += 64;
   }
+  c.count += 64 - continuations;
+}
+
+// Each counts the bytes 64 at a time, as long as 64 are left, and returns how many it counted;
+// the counts are held in registers there (the stores into the long lines might be the counts).
+[[gnu::target("avx2,popcnt")]] std::size_t pass_wide_blocks(Counting& counting, const char* bytes,
+                                                             std::size_t size) {
+  Counting c = counting;
+  std::size_t i = 0;
+  for (; i + 64 <= size; i += 64) take_block<true>(c, wide_masks_of(bytes + i));
   counting = c;
   return i;
 }
 
-[[gnu::target("popcnt")]] std::size_t pass_blocks_by_instruction(Counting& c, const char* bytes,
+[[gnu::target("popcnt")]] std::size_t pass_blocks_by_instruction(Counting& counting,
+                                                                   const char* bytes,
                                                                    std::size_t size) {
-  return pass_blocks<true>(c, bytes, size);
+  Counting c = counting;
+  std::size_t i = 0;
+  for (; i + 64 <= size; i += 64) take_block<true>(c, masks_of(bytes + i));
+  counting = c;
+  return i;
 }
 
-std::size_t pass_blocks_plain(Counting& c, const char* bytes, std::size_t size) {
-  return pass_blocks<false>(c, bytes, size);
+std::size_t pass_blocks_plain(Counting& counting, const char* bytes, std::size_t size) {
+  Counting c = counting;
+  std::size_t i = 0;
+  for (; i + 64 <= size; i += 64) take_block<false>(c, masks_of(bytes + i));
+  counting = c;
+  return i;
+}
+
+// The widest of the three the cpu has (asked once).
+std::size_t pass_blocks(Counting& counting, const char* bytes, std::size_t size) {
+  static const int width = __builtin_cpu_supports("popcnt") == 0  ? 0
+                           : __builtin_cpu_supports("avx2") == 0 ? 1
+                                                                 : 2;
+  if (width == 2) return pass_wide_blocks(counting, bytes, size);
+  if (width == 1) return pass_blocks_by_instruction(counting, bytes, size);
+  return pass_blocks_plain(counting, bytes, size);
 }
 #endif
 
@@ -198,9 +233,7 @@ void HandedText::pass(const char* bytes, std::size_t size) {
   Counting c{line, characters, line_start, line_bytes, long_lines.get()};
   std::size_t i = 0;
 #if defined(__SSE2__)
-  static const bool counts_by_instruction = __builtin_cpu_supports("popcnt");
-  i = counts_by_instruction ? pass_blocks_by_instruction(c, bytes, size)
-                            : pass_blocks_plain(c, bytes, size);
+  i = pass_blocks(c, bytes, size);
 #endif
   for (; i < size; ++i) {
     c.count += is_continuation(bytes[i]) ? 0 : 1;
