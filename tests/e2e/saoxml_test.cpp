@@ -211,12 +211,21 @@ TEST_F(SaoXml, TheMemoryDoesNotGrowWithTheDocument) {
 #endif
   generate("small", "--cadence 1440");
   generate("large", "--cadence 3 --traces");  // about 70 MB of XML
-  ProgramRun small, large;
-  tables({"small.xml"}, &small);
-  tables({"large.xml"}, &large);
-  ASSERT_GT(small.peak_memory_kib, 0);
-  EXPECT_LT(large.peak_memory_kib, small.peak_memory_kib + 1024)
-      << "small " << small.peak_memory_kib << " KiB, large " << large.peak_memory_kib << " KiB";
+  // The least of three runs each: on a busy machine the reading's threads start or not, and a
+  // single run's peak varies by more than the margin.
+  const auto least_peak = [&](const std::string& input) {
+    long least = 0;
+    for (int i = 0; i < 3; ++i) {
+      ProgramRun ran;
+      tables({input}, &ran);
+      if (i == 0 || ran.peak_memory_kib < least) least = ran.peak_memory_kib;
+    }
+    return least;
+  };
+  const long small = least_peak("small.xml");
+  const long large = least_peak("large.xml");
+  ASSERT_GT(small, 0);
+  EXPECT_LT(large, small + 1024) << "small " << small << " KiB, large " << large << " KiB";
 }
 
 TEST_F(SaoXml, TheRealExcerptTabulates) {
