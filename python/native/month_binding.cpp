@@ -176,8 +176,9 @@ const MonthTables& tables_of(const ReadMonth& month, std::unique_ptr<const Month
 }
 
 // Ctrl-C (or another signal with a Python handler that raises) ends a long reading: every so
-// many records, and before each block of the inputs read (where no record comes: a gzip of
-// blanks, a wide tag), the interpreter runs its handlers, and what they raise ends the reading.
+// many records, before each block of the inputs read and before each folder listed (where no
+// record comes: a gzip of blanks, a wide tag, a tree of empty folders), the interpreter runs its
+// handlers, and what they raise ends the reading.
 class SignalCheck {
  public:
   void after_record() {
@@ -194,6 +195,15 @@ class SignalCheck {
   static constexpr std::uint32_t kRecordsBetweenChecks = 1024;
   std::uint32_t unchecked_ = 0;
 };
+
+// The inputs the names stand for, the interpreter's handlers run before each folder is listed
+// (a tree of many folders without files gives no block and no record to look after).
+MonthInputs open_package_inputs(const RunPlan& plan, SignalCheck& signals) {
+  return open_month_inputs(
+      plan.inputs, InputDash::file_name, plan.recursive,
+      plan.keep_going ? FirstOpening::left_to_reading : FirstOpening::ends_the_run,
+      [&signals] { signals.check_now(); });
+}
 
 // The month's description, from its store; its tables too, unless it is to be put away.
 enum class Tables { kept, not_kept };
@@ -280,10 +290,8 @@ std::shared_ptr<ReadMonth> read_first_month(const RunPlan& plan, long long& repe
   month->in_hand = empty_month_in_hand(keeps_record_values(plan));
   SoundingTally tally = package_tally(plan, Repeats::counted);
   const auto record = std::make_unique<SaoRecord>();
-  MonthInputs inputs = open_month_inputs(
-      plan.inputs, InputDash::file_name, plan.recursive,
-      plan.keep_going ? FirstOpening::left_to_reading : FirstOpening::ends_the_run);
   SignalCheck signals;
+  MonthInputs inputs = open_package_inputs(plan, signals);
   FirstMonthStations stations;
   stations.run.chosen = plan.codes;
   InputHandling handling = package_input_handling(plan, inputs, left_out);
@@ -333,9 +341,7 @@ ReadMonths read_months(const RunPlan& plan, InputsLeftOut& left_out) {
   callbacks.mixed = [&](YearMonth month, const std::vector<StationCode>& codes, bool run) {
     throw mixed_month_error(plan, month, codes, run);
   };
-  MonthInputs inputs = open_month_inputs(
-      plan.inputs, InputDash::file_name, plan.recursive,
-      plan.keep_going ? FirstOpening::left_to_reading : FirstOpening::ends_the_run);
+  MonthInputs inputs = open_package_inputs(plan, signals);
   callbacks.inputs = package_input_handling(plan, inputs, left_out);
   callbacks.inputs.before_block = [&signals] { signals.check_now(); };
   // Each month once, oldest first, the names of the data known; an archive's every station's.

@@ -41,13 +41,15 @@ void add_entry(MonthInputs& inputs, std::uint32_t folder, std::string_view name)
 // The folder open as fd (closed here), listed into the inputs; with `recursive` its
 // subfolders too, at any depth, in the byte order of the paths below it. `listed` holds the
 // folders listed so far, to find a folder that is reached again (through a loop of links).
-// Returns the number of files listed.
+// `before` (when set) runs before each folder is listed. Returns the number of files listed.
 std::size_t add_folder(MonthInputs& inputs, int fd, const std::string& name, bool recursive,
-                       std::vector<std::pair<dev_t, ino_t>>& listed) {
+                       std::vector<std::pair<dev_t, ino_t>>& listed,
+                       const std::function<void()>& before) {
   const auto folder = static_cast<std::uint32_t>(inputs.folders.size());
   inputs.folders.push_back(name.ends_with('/') ? name.substr(0, name.size() - 1) : name);
   std::vector<std::uint32_t> offsets;
   try {
+    if (before) before();
     list_sao_files(fd, name, inputs.names, offsets, recursive);
   } catch (...) {
     ::close(fd);
@@ -79,7 +81,7 @@ std::size_t add_folder(MonthInputs& inputs, int fd, const std::string& name, boo
     }
     listed.push_back(id);
     try {
-      files += add_folder(inputs, sub, path, recursive, listed);
+      files += add_folder(inputs, sub, path, recursive, listed, before);
     } catch (...) {
       ::close(fd);
       throw;
@@ -90,9 +92,9 @@ std::size_t add_folder(MonthInputs& inputs, int fd, const std::string& name, boo
 }
 
 // The input `name`: a folder is listed, a file added; the first input stays open when
-// `keep_open` (any other is only looked up).
+// `keep_open` (any other is only looked up); `before` runs before each folder is listed.
 void add_named_input(MonthInputs& inputs, const std::string& name, bool keep_open,
-                     bool recursive, FirstOpening first) {
+                     bool recursive, FirstOpening first, const std::function<void()>& before) {
   if (name.find('\0') != std::string::npos) throw open_error(kErrorIllegalFileName, name);
   struct stat status {};
   int fd = -1;
@@ -124,7 +126,7 @@ void add_named_input(MonthInputs& inputs, const std::string& name, bool keep_ope
   if (fd < 0) fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) throw open_error(open_error_number(errno), name);
   std::vector<std::pair<dev_t, ino_t>> listed{{status.st_dev, status.st_ino}};
-  if (add_folder(inputs, fd, name, recursive, listed) == 0) fail_without_sao_files(name);
+  if (add_folder(inputs, fd, name, recursive, listed, before) == 0) fail_without_sao_files(name);
 }
 
 const char* entry_name(const MonthInputs& inputs, std::size_t index) {
@@ -150,14 +152,15 @@ MonthInputs::~MonthInputs() {
   close_folder(*this);
 }
 
-MonthInputs open_month_inputs(const std::vector<std::string>& names,
-                              InputDash dash, bool recursive, FirstOpening first) {
+MonthInputs open_month_inputs(const std::vector<std::string>& names, InputDash dash,
+                              bool recursive, FirstOpening first,
+                              const std::function<void()>& before_each_folder) {
   MonthInputs inputs;
   for (const std::string& name : names) {
     if (dash == InputDash::standard_input && name == "-") {
       add_entry(inputs, MonthInputs::kStandardInput, "");
     } else {
-      add_named_input(inputs, name, inputs.entries.empty(), recursive, first);
+      add_named_input(inputs, name, inputs.entries.empty(), recursive, first, before_each_folder);
     }
   }
   if (names.empty()) add_entry(inputs, MonthInputs::kStandardInput, "");

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,10 +60,15 @@ enum class InputDash { file_name, standard_input };
 // loop of links) is F6409 naming the path that leads to it.
 // With FirstOpening::left_to_reading a first input that exists but cannot be opened is left
 // closed (fd -1) for the reading to open, and to fail on, in its turn.
+// `before_each_folder`, when set, runs before each folder is listed (what it throws ends the
+// listing there, with every folder opened so far closed): a caller that must answer while a
+// tree of many folders without files is listed, as an interrupt waits to be seen, sees one
+// at least every folder.
 enum class FirstOpening : unsigned char { ends_the_run, left_to_reading };
 MonthInputs open_month_inputs(const std::vector<std::string>& names, InputDash dash,
                               bool recursive = false,
-                              FirstOpening first = FirstOpening::ends_the_run);
+                              FirstOpening first = FirstOpening::ends_the_run,
+                              const std::function<void()>& before_each_folder = {});
 
 std::size_t input_count(const MonthInputs& inputs);
 

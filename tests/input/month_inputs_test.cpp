@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/run_error.hpp"
@@ -115,6 +118,51 @@ TEST_F(Folder, WithoutSaoFileIsAnErrorNamingTheFolder) {
   const std::optional<RunError> recursive =
       run_error_of([&] { open_month_inputs({folder}, kStdin, true); });
   expect_open_error(recursive, 6416, folder, kNoSaoFile);
+}
+
+// The number of open descriptors of the process.
+std::size_t open_descriptors() {
+  const std::filesystem::directory_iterator entries("/proc/self/fd");
+  return static_cast<std::size_t>(std::distance(begin(entries), end(entries)));
+}
+
+TEST_F(Folder, ACheckRunsBeforeEachFolderListedAndWhatItThrowsEndsTheListing) {
+  for (const char* sub : {"month/a", "month/b", "month/b/c"}) {
+    std::filesystem::create_directory(dir.path / sub);
+  }
+  dir.write("month/m.sao", "m");
+  dir.write("month/b/c/x.sao", "x");
+  dir.write("single.sao", "single");
+  const std::string single = (dir.path / "single.sao").string();
+  int checks = 0;
+  const std::function<void()> count = [&checks] { ++checks; };
+  // A named file is not listed; a folder is, and with -r each of its three subfolders too.
+  const struct {
+    std::vector<std::string> names;
+    bool recursive;
+    int checks;
+    std::size_t inputs;
+  } cases[] = {{{single}, true, 0, 1}, {{single, month()}, false, 1, 2},
+               {{single, month()}, true, 4, 3}, {{month(), month()}, true, 8, 4}};
+  for (const auto& each : cases) {
+    checks = 0;
+    const MonthInputs inputs = open_month_inputs(each.names, kStdin, each.recursive,
+                                                 FirstOpening::ends_the_run, count);
+    EXPECT_EQ(checks, each.checks) << each.names.size() << " " << each.recursive;
+    EXPECT_EQ(input_count(inputs), each.inputs) << each.names.size() << " " << each.recursive;
+  }
+  // A check that throws (as an interrupt seen) ends the listing at once, every folder and the
+  // first input closed again.
+  struct Interrupted {};
+  const std::size_t before = open_descriptors();
+  checks = 0;
+  EXPECT_THROW(open_month_inputs({single, month()}, kStdin, true, FirstOpening::ends_the_run,
+                                 [&checks] {
+                                   if (++checks == 3) throw Interrupted{};
+                                 }),
+               Interrupted);
+  EXPECT_EQ(checks, 3);
+  EXPECT_EQ(open_descriptors(), before);
 }
 
 TEST_F(Folder, OpenMonthInputsExpandsFoldersAndOpensTheFirstInput) {

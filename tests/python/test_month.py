@@ -417,6 +417,40 @@ def test_ctrl_c_ends_a_reading_where_no_record_comes(tmp_path):
     assert sent and time.monotonic() - sent[0] < 2.0
 
 
+def test_ctrl_c_ends_the_listing_of_a_tree_of_empty_folders(tmp_path):
+    # 100,000 empty folders under -r give no block and no record to check for an interrupt
+    # before: Ctrl-C was seen only when the listing ended, some five seconds later (seventeen
+    # for 200,000). The listing now looks before each folder. A process of its own takes the
+    # signal, so that a listing that does not end cannot hold up the tests.
+    tree = tmp_path / "tree"
+    tree.mkdir()
+    for outer in range(100):
+        branch = tree / f"{outer:02d}"
+        branch.mkdir()
+        for inner in range(1000):
+            (branch / f"{inner:03d}").mkdir()
+    code = ("import sys, saotables\n"
+            "print('listing', flush=True)\n"
+            "try:\n"
+            "    saotables.read_archive(sys.argv[1], recursive=True)\n"
+            "except KeyboardInterrupt:\n"
+            "    print('interrupted', flush=True)\n")
+    reading = subprocess.Popen([sys.executable, "-c", code, str(tree)], stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, text=True)
+    try:
+        assert reading.stdout.readline() == "listing\n"
+        time.sleep(0.3)
+        sent = time.monotonic()
+        reading.send_signal(signal.SIGINT)
+        out, err = reading.communicate(timeout=60)
+        answered = time.monotonic() - sent
+    finally:
+        reading.kill()
+        reading.wait()
+    assert out == "interrupted\n", err
+    assert answered < 2.0
+
+
 def test_keep_going_leaves_damaged_inputs_out_as_the_program_does(tmp_path):
     folder = generate(tmp_path / "month", "--preset", "example", "--folder")
     names = sorted(folder.iterdir())
