@@ -395,6 +395,12 @@ std::string_view peek_line(InputSource& source, long lines_ahead, std::size_t le
   }
 }
 
+std::string_view peek_bytes(InputSource& source, std::size_t length) {
+  while (source.filled_ - source.position_ < length && InputSource::read_more(source)) {
+  }
+  return buffered_bytes(source);
+}
+
 RunError field_error(const InputSource& source, const InputLine& line, const char* field_start,
                      int number) {
   return make_error(number, "READ", source.name(),

@@ -57,6 +57,8 @@ class InputSource {
   bool peek_met_end() const { return peek_met_end_; }
   // Whether a line was asked for after the last one (see begin_line).
   bool end_met() const { return end_met_; }
+  // Whether the file's bytes are inflated gzip data (known once its first bytes are read).
+  bool compressed() const { return compressed_; }
 
   friend InputSource make_file_source(int fd, std::string name, bool console,
                                       std::size_t capacity);
@@ -77,6 +79,7 @@ class InputSource {
   friend std::string_view take_bytes(InputSource& source);
   friend std::string_view peek_line(InputSource& source, long lines_ahead, std::size_t length,
                                     bool* found);
+  friend std::string_view peek_bytes(InputSource& source, std::size_t length);
   friend bool begin_line(InputSource& source, InputLine& line);
   friend void finish_line(InputSource& source, const InputLine& line);
   friend std::size_t pass_line_groups(InputSource& source, int group, LineScan scan);
@@ -209,6 +212,11 @@ std::size_t pass_line_groups(InputSource& source, int group, LineScan scan);
 // peek_met_end.
 std::string_view peek_line(InputSource& source, long lines_ahead, std::size_t length,
                            bool* found);
+
+// Looks ahead without consuming anything: the next unread bytes, at least `length` of them
+// unless the data ends first or the buffer cannot hold them (more may be shown). Valid until
+// the source is read again.
+std::string_view peek_bytes(InputSource& source, std::size_t length);
 
 // ---- the line a read is in (used by the field readers) ----
 

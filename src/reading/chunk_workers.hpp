@@ -22,7 +22,7 @@ struct ChunkPlan {
   std::size_t chunk_bytes = std::size_t{128} << 10;
   std::size_t reach_bytes = std::size_t{64} << 10;  // read beyond a chunk for its last record
   int workers = 0;  // 0: one for each cpu the process may run on but one, two at least, 8 at most
-  long long least_file_bytes = std::size_t{4} << 20;  // smaller files are read record by record
+  long long least_file_bytes = kLeastChunkedFile;  // smaller files are read record by record
 };
 
 class ChunkWorkers;

@@ -43,6 +43,15 @@ void refuse_foreign(const InputSource& source, std::span<const char> line, Forei
   }
 }
 
+// Whether a file whose first bytes are `bytes` (as many as there are, up to kLookedAt) starts
+// as SAO-XML; F6540 first when its first line shows it is plainly not SAO, where such files
+// are refused.
+bool first_bytes_are_xml(const InputSource& source, std::span<const char> bytes,
+                         ForeignFiles foreign) {
+  refuse_foreign(source, first_line(bytes), foreign);
+  return starts_as_xml(bytes) == true;
+}
+
 // Whether an untouched plain file starts as SAO-XML, from its first bytes read with pread(2)
 // where it stands; nothing when that tells nothing (not a file pread reads, gzip data).
 std::optional<bool> untouched_file_is_xml(const InputSource& source, ForeignFiles foreign) {
@@ -54,9 +63,16 @@ std::optional<bool> untouched_file_is_xml(const InputSource& source, ForeignFile
     got = ::pread(source.fd(), first, sizeof first, at);
   } while (got < 0 && errno == EINTR);
   if (got < 0 || has_gzip_magic(first, static_cast<std::size_t>(got))) return std::nullopt;
-  const std::span<const char> bytes(first, static_cast<std::size_t>(got));
-  refuse_foreign(source, first_line(bytes), foreign);
-  return starts_as_xml(bytes) == true;
+  return first_bytes_are_xml(source, {first, static_cast<std::size_t>(got)}, foreign);
+}
+
+// Whether an untouched regular file too small to be read in chunks starts as SAO-XML, from the
+// first block that its reading reads anyway (two system calls fewer a file than a look of its
+// own); nothing for gzip data, whose first bytes are told by their first lines once inflated.
+std::optional<bool> first_block_is_xml(InputSource& source, ForeignFiles foreign) {
+  const std::string_view held = peek_bytes(source, kLookedAt);
+  if (source.compressed()) return std::nullopt;
+  return first_bytes_are_xml(source, {held.data(), std::min(held.size(), kLookedAt)}, foreign);
 }
 
 // Whether the source's file starts as SAO-XML, from its first lines as the source holds them.
@@ -111,7 +127,12 @@ bool read_next_records(InputSource& source, SaoRecord& record, const RecordCallb
 bool read_xml_file(InputSource& source, SaoRecord& record, const RecordCallback& take,
                    ForeignFiles foreign, long* cut_line) {
   std::optional<bool> xml;
-  if (untouched_file(source)) xml = untouched_file_is_xml(source, foreign);
+  if (untouched_file(source)) {
+    // A file that may be read in chunks is looked at apart, so that it is still untouched.
+    const long long size = source.file_size();
+    xml = size > 0 && size < kLeastChunkedFile ? first_block_is_xml(source, foreign)
+                                               : untouched_file_is_xml(source, foreign);
+  }
   if (!xml) xml = buffered_file_is_xml(source, foreign);
   if (!*xml) return false;
   const long cut = read_xml_document(source, record, take);

@@ -50,11 +50,16 @@ class RecordBatches {
 long read_file_records(InputSource& source, SaoRecord& record, RecordBatches* batches,
                        const RecordCallback& take);
 
+// The least size of a regular file that is read in chunks (reading/chunk_workers.hpp), by
+// threads reading it with pread(2) where the source has read nothing of it.
+constexpr long long kLeastChunkedFile = std::size_t{4} << 20;
+
 // When the file the source is at is SAO-XML (its first byte other than blanks and a UTF-8 byte
 // order mark, after gzip, is "<"), reads it to its end, handing every record to `take`, and
-// returns true; otherwise returns false, the source still at the file's start. A plain file
-// that nothing has read yet is looked at with pread(2), not through the source, so that its
-// first bytes still decide how it is read (in chunks, for one). With ForeignFiles::refused a
+// returns true; otherwise returns false, the source still at the file's start. A regular
+// file of kLeastChunkedFile bytes or more that nothing has read yet is looked at with pread(2),
+// not through the source, so that its first bytes still decide how it is read (in chunks); a
+// smaller one is told from the first block the source reads of it. With ForeignFiles::refused a
 // file whose first line is plainly something else is F6540 (sao/foreign_start.hpp) instead.
 // `cut_line`, when given, is set to the line where a document cut off ends (0 for none).
 bool read_xml_file(InputSource& source, SaoRecord& record, const RecordCallback& take,
