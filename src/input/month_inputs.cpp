@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "core/file_identity.hpp"
 #include "core/run_error.hpp"
 #include "core/system_errors.hpp"
 #include "input/input_files.hpp"
@@ -43,7 +44,7 @@ void add_entry(MonthInputs& inputs, std::uint32_t folder, std::string_view name)
 // folders listed so far, to find a folder that is reached again (through a loop of links).
 // `before` (when set) runs before each folder is listed. Returns the number of files listed.
 std::size_t add_folder(MonthInputs& inputs, int fd, const std::string& name, bool recursive,
-                       std::vector<std::pair<dev_t, ino_t>>& listed,
+                       std::vector<FileIdentity>& listed,
                        const std::function<void()>& before) {
   const auto folder = static_cast<std::uint32_t>(inputs.folders.size());
   inputs.folders.push_back(name.ends_with('/') ? name.substr(0, name.size() - 1) : name);
@@ -73,7 +74,7 @@ std::size_t add_folder(MonthInputs& inputs, int fd, const std::string& name, boo
       ::close(fd);
       throw open_error(number, path);
     }
-    const std::pair<dev_t, ino_t> id{status.st_dev, status.st_ino};
+    const FileIdentity id = identity_of(status);
     if (std::find(listed.begin(), listed.end(), id) != listed.end()) {
       ::close(sub);
       ::close(fd);
@@ -125,7 +126,7 @@ void add_named_input(MonthInputs& inputs, const std::string& name, bool keep_ope
   }
   if (fd < 0) fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) throw open_error(open_error_number(errno), name);
-  std::vector<std::pair<dev_t, ino_t>> listed{{status.st_dev, status.st_ino}};
+  std::vector<FileIdentity> listed{identity_of(status)};
   if (add_folder(inputs, fd, name, recursive, listed, before) == 0) fail_without_sao_files(name);
 }
 
@@ -193,8 +194,9 @@ std::string input_path(const MonthInputs& inputs, std::size_t index) {
 }
 
 const std::string* guarded_name(const struct stat& status, const GuardedOutput& output) {
+  const FileIdentity identity = identity_of(status);
   for (const GuardedOutput::File& file : output.files) {
-    if (status.st_dev == file.device && status.st_ino == file.inode) return &file.name;
+    if (file.identity == identity) return &file.name;
   }
   return nullptr;
 }
@@ -204,7 +206,7 @@ bool is_guarded(const struct stat& status, const GuardedOutput& output) {
 }
 
 void guard_status(GuardedOutput& guard, const std::string& name, const struct stat& status) {
-  if (S_ISREG(status.st_mode)) guard.files.push_back({name, status.st_dev, status.st_ino});
+  if (S_ISREG(status.st_mode)) guard.files.push_back({name, identity_of(status)});
 }
 
 void guard_file(GuardedOutput& guard, const std::string& name) {

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/file_identity.hpp"
 
 namespace saotables {
 
@@ -82,8 +83,7 @@ void input_path(const MonthInputs& inputs, std::size_t index, std::string& path)
 struct GuardedOutput {
   struct File {
     std::string name;  // as the F6413 report names it
-    dev_t device = 0;
-    ino_t inode = 0;
+    FileIdentity identity;
   };
   std::vector<File> files;
 };

@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "writing/file_identity.hpp"
+#include "core/file_identity.hpp"
 
 namespace saotables {
 

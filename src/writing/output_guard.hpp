@@ -14,7 +14,7 @@
 #include "core/year_month.hpp"
 #include "input/month_inputs.hpp"
 #include "report/output_file.hpp"
-#include "writing/file_identity.hpp"
+#include "core/file_identity.hpp"
 
 namespace saotables {
 

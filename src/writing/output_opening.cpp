@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "core/run_error.hpp"
-#include "writing/file_identity.hpp"
+#include "core/file_identity.hpp"
 
 namespace saotables {
 

@@ -1,5 +1,6 @@
 // Whether two names lead to one file: the file system's device and inode of each. The one
-// place where the outputs of a run are told apart from each other and from its inputs.
+// place where files are told apart: the outputs of a run from each other and from its inputs,
+// and the folders of the inputs from those listed before (a loop of links).
 #pragma once
 
 #include <sys/stat.h>
