@@ -182,4 +182,31 @@ LeftOutInputs first_left_out(const LeftOutRows& rows) {
   return inputs;
 }
 
+void start_keeping(LeftOutKeeping& keeping) {
+  if (!keeping.spool) keeping.spool = std::make_unique<LeftOutSpool>();
+}
+
+void note_filed(LeftOutKeeping& keeping, std::size_t input, const LeftOutMonth& month) {
+  if (!keeping.spool) return;
+  if (input != keeping.months_input) {
+    keeping.months_input = input;
+    keeping.months.clear();
+  }
+  if (std::find(keeping.months.begin(), keeping.months.end(), month) == keeping.months.end()) {
+    keeping.months.push_back(month);
+  }
+}
+
+void keep_left_out(LeftOutKeeping& keeping, std::size_t input, const LeftOutInput& left_out) {
+  if (!keeping.spool) return;
+  const bool filed = input == keeping.months_input;
+  keep_left_out(*keeping.spool, left_out,
+                filed ? std::span<const LeftOutMonth>(keeping.months)
+                      : std::span<const LeftOutMonth>());
+}
+
+LeftOutRows run_left_out(const LeftOutKeeping& keeping) {
+  return {keeping.spool.get(), LeftOutRows::Of::run, {}};
+}
+
 }  // namespace saotables

@@ -5,9 +5,11 @@
 // Appended to by the reading, read by the writing of months beside it: both may go at once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
@@ -47,6 +49,24 @@ struct LeftOutSpool {
 void keep_left_out(LeftOutSpool& spool, const LeftOutInput& input,
                    std::span<const LeftOutMonth> months = {});
 
+// What a run keeps of its inputs left out as it reads them: the spool (none where it keeps
+// none), and the months the input being read has given soundings of so far, which that input
+// is kept with when it is left out.
+struct LeftOutKeeping {
+  std::unique_ptr<LeftOutSpool> spool{};
+  std::size_t months_input = 0;
+  std::vector<LeftOutMonth> months{};
+};
+
+// Makes the spool, where there is none yet.
+void start_keeping(LeftOutKeeping& keeping);
+
+// The reading filed a sounding of input `input` into the month.
+void note_filed(LeftOutKeeping& keeping, std::size_t input, const LeftOutMonth& month);
+
+// Keeps input `input`, left out, with the months it gave soundings of; nothing without a spool.
+void keep_left_out(LeftOutKeeping& keeping, std::size_t input, const LeftOutInput& left_out);
+
 // Which of a run's inputs left out a list holds: all of them, those that gave soundings of a
 // month, or of any month of a station.
 struct LeftOutRows {
@@ -55,6 +75,9 @@ struct LeftOutRows {
   Of of = Of::run;
   LeftOutMonth month{};  // the month, or the station, the list is of
 };
+
+// Every input the run has kept, as the run's export lists them (none kept: none).
+LeftOutRows run_left_out(const LeftOutKeeping& keeping);
 
 // Hands every input of the list to `take`, in the order they were kept (as far as kept when
 // called). Reads the file a block at a time; a failure throws the READ error.

@@ -20,7 +20,7 @@ void run_months(const RunPlan& plan, int output_fd, Console& notices, Console& p
                 LeftOutNotices& left_out) {
   MonthInputs inputs = open_month_inputs(plan.inputs, InputDash::standard_input, plan.recursive,
                                          first_input_opening(left_out));
-  ArchiveOutputs outputs(plan, inputs, output_fd, pages, notices, left_out.spool.get());
+  ArchiveOutputs outputs(plan, inputs, output_fd, pages, notices, left_out.kept.spool.get());
   ReadingProgress progress = start_reading_progress(notices, input_count(inputs), inputs.fd_size,
                                                     plan.progress, plan.quiet);
   // Notices summed up as in every options run; each month counts its own repeated stamps.
@@ -41,7 +41,7 @@ void run_months(const RunPlan& plan, int output_fd, Console& notices, Console& p
       show_filing_notice(report, outcome.filing, *outcome.store, MixedMonths::not_shown);
       outputs.note_filed(outcome.station, {outcome.store->run_year, outcome.store->run_month},
                          soundings_of(*outcome.store));
-      note_filed(left_out, inputs.open_index,
+      note_filed(left_out.kept, inputs.open_index,
                  {{outcome.store->run_year, outcome.store->run_month}, outcome.station});
     }
     note_record(progress, inputs.open_index, inputs.fd_size);

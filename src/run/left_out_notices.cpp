@@ -1,7 +1,5 @@
 #include "run/left_out_notices.hpp"
 
-#include <algorithm>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,35 +34,11 @@ void show_report(Console& console, const RunError& error) {
 
 // Counts the input left out, and keeps it with the months it gave soundings of.
 void leave_out(LeftOutNotices& notices, std::size_t input, LeftOutInput left_out) {
-  if (notices.spool) {
-    const bool filed = input == notices.months_input;
-    keep_left_out(*notices.spool, left_out,
-                  filed ? std::span<const LeftOutMonth>(notices.months)
-                        : std::span<const LeftOutMonth>());
-  }
+  keep_left_out(notices.kept, input, left_out);
   add_left_out(notices.left_out, std::move(left_out));
 }
 
 }  // namespace
-
-void keep_left_out_for_export(LeftOutNotices& notices) {
-  if (!notices.spool) notices.spool = std::make_unique<LeftOutSpool>();
-}
-
-void note_filed(LeftOutNotices& notices, std::size_t input, const LeftOutMonth& month) {
-  if (!notices.spool) return;
-  if (input != notices.months_input) {
-    notices.months_input = input;
-    notices.months.clear();
-  }
-  if (std::find(notices.months.begin(), notices.months.end(), month) == notices.months.end()) {
-    notices.months.push_back(month);
-  }
-}
-
-LeftOutRows run_left_out(const LeftOutNotices& notices) {
-  return {notices.spool.get(), LeftOutRows::Of::run, {}};
-}
 
 InputHandling options_input_handling(LeftOutNotices& notices, const MonthInputs& inputs) {
   InputHandling handling;

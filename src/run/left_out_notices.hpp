@@ -4,10 +4,6 @@
 // (core/left_out_spool.hpp) for the left-out.csv files, with the months it gave soundings of.
 #pragma once
 
-#include <cstddef>
-#include <memory>
-#include <vector>
-
 #include "core/left_out_inputs.hpp"
 #include "core/left_out_spool.hpp"
 #include "input/month_inputs.hpp"
@@ -23,20 +19,8 @@ struct LeftOutNotices {
   long long reports_shown = 0;  // of inputs left out
   long long cuts_shown = 0;     // of files that end inside a record
   LeftOutInputs left_out{};
-  std::unique_ptr<LeftOutSpool> spool{};  // where the run exports: every input left out
-  // The months the input being read has given soundings of so far (where kept).
-  std::size_t months_input = 0;
-  std::vector<LeftOutMonth> months{};
+  LeftOutKeeping kept{};  // where the run exports (keep_going and a folder): every input left out
 };
-
-// Where the run keeps its inputs left out for an export (keep_going and an export folder).
-void keep_left_out_for_export(LeftOutNotices& notices);
-
-// The reading filed a sounding of input `input` into the month's store.
-void note_filed(LeftOutNotices& notices, std::size_t input, const LeftOutMonth& month);
-
-// The run's inputs left out, as the export lists them (none kept: none).
-LeftOutRows run_left_out(const LeftOutNotices& notices);
 
 // How the reading of an options run treats its inputs, telling `notices`: a file that is
 // plainly not SAO is refused with its own report; a file that ends inside a record is named;

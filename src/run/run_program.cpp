@@ -143,7 +143,7 @@ int run_options(const RunPlan& plan, const ProgramStreams& streams, Console& not
                 Console& pages, RunFiles& files) {
   refuse_output_in_export(plan);
   LeftOutNotices left_out{notices, !plan.all_notices, plan.keep_going};
-  if (plan.keep_going && !plan.export_folder.empty()) keep_left_out_for_export(left_out);
+  if (plan.keep_going && !plan.export_folder.empty()) start_keeping(left_out.kept);
   if (over_chosen_months(plan)) {
     run_months(plan, streams.output, notices, pages, left_out);
     return written_status(left_out);
@@ -176,7 +176,7 @@ int run_options(const RunPlan& plan, const ProgramStreams& streams, Console& not
   if (!has_sounding(*month.store)) throw no_sounding_error(plan);
   refuse_two_stations(plan, stations.run, month.month);
   month.options = page_options(plan, report.tally.names);
-  month.left_out = run_left_out(left_out);  // the export's folder is the run's
+  month.left_out = run_left_out(left_out.kept);  // the export's folder is the run's
   write_month(month, *files.output, plan.export_folder);
   show_other_stations(notices, stations.other_stations);
   if (files.output_folders) keep_folders_in_use(*files.output_folders);

@@ -71,6 +71,35 @@ TEST(LeftOutSpool, EachListHoldsTheInputsThatGaveSoundingsOfIt) {
             (std::vector<std::string>{"a.sao", "b.sao", "e.sao"}));
 }
 
+// As a run reads: an input left out is kept with the months it gave soundings of before it
+// failed, each once; an input left out without filing any is kept with none; nothing is kept
+// before the spool is made.
+TEST(LeftOutSpool, AnInputLeftOutIsKeptWithTheMonthsItFiledInto) {
+  const LeftOutMonth april{{2020, 4}, kTromso};
+  const LeftOutMonth may{{2020, 5}, kTromso};
+  LeftOutKeeping keeping;
+  note_filed(keeping, 0, april);
+  keep_left_out(keeping, 0, {"before.sao", 1, 0, 0, "ends inside a record"});
+  EXPECT_EQ(run_left_out(keeping).spool, nullptr);
+  start_keeping(keeping);
+  LeftOutSpool* const spool = keeping.spool.get();
+  start_keeping(keeping);
+  EXPECT_EQ(keeping.spool.get(), spool);  // made once
+  note_filed(keeping, 1, april);
+  note_filed(keeping, 1, may);
+  note_filed(keeping, 1, april);
+  keep_left_out(keeping, 1, {"a.sao", 12, 4, kErrorInvalidInteger, "invalid INTEGER"});
+  note_filed(keeping, 2, may);
+  keep_left_out(keeping, 3, {"b.sao", 9, 0, 0, "ends inside a record"});
+  keep_left_out(keeping, 2, {"c.sao", 3, 0, 0, "ends inside a record"});
+  EXPECT_EQ(files_of(run_left_out(keeping)),
+            (std::vector<std::string>{"a.sao", "b.sao", "c.sao"}));
+  EXPECT_EQ(files_of({spool, LeftOutRows::Of::month, april}), std::vector<std::string>{"a.sao"});
+  EXPECT_EQ(files_of({spool, LeftOutRows::Of::month, may}),
+            (std::vector<std::string>{"a.sao", "c.sao"}));
+  EXPECT_EQ(first_left_out({spool, LeftOutRows::Of::month, april}).count, 1U);
+}
+
 TEST(LeftOutSpool, AnInputLongerThanTheBlockReadComesBackWhole) {
   LeftOutSpool spool;
   const std::string long_name(100'000, 'x');
