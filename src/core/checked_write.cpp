@@ -28,4 +28,13 @@ void write_all_bytes(int fd, std::string_view bytes, std::string_view name) {
   }
 }
 
+bool wrote_all_bytes(int fd, std::string_view bytes) {
+  try {
+    write_all_bytes(fd, bytes, "");
+    return true;
+  } catch (const RunError&) {
+    return false;
+  }
+}
+
 }  // namespace saotables

@@ -12,4 +12,8 @@ namespace saotables {
 // error of `name` (write_error_number) when the system refuses.
 void write_all_bytes(int fd, std::string_view bytes, std::string_view name);
 
+// Whether all the bytes are written, for a text whose failure has nowhere to be reported (the
+// report of a failed run, a hint on standard error): the failure is not reported.
+bool wrote_all_bytes(int fd, std::string_view bytes);
+
 }  // namespace saotables

@@ -1,5 +1,7 @@
 #include "core/station_code.hpp"
 
+#include <algorithm>
+
 namespace saotables {
 
 std::optional<StationCode> station_code(std::string_view text) {
@@ -14,6 +16,17 @@ std::optional<StationCode> station_code(std::string_view text) {
     } else {
       return std::nullopt;
     }
+  }
+  return code;
+}
+
+std::optional<StationCode> named_station_code(std::string_view text) {
+  std::optional<StationCode> code = station_code(text);
+  if (!code && text.size() == kNoCodeName.size() &&
+      std::equal(text.begin(), text.end(), kNoCodeName.begin(), [](char typed, char letter) {
+        return (typed >= 'a' && typed <= 'z' ? typed - 'a' + 'A' : typed) == letter;
+      })) {
+    code = StationCode{};
   }
   return code;
 }

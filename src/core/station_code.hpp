@@ -23,6 +23,9 @@ struct StationCode {
 // The code of this text: five letters or digits (either case), else nothing.
 std::optional<StationCode> station_code(std::string_view text);
 
+// The same, where NOCODE (either case) is no code at all: a station as the user names it.
+std::optional<StationCode> named_station_code(std::string_view text);
+
 // The code as names and messages give it: its five characters, NOCODE for none.
 std::string station_code_text(const StationCode& code);
 

@@ -3,18 +3,12 @@
 #include <string_view>
 
 #include "core/characteristic_catalogue.hpp"
+#include "core/trimmed_text.hpp"
 #include "export/scaled_number.hpp"
 
 namespace saotables {
 
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last + 1 - first);
-}
 
 // The places after the point up to the last nonzero digit: "0.1" 1, "0.01" 2, "1.0" 0.
 int decimals_of(std::string_view step) {

@@ -132,12 +132,7 @@ struct ValueOption {
 
 // A station's code, five letters or digits in either case, or NOCODE.
 std::string take_code(const std::string& value, RunPlan& line) {
-  std::string upper = value;
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  std::optional<StationCode> code = station_code(value);
-  if (!code && upper == kNoCodeName) code = StationCode{};
+  const std::optional<StationCode> code = named_station_code(value);
   if (!code) {
     return "given '" + value + "', which is no station code (five letters or digits, or NOCODE)";
   }

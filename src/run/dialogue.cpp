@@ -4,6 +4,7 @@
 
 #include "core/checked_write.hpp"
 #include "core/run_error.hpp"
+#include "core/trimmed_text.hpp"
 #include "report/formatted_write.hpp"
 #include "sao/formatted_read.hpp"
 #include "sao/free_form_read.hpp"
@@ -23,10 +24,7 @@ void show(Console& console, std::string_view message) {
 // Once, before the first answer is awaited; a line that cannot be written changes nothing.
 void before_answer(DialogueStreams& streams) {
   if (streams.unseen_questions_fd >= 0) {
-    try {
-      write_all_bytes(streams.unseen_questions_fd, kUnseenQuestionsHint, "stderr");
-    } catch (const RunError&) {  // the dialogue goes on as without the line
-    }
+    (void)wrote_all_bytes(streams.unseen_questions_fd, kUnseenQuestionsHint);
     streams.unseen_questions_fd = -1;
   }
   console_before_read(streams.console);
@@ -44,13 +42,6 @@ std::string read_text(DialogueStreams& streams, std::string_view format, int len
   return text;
 }
 
-std::string trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
-
 }  // namespace
 
 std::string ask_text(DialogueStreams& streams, std::string_view message, std::string_view format,
@@ -60,7 +51,7 @@ std::string ask_text(DialogueStreams& streams, std::string_view message, std::st
 }
 
 std::string name_to_open(DialogueStreams& streams, const std::string& answer, int unit) {
-  std::string name = trimmed(answer);
+  std::string name(trimmed(answer));
   if (!name.empty()) return name;
   while (streams.next_argument < streams.arguments.size()) {
     name = trimmed(streams.arguments[streams.next_argument++]);

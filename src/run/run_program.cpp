@@ -66,16 +66,6 @@ struct RunFiles {
   }
 };
 
-// Whether all of the text is written (the report of a failure to write it has nowhere to go).
-bool write_all(int fd, std::string_view text) {
-  try {
-    write_all_bytes(fd, text, "");
-    return true;
-  } catch (const RunError&) {
-    return false;
-  }
-}
-
 // Every input in turn, into the month, the notices held (report/held_notices.hpp); the lines
 // that sum them up come last, after a failed reading too.
 void read_inputs(MonthInHand& month, RunFiles& files, SoundingReport& report,
@@ -205,12 +195,12 @@ int finish_run(Action&& action, std::span<Console* const> consoles, RunFiles& fi
     } catch (const RunError&) {
       // The run is ending with the first error's report; a second failure adds nothing.
     }
-    write_all(error_fd, format_report(error));
+    wrote_all_bytes(error_fd, format_report(error));
   } catch (const std::bad_alloc&) {
-    write_all(error_fd, "\r\nsaotables(memory) : run-time error: out of memory\r\n");
+    wrote_all_bytes(error_fd, "\r\nsaotables(memory) : run-time error: out of memory\r\n");
   } catch (const std::exception& fault) {
     // A fault of the program itself: reported, never a crash.
-    write_all(error_fd, std::string("\r\nsaotables(internal) : run-time error: ") +
+    wrote_all_bytes(error_fd, std::string("\r\nsaotables(internal) : run-time error: ") +
                             fault.what() + "\r\n");
   }
   return 1;
@@ -237,11 +227,11 @@ int run_options_mode(const std::vector<std::string>& arguments, const ProgramStr
   const ParsedCommandLine parsed = parse_command_line(arguments);
   switch (parsed.action) {
     case CommandAction::help:
-      return write_all(streams.output, help_text()) ? 0 : 1;
+      return wrote_all_bytes(streams.output, help_text()) ? 0 : 1;
     case CommandAction::version:
-      return write_all(streams.output, version_text()) ? 0 : 1;
+      return wrote_all_bytes(streams.output, version_text()) ? 0 : 1;
     case CommandAction::usage_error:
-      write_all(streams.error, usage_error_text(parsed.problem));
+      wrote_all_bytes(streams.error, usage_error_text(parsed.problem));
       return 2;
     case CommandAction::tables:
       break;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "core/trimmed_text.hpp"
+
 namespace saotables {
 
 namespace {
@@ -10,12 +12,6 @@ namespace {
 constexpr std::size_t kLineLength = 120;
 constexpr std::size_t kCodeLength = 5;  // a station's URSI code
 constexpr std::string_view kNameField = "NAME ";
-
-std::string_view trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 bool is_code_character(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,20 @@ TEST(SoundingStation, CodesAreFiveLettersOrDigitsInCapitals) {
   for (const char* bad : {"", "JI91", "JI91JX", "../..", "JI 1J", "JI-1J"}) {
     EXPECT_FALSE(station_code(bad).has_value()) << bad;
   }
+}
+
+// As the user names a station (--code): NOCODE in any case is the station of no code.
+TEST(SoundingStation, NoCodeIsNamedNocodeInAnyCase) {
+  for (const char* none : {"NOCODE", "nocode", "NoCode"}) {
+    const std::optional<StationCode> named = named_station_code(none);
+    ASSERT_TRUE(named.has_value()) << none;
+    EXPECT_TRUE(named->empty()) << none;
+  }
+  EXPECT_EQ(station_code_text(*named_station_code("ji91j")), "JI91J");
+  for (const char* bad : {"NO CODE", "NOCODES", "N0CODE", "", "JI91"}) {
+    EXPECT_FALSE(named_station_code(bad).has_value()) << bad;
+  }
+  EXPECT_FALSE(station_code("NOCODE").has_value());  // no record's code
 }
 
 }  // namespace
