@@ -30,8 +30,8 @@ void run_months(const RunPlan& plan, int output_fd, Console& notices, Console& p
   callbacks.month = [&](MonthInHand month) {
     outputs.check(month.month, month.station);
     end_progress(progress.display);
-    show_month_repeats(notices, month.month, month.store->repeated_count,
-                       report.tally.repeated_stamps);
+    show_count_line(notices, month_repeats_text(month.month, month.store->repeated_count,
+                                                report.tally.repeated_stamps));
     console_end_run(notices);  // the notices so far come before the month's pages
     outputs.write(std::move(month));
     progress.counts.months_written = outputs.months_written();
@@ -52,7 +52,9 @@ void run_months(const RunPlan& plan, int output_fd, Console& notices, Console& p
   const ArchivePlan archive{.all_at_end = outputs.all_at_end(), .by_station = outputs.by_station(),
                             .one_station = outputs.one_output()};
   callbacks.inputs = options_input_handling(left_out, inputs);
-  callbacks.carried_over = [&](YearMonth month) { show_carried_over(notices, month); };
+  callbacks.carried_over = [&](YearMonth month) {
+    show_count_line(notices, carried_over_text(month));
+  };
   ArchiveCounts counts;
   bool read = false;  // every input
   try {
@@ -82,8 +84,8 @@ void run_months(const RunPlan& plan, int output_fd, Console& notices, Console& p
   }
   end_progress(progress.display);
   outputs.write_overview(page_options(plan, report.tally.names));
-  show_other_months(notices, counts.other_months);
-  show_other_stations(notices, counts.other_stations);
+  show_count_line(notices, other_months_text(counts.other_months));
+  show_count_line(notices, other_stations_text(counts.other_stations));
 }
 
 }  // namespace saotables

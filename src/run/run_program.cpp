@@ -168,7 +168,7 @@ int run_options(const RunPlan& plan, const ProgramStreams& streams, Console& not
   month.options = page_options(plan, report.tally.names);
   month.left_out = run_left_out(left_out.kept);  // the export's folder is the run's
   write_month(month, *files.output, plan.export_folder);
-  show_other_stations(notices, stations.other_stations);
+  show_count_line(notices, other_stations_text(stations.other_stations));
   if (files.output_folders) keep_folders_in_use(*files.output_folders);
   return written_status(left_out);
 }

@@ -30,15 +30,6 @@ void show_line(Console& console, const std::string& text) {
   write_free_form(console, items);
 }
 
-// 87991 as "87,991".
-std::string with_thousands(long long count) {
-  std::string digits = std::to_string(count);
-  for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
-    digits.insert(static_cast<std::size_t>(at), 1, ',');
-  }
-  return digits;
-}
-
 // Whether a notice of the kind whose shown count is `shown` is shown; one that is not is
 // counted in `held`.
 bool take_notice(const SoundingReport& report, long long& shown, long long& held) {
@@ -124,46 +115,8 @@ void show_notice_summary(SoundingReport& report) {
   }
 }
 
-std::string repeats_text(long long count, RepeatedStamps repeats) {
-  if (repeats == RepeatedStamps::dropped) {
-    return with_thousands(count) +
-           (count == 1 ? " repeated sounding left out" : " repeated soundings left out");
-  }
-  return with_thousands(count) + (count == 1 ? " sounding repeats" : " soundings repeat") +
-         " a time stamp already read";
-}
-
-}  // namespace saotables
-
-namespace saotables {
-
-void show_other_stations(Console& notices, std::uint64_t count) {
-  if (count == 0) return;
-  write_console_record(notices, " " + with_thousands(static_cast<long long>(count)) +
-                                    (count == 1 ? " sounding of another station left out"
-                                                : " soundings of other stations left out"));
-}
-
-void show_month_repeats(Console& notices, YearMonth month, long long count,
-                        RepeatedStamps stamps) {
-  if (count <= 0) return;
-  write_console_record(notices,
-                       " " + year_month_text(month) + ": " + repeats_text(count, stamps));
-}
-
-void show_carried_over(Console& notices, YearMonth month) {
-  write_console_record(notices, " " + year_month_text(month) +
-                                    " not written: its only soundings are from 23:55 on the "
-                                    "last day of " +
-                                    year_month_text(previous_month(month)) +
-                                    ", which count for its first day");
-}
-
-void show_other_months(Console& notices, std::uint64_t count) {
-  if (count == 0) return;
-  write_console_record(notices, " " + std::to_string(count) +
-                                    (count == 1 ? " sounding of another month left out"
-                                                : " soundings of other months left out"));
+void show_count_line(Console& notices, const std::string& line) {
+  if (!line.empty()) write_console_record(notices, " " + line);
 }
 
 }  // namespace saotables

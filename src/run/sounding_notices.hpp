@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/month_store.hpp"
+#include "month/sounding_counts_text.hpp"
 #include "month/sounding_filing.hpp"
 #include "month/sounding_tally.hpp"
 #include "report/console.hpp"
@@ -62,22 +63,8 @@ void file_and_report(const SaoRecord& record, MonthStore& store, Console& consol
 // already read.
 void show_notice_summary(SoundingReport& report);
 
-// What a count of repeated time stamps is called: "476 soundings repeat a time stamp already
-// read", or where repeats are dropped "476 repeated soundings left out".
-std::string repeats_text(long long count, RepeatedStamps repeats);
-
-// The line before a month's pages where its soundings repeat time stamps already read
-// (`count` of them, `stamps` as repeats_text words them); none where none do.
-void show_month_repeats(Console& notices, YearMonth month, long long count,
-                        RepeatedStamps stamps);
-
-// The line of a month not written, whose only soundings are from 23:55 on the month before's
-// last day.
-void show_carried_over(Console& notices, YearMonth month);
-
-// The line at the end of a run over chosen months: the soundings of other months left out.
-void show_other_months(Console& notices, std::uint64_t count);
-// The line at the end of a run with --code: the soundings of other stations left out.
-void show_other_stations(Console& notices, std::uint64_t count);
+// One line that counts soundings (month/sounding_counts_text.hpp) as a notice; none for an
+// empty one.
+void show_count_line(Console& notices, const std::string& line);
 
 }  // namespace saotables
