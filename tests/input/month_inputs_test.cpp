@@ -165,6 +165,30 @@ TEST_F(Folder, ACheckRunsBeforeEachFolderListedAndWhatItThrowsEndsTheListing) {
   EXPECT_EQ(open_descriptors(), before);
 }
 
+TEST_F(Folder, AFolderReachedAgainUnderRecursiveIsAnErrorNamingThePathThatLeadsToIt) {
+  namespace fs = std::filesystem;
+  fs::create_directory(dir.path / "month" / "a");
+  fs::create_directory(dir.path / "month" / "b");
+  dir.write("month/a/x.sao", "x");
+  const std::string folder = month();
+  const auto listed = [&] {
+    return run_error_of([&] { open_month_inputs({folder}, kStdin, true); });
+  };
+  EXPECT_FALSE(listed().has_value());
+  // A link back to the folder itself, then (that one gone) a second way into "a".
+  fs::create_directory_symlink(dir.path / "month", dir.path / "month" / "b" / "up");
+  std::optional<RunError> error = listed();
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->number, 6409);
+  EXPECT_EQ(error->file, folder + "/b/up");
+  fs::remove(dir.path / "month" / "b" / "up");
+  fs::create_directory_symlink(dir.path / "month" / "a", dir.path / "month" / "b" / "again");
+  error = listed();
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->number, 6409);
+  EXPECT_EQ(error->file, folder + "/b/again");
+}
+
 TEST_F(Folder, OpenMonthInputsExpandsFoldersAndOpensTheFirstInput) {
   dir.write("month/b.sao", "bb");
   dir.write("month/a.sao", "a");

@@ -418,14 +418,15 @@ def test_ctrl_c_ends_a_reading_where_no_record_comes(tmp_path):
 
 
 def test_ctrl_c_ends_the_listing_of_a_tree_of_empty_folders(tmp_path):
-    # 100,000 empty folders under -r give no block and no record to check for an interrupt
-    # before: Ctrl-C was seen only when the listing ended, some five seconds later (seventeen
-    # for 200,000). The listing now looks before each folder. A process of its own takes the
-    # signal, so that a listing that does not end cannot hold up the tests.
+    # 200,000 empty folders under -r give no block and no record to check for an interrupt
+    # before: Ctrl-C was seen only when the listing ended, about three seconds later (seventeen
+    # while the folders met were searched one by one). The listing now looks before each
+    # folder. A process of its own takes the signal, so that a listing that does not end cannot
+    # hold up the tests.
     tree = tmp_path / "tree"
     tree.mkdir()
-    for outer in range(100):
-        branch = tree / f"{outer:02d}"
+    for outer in range(200):
+        branch = tree / f"{outer:03d}"
         branch.mkdir()
         for inner in range(1000):
             (branch / f"{inner:03d}").mkdir()
@@ -442,13 +443,14 @@ def test_ctrl_c_ends_the_listing_of_a_tree_of_empty_folders(tmp_path):
         time.sleep(0.3)
         sent = time.monotonic()
         reading.send_signal(signal.SIGINT)
-        out, err = reading.communicate(timeout=60)
+        answer = reading.stdout.readline()
         answered = time.monotonic() - sent
+        err = reading.communicate(timeout=60)[1]
     finally:
         reading.kill()
         reading.wait()
-    assert out == "interrupted\n", err
-    assert answered < 2.0
+    assert answer == "interrupted\n", err
+    assert answered < 1.0
 
 
 def test_keep_going_leaves_damaged_inputs_out_as_the_program_does(tmp_path):
