@@ -89,12 +89,7 @@ std::string archive_html_start(const ArchiveNames& names, std::span<const MonthO
   html.element("p", meta, {{"class", "meta"}});
   repeats_paragraph(html, months, notes.repeats_dropped);
   left_out_list_html(html, notes.left_out);
-  html.open("nav", {{"class", "characteristics"}});
-  const auto& labels = characteristic_labels();
-  for (int k = 1; k <= kCharacteristics; ++k) {
-    html.element("a", labels[k].name, {{"href", "#" + labels[k].file_stem}});
-  }
-  html.close();
+  characteristics_nav(html);
   months_table(html, months);
   end_summary(html, out);
   return out;

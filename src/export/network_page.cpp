@@ -76,12 +76,7 @@ std::string network_html_start(std::span<const NetworkStation> stations, std::st
   html.element("p", "Each station's months are its own: its code leads to its overview.",
                {{"class", "meta"}});
   left_out_list_html(html, left_out);
-  html.open("nav", {{"class", "characteristics"}});
-  const auto& labels = characteristic_labels();
-  for (int k = 1; k <= kCharacteristics; ++k) {
-    html.element("a", labels[k].name, {{"href", "#" + labels[k].file_stem}});
-  }
-  html.close();
+  characteristics_nav(html);
   stations_table(html, stations);
   out += map_svg;  // made by the plot writer, already escaped
   end_summary(html, out);

@@ -38,6 +38,15 @@ void open_page(XmlWriter& html, std::string& out, std::string_view title,
   html.close();
 }
 
+void characteristics_nav(XmlWriter& html) {
+  html.open("nav", {{"class", "characteristics"}});
+  const auto& labels = characteristic_labels();
+  for (int k = 1; k <= kCharacteristics; ++k) {
+    html.element("a", labels[k].name, {{"href", "#" + labels[k].file_stem}});
+  }
+  html.close();
+}
+
 void characteristic_heading(XmlWriter& html, const CharacteristicLabel& label,
                             const std::string& unit_text,
                             const std::vector<std::pair<std::string, std::string>>& steps,

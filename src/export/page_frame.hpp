@@ -35,6 +35,8 @@ void characteristic_heading(XmlWriter& html, const CharacteristicLabel& label,
                             const std::vector<std::pair<std::string, std::string>>& steps,
                             const std::vector<std::string>& more_plots = {});
 
+// The line of links to the fourteen characteristics' sections of an overview page.
+void characteristics_nav(XmlWriter& html);
 
 // Ends the summary header (open since open_page) and opens <main>, which stays open: the
 // page's sections follow, then page_end().
