@@ -96,15 +96,27 @@ struct SpoolReader {
   }
 };
 
+// The month a kept month is listed with: that of the station its soundings without a code
+// joined, where they did. Called with the spool's mutex held.
+LeftOutMonth listed_month(const LeftOutSpool& spool, LeftOutMonth month) {
+  if (!month.station.empty() || spool.joined.empty()) return month;
+  const auto joined = spool.joined.find(month.month);
+  if (joined != spool.joined.end()) month.station = joined->second;
+  return month;
+}
+
+bool of_list(const LeftOutRows& rows, const LeftOutMonth& month) {
+  return rows.of == LeftOutRows::Of::month ? month == rows.month
+                                           : month.station == rows.month.station;
+}
+
 bool holds(const LeftOutRows& rows, const char* months, std::uint32_t count) {
   if (rows.of == LeftOutRows::Of::run) return true;
+  const std::lock_guard<std::mutex> lock(rows.spool->mutex);
   for (std::uint32_t i = 0; i < count; ++i) {
     LeftOutMonth month;
     std::memcpy(&month, months + i * sizeof month, sizeof month);
-    if (rows.of == LeftOutRows::Of::month ? month == rows.month
-                                          : month.station == rows.month.station) {
-      return true;
-    }
+    if (of_list(rows, listed_month(*rows.spool, month))) return true;
   }
   return false;
 }
@@ -116,9 +128,7 @@ std::pair<std::uint64_t, std::uint64_t> extent(const LeftOutRows& rows) {
   if (rows.of == LeftOutRows::Of::run) return {0, spool.size};
   std::pair<std::uint64_t, std::uint64_t> found{spool.size, 0};
   for (const auto& [month, where] : spool.months) {
-    const bool of_list = rows.of == LeftOutRows::Of::month ? month == rows.month
-                                                           : month.station == rows.month.station;
-    if (!of_list) continue;
+    if (!of_list(rows, listed_month(spool, month))) continue;
     found.first = std::min(found.first, where.first);
     found.second = std::max(found.second, where.second);
   }
@@ -203,6 +213,15 @@ void keep_left_out(LeftOutKeeping& keeping, std::size_t input, const LeftOutInpu
   keep_left_out(*keeping.spool, left_out,
                 filed ? std::span<const LeftOutMonth>(keeping.months)
                       : std::span<const LeftOutMonth>());
+}
+
+void join_left_out(LeftOutSpool& spool, YearMonth month, const StationCode& station) {
+  const std::lock_guard<std::mutex> lock(spool.mutex);
+  spool.joined.insert_or_assign(month, station);
+}
+
+void join_left_out(LeftOutKeeping& keeping, YearMonth month, const StationCode& station) {
+  if (keeping.spool) join_left_out(*keeping.spool, month, station);
 }
 
 LeftOutRows run_left_out(const LeftOutKeeping& keeping) {

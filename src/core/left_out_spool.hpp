@@ -35,7 +35,10 @@ struct LeftOutSpool {
   std::uint64_t count = 0;
   // For each month, where the first and the end of the last of its inputs are in the file.
   std::map<LeftOutMonth, std::pair<std::uint64_t, std::uint64_t>> months;
-  mutable std::mutex mutex;  // over size, count and months
+  // The months whose soundings without a code joined a coded station's month once the
+  // reading ended: their inputs are listed with that station's month.
+  std::map<YearMonth, StationCode> joined;
+  mutable std::mutex mutex;  // over size, count, months and joined
 
   LeftOutSpool() = default;
   LeftOutSpool(const LeftOutSpool&) = delete;
@@ -48,6 +51,10 @@ struct LeftOutSpool {
 // "inputs left out, put aside in <folder>".
 void keep_left_out(LeftOutSpool& spool, const LeftOutInput& input,
                    std::span<const LeftOutMonth> months = {});
+
+// The soundings without a code of `month` joined the station's month: the inputs kept with
+// the month of no code are listed with that station's month, and no longer with no code.
+void join_left_out(LeftOutSpool& spool, YearMonth month, const StationCode& station);
 
 // What a run keeps of its inputs left out as it reads them: the spool (none where it keeps
 // none), and the months the input being read has given soundings of so far, which that input
@@ -66,6 +73,9 @@ void note_filed(LeftOutKeeping& keeping, std::size_t input, const LeftOutMonth& 
 
 // Keeps input `input`, left out, with the months it gave soundings of; nothing without a spool.
 void keep_left_out(LeftOutKeeping& keeping, std::size_t input, const LeftOutInput& left_out);
+
+// join_left_out on the spool; nothing without one.
+void join_left_out(LeftOutKeeping& keeping, YearMonth month, const StationCode& station);
 
 // Which of a run's inputs left out a list holds: all of them, those that gave soundings of a
 // month, or of any month of a station.

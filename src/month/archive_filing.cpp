@@ -81,7 +81,8 @@ ArchiveOutcome file_archive_record(ArchiveFiling& filing, const SaoRecord& recor
   return {filed, month.store.get(), shelved};
 }
 
-void settle_uncoded_months(ArchiveFiling& filing, const MonthLeaving& leaving) {
+void settle_uncoded_months(ArchiveFiling& filing, const MonthLeaving& leaving,
+                           const UncodedJoining& joined) {
   if (!filing.by_station) return;
   std::vector<YearMonth> uncoded;
   for (const ShelfMonth& open : filing.shelf.open) {
@@ -92,21 +93,22 @@ void settle_uncoded_months(ArchiveFiling& filing, const MonthLeaving& leaving) {
   }
   for (const YearMonth month : uncoded) {
     const auto seen = filing.stations.months.find(month);
-    const StationCode joined =
+    const StationCode station =
         seen == filing.stations.months.end() ? StationCode{} : uncoded_station(seen->second);
-    if (joined.empty() && is_chosen(filing.stations, joined)) continue;  // a station of its own
+    if (station.empty() && is_chosen(filing.stations, station)) continue;  // a station of its own
     const std::unique_ptr<ShelfMonth> copy = copy_of_month(filing.shelf, month, StationCode{});
     drop_month(filing.shelf, month, StationCode{});
     if (copy == nullptr) continue;
-    if (joined.empty() || !is_chosen(filing.stations, joined)) {
+    if (station.empty() || !is_chosen(filing.stations, station)) {
       filing.other_stations += soundings_of(*copy->store);
       continue;
     }
-    ShelfMonth& into = shelf_month(filing.shelf, month, leaving, joined);
+    if (joined) joined(month, station);
+    ShelfMonth& into = shelf_month(filing.shelf, month, leaving, station);
     join_soundings(*into.store, *copy->store);
     into.changed = true;
     const auto names = filing.names.find({StationCode{}, month});
-    if (names != filing.names.end()) filing.names.try_emplace({joined, month}, names->second);
+    if (names != filing.names.end()) filing.names.try_emplace({station, month}, names->second);
   }
 }
 

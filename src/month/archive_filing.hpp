@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -60,10 +61,16 @@ struct ArchiveOutcome {
 ArchiveOutcome file_archive_record(ArchiveFiling& filing, const SaoRecord& record,
                                    std::size_t file, const MonthLeaving& leaving);
 
-// Once every record is filed, where stations are apart: the soundings without a code of a month of one coded station
-// join that station's month (handed on again), or are left out with it where it is not
-// chosen; those of other months stay a station of their own, kept when it is chosen.
-void settle_uncoded_months(ArchiveFiling& filing, const MonthLeaving& leaving);
+// Told that the soundings without a code of the month joined the station's month, before
+// that month is handed on again.
+using UncodedJoining = std::function<void(YearMonth, const StationCode&)>;
+
+// Once every record is filed, where stations are apart: the soundings without a code of a
+// month of one coded station join that station's month (handed on again, `joined` told
+// first, where it is not empty), or are left out with it where it is not chosen; those of
+// other months stay a station of their own, kept when it is chosen.
+void settle_uncoded_months(ArchiveFiling& filing, const MonthLeaving& leaving,
+                           const UncodedJoining& joined = {});
 
 // The names the month of this station gives; none where its records name nothing.
 std::optional<DataNames> month_names(const ArchiveFiling& filing, const StationCode& station,

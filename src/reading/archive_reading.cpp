@@ -118,7 +118,7 @@ ArchiveCounts read_archive(MonthInputs& inputs, const GuardedOutput& output, con
     if (callbacks.outcome) callbacks.outcome(outcome);
   }, {}, callbacks.inputs);
   if (!archive.by_station && (at_end || holding)) refuse_mixed_months(filing, archive, callbacks);
-  settle_uncoded_months(filing, leaving);
+  settle_uncoded_months(filing, leaving, callbacks.uncoded_joined);
   if (at_end || holding) {
     visit_every_month(filing.shelf, hand_on);
   } else {

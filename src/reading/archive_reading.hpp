@@ -43,6 +43,9 @@ struct ArchiveCallbacks {
   // With RunMode::each_month, a month not handed on because its only soundings are carried
   // over from 23:55 on the month before's last day (month/sounding_tally.hpp); may be empty.
   std::function<void(YearMonth)> carried_over;
+  // Where stations are apart: the soundings without a code of the month joined the station's
+  // month once every input was read (month/archive_filing.hpp); may be empty.
+  UncodedJoining uncoded_joined;
 };
 
 struct ArchiveCounts {

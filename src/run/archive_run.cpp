@@ -55,6 +55,9 @@ void run_months(const RunPlan& plan, int output_fd, Console& notices, Console& p
   callbacks.carried_over = [&](YearMonth month) {
     show_count_line(notices, carried_over_text(month));
   };
+  callbacks.uncoded_joined = [&](YearMonth month, const StationCode& station) {
+    join_left_out(left_out.kept, month, station);
+  };
   ArchiveCounts counts;
   bool read = false;  // every input
   try {

@@ -100,6 +100,45 @@ TEST(LeftOutSpool, AnInputLeftOutIsKeptWithTheMonthsItFiledInto) {
   EXPECT_EQ(first_left_out({spool, LeftOutRows::Of::month, april}).count, 1U);
 }
 
+// Soundings without a code that join a coded station's month once the reading ends take their
+// inputs with them: the month and the station list them, the station of no code no longer
+// does, and a list read before the joining is seen to have grown.
+TEST(LeftOutSpool, AMonthWithoutACodeThatJoinsAStationIsListedWithIt) {
+  LeftOutSpool spool;
+  const LeftOutMonth april{{2020, 4}, kTromso};
+  const LeftOutMonth uncoded_april{{2020, 4}, {}};
+  const LeftOutMonth uncoded_may{{2020, 5}, {}};
+  keep_left_out(spool, {"a.sao", 1, 0, 0, "ends inside a record"}, std::vector{april});
+  keep_left_out(spool, {"b.sao", 2, 0, 0, "ends inside a record"},
+                std::vector{uncoded_april, uncoded_may});
+  keep_left_out(spool, {"c.sao", 3, 0, 0, "ends inside a record"}, std::vector{uncoded_april});
+  const std::uint64_t seen = left_out_end({&spool, LeftOutRows::Of::month, april});
+  join_left_out(spool, {2020, 4}, kTromso);
+  EXPECT_GT(left_out_end({&spool, LeftOutRows::Of::month, april}), seen);
+  struct Case {
+    LeftOutRows rows;
+    std::vector<std::string> files;
+  };
+  const Case cases[] = {
+      {{&spool, LeftOutRows::Of::month, april}, {"a.sao", "b.sao", "c.sao"}},
+      {{&spool, LeftOutRows::Of::station, {{}, kTromso}}, {"a.sao", "b.sao", "c.sao"}},
+      {{&spool, LeftOutRows::Of::month, uncoded_april}, {}},
+      {{&spool, LeftOutRows::Of::month, uncoded_may}, {"b.sao"}},
+      {{&spool, LeftOutRows::Of::station, {{}, {}}}, {"b.sao"}},
+      {{&spool, LeftOutRows::Of::run, {}}, {"a.sao", "b.sao", "c.sao"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.rows.of)) + " " +
+                 std::to_string(c.rows.month.month.month));
+    EXPECT_EQ(files_of(c.rows), c.files);
+    EXPECT_EQ(left_out_end(c.rows) > 0, !c.files.empty());
+  }
+  // Without a spool (nothing was kept), the joining is nothing.
+  LeftOutKeeping none;
+  join_left_out(none, {2020, 4}, kTromso);
+  EXPECT_EQ(none.spool, nullptr);
+}
+
 TEST(LeftOutSpool, AnInputLongerThanTheBlockReadComesBackWhole) {
   LeftOutSpool spool;
   const std::string long_name(100'000, 'x');

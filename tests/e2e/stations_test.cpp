@@ -6,6 +6,7 @@
 // bytes are those of runs over one station's files, whose tables the other tests check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -256,6 +257,49 @@ TEST_F(StationsTest, EachMonthIsNamedByItsOwnStationsRecords) {
   EXPECT_EQ(dir.names("s"), (std::vector<std::string>{"MA123-2005-03.txt", "NOCODE-2005-01.txt"}));
   EXPECT_TRUE(dir.read("s/MA123-2005-03.txt") == dir.read("m/2005-03.txt"));
   EXPECT_NE(dir.read("m/2005-03.txt").find("77"), std::string::npos);
+}
+
+// An input without a code that is left out in part (it ends inside a record) is listed where
+// its soundings went: with the one coded station of its month, which they join once every
+// input is read, or with the station of no code where its month has two coded stations.
+TEST_F(StationsTest, AnInputWithoutACodeIsListedWithTheStationItsSoundingsJoin) {
+  const std::string cut = records({{.doy = 73, .hh = 14}});
+  const std::string uncoded = records({{.doy = 72, .hh = 13}});
+  const long cut_line = std::count(uncoded.begin(), uncoded.end(), '\n') + 1;
+  const std::string row = "in/b.sao," + std::to_string(cut_line) + ",,,ends inside a record\n";
+  const std::string header = "file,line,column,error,report\n";
+  struct Case {
+    bool second_station;  // a second coded station in March
+    std::string joined;   // the station b.sao's March is tabulated for
+  };
+  for (const Case& c : {Case{false, "MA123"}, Case{true, "NOCODE"}}) {
+    SCOPED_TRACE(c.joined);
+    fs::remove_all(dir.path / "in");
+    fs::remove_all(dir.path / "web");
+    fs::remove_all(dir.path / "s");
+    write(dir, "in/a.sao", records({{.doy = 10, .system = "DPS-4 012/JA456, NAME Janville"},
+                                    {.doy = 11}}));
+    write(dir, "in/b.sao", uncoded + cut.substr(0, cut.size() / 2));
+    write(dir, "in/c.sao", records({{.doy = 70, .system = "DPS-4 012/MA123, NAME Marchville"},
+                                    {.doy = 71}}));
+    if (c.second_station) {
+      write(dir, "in/d.sao", records({{.doy = 74, .system = "DPS-4 012/ZZ99Z, NAME Elsewhere"}}));
+    }
+    const ProgramRun kept = run({"-q", "-k", "--each-month", "-o", "s/{station}-{year}-{month}.txt",
+                                 "--export", "web", "in"});
+    ASSERT_EQ(kept.status, 3) << kept.error;
+    EXPECT_TRUE(dir.exists("s/" + c.joined + "-2005-03.txt")) << kept.error;
+    EXPECT_EQ(dir.read("web/left-out.csv"), header + row);
+    std::vector<std::string> stations{"JA456", "MA123"};
+    if (c.second_station) stations.insert(stations.end(), {"NOCODE", "ZZ99Z"});
+    for (const std::string& station : stations) {
+      SCOPED_TRACE(station);
+      const std::string list = station == c.joined ? header + row : header;
+      EXPECT_EQ(dir.read("web/" + station + "/left-out.csv"), list);
+      const std::string month = station == "JA456" ? "2005-01" : "2005-03";
+      EXPECT_EQ(dir.read("web/" + station + "/" + month + "/left-out.csv"), list);
+    }
+  }
 }
 
 }  // namespace

@@ -157,6 +157,7 @@ struct StationMonths {
   std::map<std::string, std::unique_ptr<MonthStore>> stores;  // "CODE YYYY-MM"
   std::map<std::string, std::string> names;
   std::uint64_t other_stations = 0;
+  std::vector<std::string> joined;  // "CODE YYYY-MM" of each month its uncoded soundings joined
 };
 
 StationMonths file_files(const std::vector<std::string>& files,
@@ -173,8 +174,10 @@ StationMonths file_files(const std::vector<std::string>& files,
       file_archive_record(filing, *record, file, leaving);
     }
   }
-  settle_uncoded_months(filing, leaving);
   StationMonths months;
+  settle_uncoded_months(filing, leaving, [&months](YearMonth month, const StationCode& station) {
+    months.joined.push_back(station_code_text(station) + " " + year_month_text(month));
+  });
   visit_every_month(filing.shelf, [&](ShelfMonth& month) {
     const std::string key = station_code_text(month.station) + " " + year_month_text(month.month);
     months.stores[key] = std::make_unique<MonthStore>(*month.store);
@@ -228,12 +231,14 @@ TEST(ArchiveFilingByStation, UncodedFilesJoinTheOneStationOfTheirMonth) {
   EXPECT_EQ(feb.sounding_count[2], 2);
   EXPECT_EQ(feb.sounding_time[2][1], 0);  // in time order: the uncoded 00 UT first
   EXPECT_EQ(feb.sounding_time[2][2], 10000);
+  EXPECT_EQ(months.joined, std::vector<std::string>{"JI91J 2005-02"});
   // A month of two coded stations keeps its uncoded soundings apart.
   const StationMonths two = file_files(
       {coded, records({{.doy = 40, .system = kGrahamstown}}), uncoded_feb});
   EXPECT_EQ(keys(two), (std::vector<std::string>{"GR13L 2005-02", "JI91J 2005-02",
                                                  "JI91J 2005-03", "NOCODE 2005-02"}));
   EXPECT_EQ(filed(*two.stores.at("NOCODE 2005-02")), 2);
+  EXPECT_TRUE(two.joined.empty());
 }
 
 TEST(ArchiveFilingByStation, StationsLeftOutAreCountedAndTakeTheirUncodedSoundings) {
@@ -244,6 +249,7 @@ TEST(ArchiveFilingByStation, StationsLeftOutAreCountedAndTakeTheirUncodedSoundin
       file_files({coded, other, uncoded}, {*station_code("ji91j")});
   EXPECT_EQ(keys(months), (std::vector<std::string>{"JI91J 2005-02"}));
   EXPECT_EQ(months.other_stations, 3U);
+  EXPECT_TRUE(months.joined.empty());  // left out with Grahamstown, joined to none
 }
 
 }  // namespace
