@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -67,12 +68,12 @@ std::string followed_name(const std::string& target) {
 
 // Six letters or digits, different for every call and process.
 std::string unique_suffix() {
-  static std::uint64_t state = 0;
+  static std::atomic<std::uint64_t> state{0};  // files are made on several threads at once
   struct timespec now {};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  state += 0x9e3779b97f4a7c15ULL ^ static_cast<std::uint64_t>(now.tv_nsec) ^
-           (static_cast<std::uint64_t>(::getpid()) << 32);
-  std::uint64_t bits = state;
+  const std::uint64_t step = 0x9e3779b97f4a7c15ULL ^ static_cast<std::uint64_t>(now.tv_nsec) ^
+                             (static_cast<std::uint64_t>(::getpid()) << 32);
+  std::uint64_t bits = state.fetch_add(step) + step;
   bits = (bits ^ (bits >> 30)) * 0xbf58476d1ce4e5b9ULL;
   bits = (bits ^ (bits >> 27)) * 0x94d049bb133111ebULL;
   bits ^= bits >> 31;

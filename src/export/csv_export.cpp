@@ -78,8 +78,23 @@ std::string sounding_date(const MonthDescription& description, int day, std::int
 // The soundings of a day in time order: those from 23:55 the day before first.
 std::int32_t time_order(std::int32_t time) { return time < kNextDayFrom ? time : time - 240000; }
 
-std::string two_places(std::int32_t number) {
-  return std::string{static_cast<char>('0' + number / 10 % 10), static_cast<char>('0' + number % 10)};
+// The letters column of a sounding's value: the field written for each possible letter, made
+// once.
+const std::array<std::string, 256>& letters_fields() {
+  static const std::array<std::string, 256> fields = [] {
+    std::array<std::string, 256> made;
+    for (int c = 0; c < 256; ++c) {
+      append_csv_field(made[static_cast<std::size_t>(c)],
+                       clean_text(std::string{'/', static_cast<char>(c)}));
+    }
+    return made;
+  }();
+  return fields;
+}
+
+void append_two_places(std::string& csv, std::int32_t number) {
+  csv += static_cast<char>('0' + number / 10 % 10);
+  csv += static_cast<char>('0' + number % 10);
 }
 
 void append_soundings_of_day(std::string& csv, const MonthDescription& description,
@@ -90,11 +105,21 @@ void append_soundings_of_day(std::string& csv, const MonthDescription& descripti
   std::stable_sort(order.begin(), order.begin() + count, [&](int a, int b) {
     return time_order(store.sounding_time[day][a]) < time_order(store.sounding_time[day][b]);
   });
+  const auto& letters = letters_fields();
+  std::optional<std::string> date;
+  std::optional<std::string> date_before;  // of the soundings from 23:55 the day before
   for (int i = 0; i < count; ++i) {
     const int n = order[static_cast<std::size_t>(i)];
     const std::int32_t time = store.sounding_time[day][n];
-    csv += sounding_date(description, day, time);
-    csv += ',' + two_places(time / 10000) + ':' + two_places(time / 100) + ':' + two_places(time);
+    std::optional<std::string>& shown = time < kNextDayFrom ? date : date_before;
+    if (!shown) shown = sounding_date(description, day, time);
+    csv += *shown;
+    csv += ',';
+    append_two_places(csv, time / 10000);
+    csv += ':';
+    append_two_places(csv, time / 100);
+    csv += ':';
+    append_two_places(csv, time);
     for (int k = 1; k <= kCharacteristics; ++k) {
       const float value = store.record_values_kept ? store.record_values[day][n][k] : kNoRecordValue;
       csv += ',';
@@ -104,7 +129,7 @@ void append_soundings_of_day(std::string& csv, const MonthDescription& descripti
       }
       append_record_value(csv, value);
       csv += ',';
-      append_csv_field(csv, clean_text(std::string{'/', store.letters[k][day][n]}));
+      csv += letters[static_cast<unsigned char>(store.letters[k][day][n])];
     }
     csv += '\n';
   }

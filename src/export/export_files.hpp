@@ -67,17 +67,34 @@ std::vector<std::string> export_names(const std::vector<ExportFile<Content>>& fi
 ReplacementFile write_export_file(const std::string& folder, std::string_view name,
                                   const std::function<void(const WritePart&)>& write_parts);
 
-// Writes every file of the list, one at a time (one descriptor open for them), each set aside
-// beside its target; `files` receives them as they are begun, so that what was written before
-// a failure goes with the vector.
+// Writes the files 0 .. count-1, file i by write_file(i), which returns it set aside beside
+// its target. With `at_once` above 1, up to that many are written at a time, on threads of
+// their own, each taking the next file of the list not yet taken. `files` receives them in the
+// list's order, also on a failure, so that what was written goes with the vector. A failure
+// stops the taking of further files; the error thrown is that of the first failed file in the
+// list's order.
+void write_files_at_once(std::size_t count, std::size_t at_once,
+                         const std::function<ReplacementFile(std::size_t)>& write_file,
+                         std::vector<ReplacementFile>& files);
+
+// How many files of a family to write at a time for content of `soundings` soundings: one for
+// a small month, whose files take less than the starting of threads would; else as many as
+// there are cpus, up to four.
+std::size_t export_files_at_once(long soundings);
+
+// Writes every file of the list (see write_files_at_once), each set aside beside its target.
 template <typename Content>
 void write_export_files(const std::string& folder, const std::vector<ExportFile<Content>>& list,
-                        const Content& content, std::vector<ReplacementFile>& files) {
-  for (const ExportFile<Content>& file : list) {
-    files.push_back(write_export_file(
-        folder, file.name, [&](const WritePart& write) { file.write(content, write); }));
-  }
+                        const Content& content, std::vector<ReplacementFile>& files,
+                        std::size_t at_once = 1) {
+  write_files_at_once(
+      list.size(), at_once,
+      [&](std::size_t i) {
+        const ExportFile<Content>& file = list[i];
+        return write_export_file(folder, file.name,
+                                 [&](const WritePart& write) { file.write(content, write); });
+      },
+      files);
 }
-
 
 }  // namespace saotables

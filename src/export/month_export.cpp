@@ -1,5 +1,7 @@
 #include "export/month_export.hpp"
 
+#include <numeric>
+
 #include "export/characteristic_labels.hpp"
 #include "export/csv_export.hpp"
 #include "export/export_files.hpp"
@@ -83,9 +85,10 @@ MonthExport export_month(const std::string& folder, const MonthStore& store,
     if (name.ends_with(".csv") || name.ends_with(".json")) page_links.files.push_back(name);
   }
   // Each file replaces its old self together with the tables, each whole.
+  const long soundings = std::accumulate(store.sounding_count.begin(), store.sounding_count.end(), 0L);
   write_export_files(folder, month_files(),
                      MonthContent{store, description, tables, page_links, left_out},
-                     exported.files);
+                     exported.files, export_files_at_once(soundings));
   return exported;
 }
 

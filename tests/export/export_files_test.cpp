@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "export/archive_export.hpp"
 #include "export/characteristic_labels.hpp"
+#include "export/export_files.hpp"
 #include "export/month_export.hpp"
 #include "support/work_dir.hpp"
 
@@ -58,6 +60,46 @@ TEST(ExportFiles, EachFamilyWritesExactlyTheFilesOfItsList) {
       const std::string plot = characteristic_labels()[k].file_stem + ".svg";
       EXPECT_EQ(std::count(family.list.begin(), family.list.end(), plot), 1) << plot;
     }
+  }
+}
+
+// Files written several at a time come out in the list's order; a failure stops the taking of
+// more, throws the error of the first failed file in the list's order, and leaves no new file
+// behind once the files written go out of scope.
+TEST(ExportFiles, FilesWrittenAtOnceKeepTheListsOrderAndTheFirstFailure) {
+  for (const std::size_t at_once : {1U, 4U}) {
+    SCOPED_TRACE(at_once);
+    testing::WorkDir dir;
+    const std::string folder = dir.str() + "/";
+    const auto name_of = [](std::size_t i) { return "file-" + std::to_string(100 + i); };
+    const auto write_file = [&](std::size_t fail_from) {
+      return [&, fail_from](std::size_t i) {
+        if (i == fail_from || i == fail_from + 13) {
+          throw std::runtime_error("failed at " + std::to_string(i));
+        }
+        return write_export_file(folder, name_of(i),
+                                 [&](const WritePart& write) { write(name_of(i)); });
+      };
+    };
+    std::vector<ReplacementFile> files;
+    write_files_at_once(40, at_once, write_file(40), files);
+    ASSERT_EQ(files.size(), 40U);
+    for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(files[i].name, folder + name_of(i));
+    files.clear();
+
+    try {
+      write_files_at_once(40, at_once, write_file(7), files);
+      ADD_FAILURE() << "no failure thrown";
+    } catch (const std::runtime_error& failure) {
+      EXPECT_STREQ(failure.what(), "failed at 7");
+    }
+    ASSERT_GE(files.size(), 7U);
+    for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(files[i].name, folder + name_of(i));
+    if (at_once == 1) {
+      EXPECT_EQ(files.size(), 7U);
+    }
+    files.clear();
+    EXPECT_EQ(dir.names(""), std::vector<std::string>{});
   }
 }
 
