@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "export/characteristic_labels.hpp"
@@ -87,7 +88,7 @@ void draw_curve(XmlWriter& svg, const PlotArea& area, const CharacteristicMonth&
 // puts dozens on each unit across).
 void draw_soundings(XmlWriter& svg, int k, const PlotArea& area, const MonthStore& store,
                     int days) {
-  constexpr double kSteps = 2;  // places a unit
+  constexpr int kSteps = 2;  // places a unit
   const auto columns = static_cast<std::size_t>(kWidth * kSteps) + 1;
   const auto rows = static_cast<std::size_t>(kHeight * kSteps) + 1;
   std::vector<bool> drawn(columns * rows);
@@ -102,12 +103,16 @@ void draw_soundings(XmlWriter& svg, int k, const PlotArea& area, const MonthStor
       const auto row = static_cast<std::size_t>(std::lround(y * kSteps));
       if (column >= columns || row >= rows || drawn[row * columns + column]) continue;
       drawn[row * columns + column] = true;
-      path += 'M' + coordinate(static_cast<double>(column) / kSteps) + ' ' +
-              coordinate(static_cast<double>(row) / kSteps) + "h0";
+      // As coordinate() writes it: the place in tenths of a unit.
+      path += 'M';
+      append_scaled(path, static_cast<std::int32_t>(column) * (10 / kSteps), 1);
+      path += ' ';
+      append_scaled(path, static_cast<std::int32_t>(row) * (10 / kSteps), 1);
+      path += "h0";
     }
   }
   if (path.empty()) return;
-  svg.leaf("path", {{"class", "soundings"}, {"d", path}, {"fill", "none"},
+  svg.leaf("path", {{"class", "soundings"}, {"d", std::move(path)}, {"fill", "none"},
                     {"stroke", std::string(kDotColour)}, {"stroke-opacity", "0.6"},
                     {"stroke-width", "2.6"}, {"stroke-linecap", "round"}});
 }
