@@ -253,13 +253,16 @@ void hand_over(HandedText& handed, std::span<const char> bytes, bool end) {
   handed.held_cr = !end && !bytes.empty() && bytes.back() == '\r';
 }
 
-// Hands the bytes to the parser, which hands over the records they complete. At the end (`last`), a
-// document that only stops early, before its root has ended, is no error: the parser's complaints
-// about the end are what it makes of the cut.
-void parse(State& s, std::span<const char> bytes, bool last) {
+// Whether the bytes handed to the parser are the document's last.
+enum class DocumentBytes : unsigned char { more_follow, last };
+
+// Hands the bytes to the parser, which hands over the records they complete. At the end (the
+// last bytes), a document that only stops early, before its root has ended, is no error: the
+// parser's complaints about the end are what it makes of the cut.
+void parse(State& s, std::span<const char> bytes, DocumentBytes part) {
   do {
     const std::size_t now = std::min(bytes.size(), most_at_once(s));
-    const bool end = last && now == bytes.size();
+    const bool end = part == DocumentBytes::last && now == bytes.size();
     int failed;
     {
       const ParserLimited limited(s.library, s.parser_held);
@@ -369,19 +372,19 @@ void SaoXmlReader::read(std::span<const char> bytes) {
     bytes = bytes.subspan(taken);
     if (s.first_bytes.size() < kEncodingBytes) return;
     if (is_unread_utf32(s.first_bytes)) throw utf32_error(s.name);
-    parse(s, s.first_bytes, false);
+    parse(s, s.first_bytes, DocumentBytes::more_follow);
   }
-  if (!bytes.empty()) parse(s, bytes, false);
+  if (!bytes.empty()) parse(s, bytes, DocumentBytes::more_follow);
 }
 
 void SaoXmlReader::finish() {
   State& s = *state_;
   if (s.first_bytes.size() < kEncodingBytes) {
-    parse(s, s.first_bytes, true);
+    parse(s, s.first_bytes, DocumentBytes::last);
     s.first_bytes.assign(kEncodingBytes, ' ');
     return;
   }
-  parse(s, {}, true);
+  parse(s, {}, DocumentBytes::last);
 }
 
 long SaoXmlReader::cut_line() const { return state_->cut_line; }
