@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
   measure("file", sample, [&] {
     if (fd >= 0) ::close(fd);
     fd = ::open(path, O_RDONLY);
-    return saotables::make_file_source(fd, path, false);
+    return saotables::make_file_source(fd, path);
   });
   ::close(fd);
   ::unlink(path);

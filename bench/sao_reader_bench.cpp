@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     ::fstat(fd, &status);
     bytes = status.st_size;
     auto record = std::make_unique<SaoRecord>();
-    InputSource source = make_file_source(fd, argv[1], false);
+    InputSource source = make_file_source(fd, argv[1]);
     records = 0;
     old_layout = 0;
     const auto start = std::chrono::steady_clock::now();

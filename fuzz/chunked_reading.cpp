@@ -47,7 +47,7 @@ void read_file(std::string_view bytes, const ChunkPlan* plan, Reading& reading) 
   reading.error.reset();
   const MemoryFile file(bytes);
   const MemoryFile notices("");
-  InputSource source = make_file_source(-1, {}, false);
+  InputSource source = make_file_source(-1, {});
   restart_file_source(source, file.fd, "FUZZ.SAO", static_cast<long long>(bytes.size()));
   Console console;
   console.fd = notices.fd;

@@ -82,7 +82,7 @@ void read_fields(std::string_view bytes, const std::uint8_t* settings) {
 
 // The same bytes typed as answers at the console, read as integers until they end.
 void read_answers(std::string_view bytes) {
-  InputSource console = make_memory_source(bytes, "CON", true);
+  InputSource console = make_memory_source(bytes, "CON", SourceKind::console);
   std::int16_t previous = 0;
   try {
     for (int step = 0; step < kMostSteps; ++step) {

@@ -41,7 +41,7 @@ int gzip_input(const std::uint8_t* data, std::size_t size) {
   if (!bytes.empty() && bytes[0] == 'P') bytes = gzip_compressed(bytes.substr(1));
   const MemoryFile file(bytes);
   const bool records = size % 2 == 0;  // lines only, or records
-  InputSource source = make_file_source(file.fd, "FUZZ.GZ", false, kSmallestInputBuffer);
+  InputSource source = make_file_source(file.fd, "FUZZ.GZ", SourceKind::data, kSmallestInputBuffer);
   auto record = std::make_unique<SaoRecord>();
   try {
     if (records) {

@@ -92,7 +92,8 @@ int record_reader(const std::uint8_t* data, std::size_t size) {
     } else {
       // Through read(2) and the smallest buffer: lines longer than it, refills mid-record.
       const MemoryFile file(bytes);
-      InputSource source = make_file_source(file.fd, "FUZZ.SAO", false, kSmallestInputBuffer);
+      InputSource source =
+          make_file_source(file.fd, "FUZZ.SAO", SourceKind::data, kSmallestInputBuffer);
       readings[runs_at_once] = read_records(source, size, runs_at_once);
     }
   }

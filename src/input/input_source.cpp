@@ -160,12 +160,12 @@ void check_before_each_block(InputSource& source, std::function<void()> check) {
   source.before_block_ = std::move(check);
 }
 
-InputSource make_file_source(int fd, std::string name, bool console, std::size_t capacity) {
+InputSource make_file_source(int fd, std::string name, SourceKind kind, std::size_t capacity) {
   InputSource source;
   source.fd_ = fd;
   source.name_ = std::move(name);
-  source.console_ = console;
-  source.detect_compression_ = !console;
+  source.console_ = kind == SourceKind::console;
+  source.detect_compression_ = !source.console_;
   source.capacity_ = std::max(capacity, kSmallestInputBuffer);
   // Not zeroed: only the pages that the input is read into take memory.
   source.buffer_ = aligned_bytes(source.capacity_);
@@ -228,10 +228,10 @@ bool untouched_file(const InputSource& source) {
          source.bytes_read_ == 0 && source.filled_ == 0 && source.detect_compression_;
 }
 
-InputSource make_memory_source(std::string_view data, std::string name, bool console) {
+InputSource make_memory_source(std::string_view data, std::string name, SourceKind kind) {
   InputSource source;
   source.name_ = std::move(name);
-  source.console_ = console;
+  source.console_ = kind == SourceKind::console;
   source.capacity_ = std::max<std::size_t>(data.size(), 1);
   source.buffer_ = aligned_bytes(source.capacity_);
   std::copy(data.begin(), data.end(), source.buffer_.get());

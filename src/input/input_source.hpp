@@ -26,6 +26,10 @@ using LineScan = const char* (*)(const char* start, const char* end);
 
 class InputSource;
 
+// What a source reads: data (a file that begins with the gzip magic is inflated), or the
+// answers typed at the console (lines of at most kConsoleLineLimit, never inflated).
+enum class SourceKind : unsigned char { data, console };
+
 // The line being read, in place in the source's buffer: column 1 is at `start`; `end` is its
 // LF, or the end of the data when the last line has no LF (fields see both as the line end).
 // A line longer than the buffer shows only its first `capacity` bytes.
@@ -60,9 +64,10 @@ class InputSource {
   // Whether the file's bytes are inflated gzip data (known once its first bytes are read).
   bool compressed() const { return compressed_; }
 
-  friend InputSource make_file_source(int fd, std::string name, bool console,
+  friend InputSource make_file_source(int fd, std::string name, SourceKind kind,
                                       std::size_t capacity);
-  friend InputSource make_memory_source(std::string_view data, std::string name, bool console);
+  friend InputSource make_memory_source(std::string_view data, std::string name,
+                                        SourceKind kind);
   friend InputSource make_held_source(std::string name, std::size_t capacity);
   friend void check_before_each_block(InputSource& source, std::function<void()> check);
   friend void restart_file_source(InputSource& source, int fd, std::string_view name,
@@ -137,7 +142,7 @@ constexpr std::size_t kConsoleLineLimit = 130;
 // A source reading the open file descriptor fd from its current position. The buffer holds
 // at least kSmallestInputBuffer bytes. A file (not the console) that begins with the gzip
 // magic is decompressed.
-InputSource make_file_source(int fd, std::string name, bool console,
+InputSource make_file_source(int fd, std::string name, SourceKind kind = SourceKind::data,
                              std::size_t capacity = kDefaultInputBuffer);
 
 // Makes the file source read the next file, fd, from its first line; the buffers are kept.
@@ -166,7 +171,8 @@ void continue_plain_file(InputSource& source, long long offset, long line_number
 bool untouched_file(const InputSource& source);
 
 // A source over bytes held in memory (tests and tools).
-InputSource make_memory_source(std::string_view data, std::string name, bool console = false);
+InputSource make_memory_source(std::string_view data, std::string name,
+                               SourceKind kind = SourceKind::data);
 
 // ---- a source whose owner fills its buffer ----
 // A stretch of a file read elsewhere (by a thread of its own) is read from the source's buffer

@@ -44,7 +44,7 @@ struct InputReading {
   SaoRecord& record;
   const RecordCallback& take;
   const InputHandling& handling;
-  InputSource source = make_file_source(-1, {}, false);
+  InputSource source = make_file_source(-1, {});
   ChunkedReading chunked;
   std::optional<ReadAheadPool> ahead_pool;
 };
@@ -124,7 +124,7 @@ void read_month_records(MonthInputs& inputs, const GuardedOutput& output, SaoRec
     taking = false;
   };
   const RecordCallback& taken = handling.left_out ? guarded : take;
-  InputReading reading{inputs, output, record, taken, handling, make_file_source(-1, {}, false),
+  InputReading reading{inputs, output, record, taken, handling, make_file_source(-1, {}),
                        {}, std::nullopt};
   if (handling.before_block) check_before_each_block(reading.source, handling.before_block);
   start_pool(reading, pool);

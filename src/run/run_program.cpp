@@ -210,7 +210,7 @@ int run_dialogue_mode(const std::vector<std::string>& arguments, const ProgramSt
   Console console;
   console.fd = streams.output;
   console.interactive = ::isatty(streams.input) == 1 && ::isatty(streams.output) == 1;
-  InputSource answers = make_file_source(streams.input, "CON", true, kAnswerBuffer);
+  InputSource answers = make_file_source(streams.input, "CON", SourceKind::console, kAnswerBuffer);
   RunFiles files;
   const std::array<Console*, 1> consoles{&console};
   const bool questions_unseen = ::isatty(streams.input) == 1 && ::isatty(streams.output) != 1;

@@ -99,7 +99,7 @@ TEST(GzipAhead, ReadsAsTheFileInflatedInTurn) {
       {"a second member cut off", packed + packed.substr(0, n / 3)},
   };
   testing::WorkDir dir;
-  InputSource source = make_file_source(-1, "DATA.GZ", false, kDefaultInputBuffer);
+  InputSource source = make_file_source(-1, "DATA.GZ");
   for (const auto& [label, bytes] : files) {
     SCOPED_TRACE(label);
     dir.write("data.gz", bytes);
@@ -127,7 +127,7 @@ TEST(GzipAhead, AFileLeftEarlyStopsTheThread) {
   testing::WorkDir dir;
   dir.write("first.gz", testing::gzip_bytes(text));
   dir.write("second.gz", testing::gzip_bytes("second file\n"));
-  InputSource source = make_file_source(-1, "DATA.GZ", false, kDefaultInputBuffer);
+  InputSource source = make_file_source(-1, "DATA.GZ");
   for (int i = 0; i < 3; ++i) {
     const int fd = ::open((dir.path / "first.gz").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);

@@ -37,7 +37,7 @@ Outcome read_file(const std::string& path, const ChunkPlan* plan) {
   initialise(*out.store);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   EXPECT_GE(fd, 0) << path;
-  InputSource source = make_file_source(-1, {}, false);
+  InputSource source = make_file_source(-1, {});
   restart_file_source(source, fd, "DATA.SAO",
                       static_cast<long long>(std::filesystem::file_size(path)));
   const auto file = [&](const SaoRecord& record) { out.file(record); };
@@ -147,7 +147,7 @@ TEST(ChunkedReading, FilesInTurnComeOutAsReadRecordByRecordWithTheSameWorkers) {
   const auto read_in_turn = [&](ChunkedReading* reading) {
     Outcome out;
     initialise(*out.store);
-    InputSource source = make_file_source(-1, "DATA.SAO", false);
+    InputSource source = make_file_source(-1, "DATA.SAO");
     const auto file = [&](const SaoRecord& record) { out.file(record); };
     out.error = testing::run_error_of([&] {
       for (const std::string& path : paths) {
@@ -194,7 +194,7 @@ TEST(ChunkedReading, TakesOnlyLargePlainFilesReadFromTheirStart) {
   SaoRecord record;
   const int fd = ::open((dir.str() + "/plain.sao").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_EQ(::lseek(fd, 10, SEEK_SET), 10);
-  InputSource source = make_file_source(-1, {}, false);
+  InputSource source = make_file_source(-1, {});
   restart_file_source(source, fd, "DATA.SAO", static_cast<long long>(part.size()));
   EXPECT_FALSE(read_file_in_chunks(
       source, record, [&](const SaoRecord& read) { file_sounding(read, store); }, small));

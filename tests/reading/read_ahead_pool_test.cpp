@@ -50,7 +50,7 @@ ReadingOutcome read_folder(const std::string& folder, const ReadAheadLimits* poo
       read_month_records(inputs, GuardedOutput{}, *out.record, file, *pool);
       return;
     }
-    InputSource source = make_file_source(inputs.fd, input_path(inputs, 0), false);
+    InputSource source = make_file_source(inputs.fd, input_path(inputs, 0));
     for (std::size_t i = 0; i < input_count(inputs); ++i) {
       if (i > 0) {
         open_input_at(inputs, i, GuardedOutput{});

@@ -29,7 +29,7 @@ Told tell(const std::filesystem::path& path) {
   Told told;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   EXPECT_GE(fd, 0) << path;
-  InputSource source = make_file_source(-1, {}, false);
+  InputSource source = make_file_source(-1, {});
   restart_file_source(source, fd, "F.SAO", static_cast<long long>(file_size(path)));
   const auto record = std::make_unique<SaoRecord>();
   try {

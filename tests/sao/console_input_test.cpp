@@ -15,7 +15,9 @@
 namespace saotables {
 namespace {
 
-InputSource console_of(const std::string& typed) { return make_memory_source(typed, "CON", true); }
+InputSource console_of(const std::string& typed) {
+  return make_memory_source(typed, "CON", SourceKind::console);
+}
 
 // A text answer of `length` characters, or "<end>" at the end of the input.
 std::string text_answer(InputSource& console, int length, const char* format = "A") {
@@ -129,7 +131,7 @@ TEST(FreeFormReadInteger, AnswersFromAPipeLikeStandardInput) {
   const std::string typed = "in.sao\r\n\r\n 2\r\nMy station\r\n3\r\n\x1a\r\n";
   ASSERT_EQ(::write(ends[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
   ::close(ends[1]);
-  InputSource console = make_file_source(ends[0], "CON", true, 4096);
+  InputSource console = make_file_source(ends[0], "CON", SourceKind::console, 4096);
   EXPECT_EQ(text_answer(console, 40), padded("in.sao", 40));
   EXPECT_EQ(read_free_form_integer(console, 0), 2);
   EXPECT_EQ(text_answer(console, 30, "A30"), padded("My station", 30));

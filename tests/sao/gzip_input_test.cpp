@@ -74,7 +74,7 @@ struct GzipInput : ::testing::Test {
     const int fd = ::open((dir.path / name).c_str(), O_RDONLY | O_CLOEXEC);
     EXPECT_GE(fd, 0);
     fds.push_back(fd);
-    return make_file_source(fd, name, false, capacity);
+    return make_file_source(fd, name, SourceKind::data, capacity);
   }
   std::vector<int> fds;
   ~GzipInput() override {
@@ -157,7 +157,7 @@ TEST_F(GzipInput, PipeDeliveringOneByteAtATime) {
     }
     ::close(ends[1]);
   });
-  InputSource source = make_file_source(ends[0], "PIPE", false);
+  InputSource source = make_file_source(ends[0], "PIPE");
   std::vector<int> expected = expected_values(300);
   expected.insert(expected.end(), expected.begin(), expected.end());
   EXPECT_EQ(read_values(source), expected);

@@ -58,7 +58,7 @@ TEST(InputSource, LinesLongerThanTheBufferAreStreamedThrough) {
   const std::string text = "  1  2" + std::string(5000, 'x') + "\n  3\r\n  4" +
                            std::string(3000, ' ') + "junk beyond the fields";
   TempFile file(text);
-  InputSource source = make_file_source(file.fd, "LONG.SAO", false, 100);
+  InputSource source = make_file_source(file.fd, "LONG.SAO", SourceKind::data, 100);
   EXPECT_EQ(source.capacity(), kSmallestInputBuffer);
   std::vector<std::int16_t> two(2);
   EXPECT_EQ(read_integers(source, two), ReadResult::complete);
@@ -81,7 +81,7 @@ TEST(InputSource, LinesSplitBetweenTwoReadsOfTheFile) {
     text += "\r\n";
   }
   TempFile file(text);
-  InputSource source = make_file_source(file.fd, "F", false, kSmallestInputBuffer);
+  InputSource source = make_file_source(file.fd, "F", SourceKind::data, kSmallestInputBuffer);
   std::vector<std::int16_t> items(120);  // three lines a read step
   for (int step = 0; step < 1000; ++step) {
     ASSERT_EQ(read_integers(source, items), ReadResult::complete);
@@ -105,7 +105,7 @@ TEST(InputSource, PipeDeliveringFewBytesAtATime) {
     }
     ::close(ends[1]);
   });
-  InputSource source = make_file_source(ends[0], "PIPE", false);
+  InputSource source = make_file_source(ends[0], "PIPE");
   int wrong = 0;
   for (int i = 0; i < 500; ++i) wrong += next_integer(source) != i % 300 ? 1 : 0;
   std::vector<std::int16_t> one(1);
@@ -118,7 +118,7 @@ TEST(InputSource, PipeDeliveringFewBytesAtATime) {
 TEST(InputSource, FileThatCannotBeReadIsErrorF6500) {
   const int fd = ::open("/tmp", O_RDONLY | O_DIRECTORY);
   ASSERT_GE(fd, 0);
-  InputSource source = make_file_source(fd, "/tmp", false);
+  InputSource source = make_file_source(fd, "/tmp");
   const std::optional<RunError> error = saotables::testing::run_error_of([&] {
     next_integer(source);
   });
@@ -152,7 +152,7 @@ TEST(PeekLine, WithinTheBufferOfAFileSource) {
     text += line;
   }
   TempFile file(text);
-  InputSource source = make_file_source(file.fd, "F", false, kSmallestInputBuffer);
+  InputSource source = make_file_source(file.fd, "F", SourceKind::data, kSmallestInputBuffer);
   bool found = false;
   EXPECT_EQ(next_integer(source), 0);
   EXPECT_EQ(peek_line(source, 3, 3, &found), "  4");
@@ -214,15 +214,15 @@ TEST(PassLineGroups, PassesWholeGroupsOfAcceptedLines) {
       SCOPED_TRACE(c.bytes.substr(0, 20) + (through_a_file ? " (a file)" : ""));
       std::optional<TempFile> file;
       if (through_a_file) file.emplace(c.bytes);
-      InputSource source = through_a_file
-                               ? make_file_source(file->fd, "F", false, kSmallestInputBuffer)
-                               : make_memory_source(c.bytes, "F");
+      InputSource source =
+          through_a_file ? make_file_source(file->fd, "F", SourceKind::data, kSmallestInputBuffer)
+                         : make_memory_source(c.bytes, "F");
       EXPECT_EQ(pass_line_groups(source, c.group, scan_a_line), c.groups);
       EXPECT_EQ(source.line_number(), c.line_number);
       EXPECT_EQ(rest_of(source), c.rest);
     }
   }
-  InputSource console = make_memory_source("a\na\n", "CON", true);
+  InputSource console = make_memory_source("a\na\n", "CON", SourceKind::console);
   EXPECT_EQ(pass_line_groups(console, 1, scan_a_line), 0u);
 }
 
