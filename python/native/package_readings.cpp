@@ -19,6 +19,7 @@
 #include "read_month.hpp"
 #include "reading/archive_reading.hpp"
 #include "reading/first_month_reading.hpp"
+#include "reading/left_out_handling.hpp"
 #include "reading/month_reading.hpp"
 #include "sao/sao_record.hpp"
 
@@ -52,7 +53,7 @@ class SignalCheck {
 MonthInputs open_package_inputs(const RunPlan& plan, SignalCheck& signals) {
   return open_month_inputs(
       plan.inputs, InputDash::file_name, plan.recursive,
-      plan.keep_going ? FirstOpening::left_to_reading : FirstOpening::ends_the_run,
+      first_opening(plan.keep_going),
       [&signals] { signals.check_now(); });
 }
 
@@ -89,28 +90,20 @@ struct InputsLeftOut {
 // As many cut files are named as an options run names.
 constexpr std::size_t kCutNoticesShown = 10;
 
-// How the package's reading treats its inputs, as an options run does (run/left_out_notices):
-// a file plainly not SAO is refused with its own report; a file that ends inside a record is
-// named; with keep_going an input that fails, or ends inside a record, is left out into
-// `left_out`.
+// How the package's reading treats its inputs, as an options run does
+// (reading/left_out_handling.hpp): the notices of the first files that end inside a record,
+// and with keep_going every input left out, go into `left_out`.
 InputHandling package_input_handling(const RunPlan& plan, const MonthInputs& inputs,
                                      InputsLeftOut& left_out) {
-  InputHandling handling;
-  handling.foreign = ForeignFiles::refused;
-  const auto add = [&left_out](const LeftOutInput& input) {
+  LeftOutTelling telling;
+  telling.cut = [&left_out](const std::string& notice) {
+    if (left_out.cut_notices.size() < kCutNoticesShown) left_out.cut_notices.push_back(notice);
+  };
+  telling.left_out = [&left_out](std::size_t, const LeftOutInput& input) {
     left_out.every.push_back(input);
     add_left_out(left_out.counted, input);
   };
-  handling.cut = [add, &inputs, &left_out, keep = plan.keep_going](std::size_t input, long line) {
-    const std::string file = input_path(inputs, input);
-    if (left_out.cut_notices.size() < kCutNoticesShown) {
-      left_out.cut_notices.push_back(cut_notice(file, line));
-    }
-    if (keep) add({file, line, 0, 0, std::string(kCutReport)});
-  };
-  if (!plan.keep_going) return handling;
-  handling.left_out = [add](std::size_t, const RunError& error) { add(left_out_input(error)); };
-  return handling;
+  return left_out_handling(inputs, plan.keep_going, telling);
 }
 
 SoundingTally package_tally(const RunPlan& plan, Repeats repeats) {

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "reading/left_out_handling.hpp"
 #include "run/sounding_notices.hpp"
 
 namespace saotables {
@@ -32,37 +33,27 @@ void show_report(Console& console, const RunError& error) {
   }
 }
 
-// Counts the input left out, and keeps it with the months it gave soundings of.
-void leave_out(LeftOutNotices& notices, std::size_t input, LeftOutInput left_out) {
-  keep_left_out(notices.kept, input, left_out);
-  add_left_out(notices.left_out, std::move(left_out));
-}
-
 }  // namespace
 
 InputHandling options_input_handling(LeftOutNotices& notices, const MonthInputs& inputs) {
-  InputHandling handling;
-  handling.foreign = ForeignFiles::refused;
-  handling.cut = [&notices, &inputs](std::size_t input, long line) {
-    const std::string file = input_path(inputs, input);
+  LeftOutTelling telling;
+  telling.cut = [&notices](const std::string& notice) {
     if (take_notice(notices, notices.cuts_shown)) {
-      write_console_record(notices.console, " " + cut_notice(file, line));
-    }
-    if (notices.keep_going) {
-      leave_out(notices, input, {file, line, 0, 0, std::string(kCutReport)});
+      write_console_record(notices.console, " " + notice);
     }
   };
-  if (notices.keep_going) {
-    handling.left_out = [&notices](std::size_t input, const RunError& error) {
-      if (take_notice(notices, notices.reports_shown)) show_report(notices.console, error);
-      leave_out(notices, input, left_out_input(error));
-    };
-  }
-  return handling;
+  telling.failed = [&notices](const RunError& error) {
+    if (take_notice(notices, notices.reports_shown)) show_report(notices.console, error);
+  };
+  telling.left_out = [&notices](std::size_t input, LeftOutInput left_out) {
+    keep_left_out(notices.kept, input, left_out);
+    add_left_out(notices.left_out, std::move(left_out));
+  };
+  return left_out_handling(inputs, notices.keep_going, telling);
 }
 
 FirstOpening first_input_opening(const LeftOutNotices& notices) {
-  return notices.keep_going ? FirstOpening::left_to_reading : FirstOpening::ends_the_run;
+  return first_opening(notices.keep_going);
 }
 
 void show_left_out_summary(LeftOutNotices& notices) {

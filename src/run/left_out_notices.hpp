@@ -22,10 +22,10 @@ struct LeftOutNotices {
   LeftOutKeeping kept{};  // where the run exports (keep_going and a folder): every input left out
 };
 
-// How the reading of an options run treats its inputs, telling `notices`: a file that is
-// plainly not SAO is refused with its own report; a file that ends inside a record is named;
-// with keep_going an input that fails is left out, its report shown as a notice, and so is a
-// file that ends inside a record.
+// How the reading of an options run treats its inputs (reading/left_out_handling.hpp),
+// telling `notices`: the report of an input left out is shown as a notice, and so is the
+// naming of a file that ends inside a record; every input left out is counted, and kept where
+// the run keeps them.
 InputHandling options_input_handling(LeftOutNotices& notices, const MonthInputs& inputs);
 
 // How the first input is opened: where inputs are left out, its failure is the reading's.
