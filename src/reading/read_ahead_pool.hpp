@@ -32,7 +32,7 @@ namespace saotables {
 // in a slot of its own that holds a file of up to bytes / files bytes (a larger file is left
 // to the reader), and no more threads than `open_files` (each has one file open at a time,
 // fewer where the limit of open files is low). `threads`: how many prepare; 0, one for each
-// cpu the process may run on, at most six (and none on one cpu: threads_pay).
+// cpu the process may run on, at most ten (and none on one cpu: threads_pay).
 struct ReadAheadLimits {
   std::size_t files = 128;
   std::size_t bytes = std::size_t{4} << 20;
@@ -97,6 +97,10 @@ class ReadAheadPool {
   };
 
   void prepare_inputs(Reading& reading) noexcept;  // each thread's
+  // The next input in turn, taken only once its slot is free: a thread that sleeps while it
+  // waits for a slot (and may be woken late on a busy machine) holds up no input of the
+  // reader's. 0 when there is none left or the pool stops.
+  std::size_t claim_next();
   void prepare(std::size_t index, Reading& reading, OpenFolder& folder);
   // Opens input `index` and reads it whole into `into`; its fd is closed again.
   OpenedAhead read_whole(std::size_t index, OpenFolder& folder, char* into) const noexcept;
