@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <unordered_set>
 #include <utility>
 
 #include "core/file_identity.hpp"
@@ -13,21 +12,13 @@
 #include "core/system_errors.hpp"
 #include "input/input_files.hpp"
 #include "input/input_folder.hpp"
+#include "input/listed_folders.hpp"
 
 namespace saotables {
 
 namespace {
 
 constexpr std::string_view kStandardInputName = "stdin";
-
-// The folders listed so far, by device and inode: one met again is found at once, however
-// many there are (a tree of 200,000 folders took 16 s of searching a list).
-struct FolderIdHash {
-  std::size_t operator()(const FileIdentity& id) const noexcept {
-    return std::hash<ino_t>{}(id.inode) ^ (std::hash<dev_t>{}(id.device) * 0x9e3779b97f4a7c15U);
-  }
-};
-using ListedFolders = std::unordered_set<FileIdentity, FolderIdHash>;
 
 void close_input(MonthInputs& inputs) {
   if (inputs.fd_owned && inputs.fd >= 0) ::close(inputs.fd);
@@ -48,52 +39,70 @@ void add_entry(MonthInputs& inputs, std::uint32_t folder, std::string_view name)
   inputs.names.push_back('\0');
 }
 
-// The folder open as fd (closed here), listed into the inputs; with `recursive` its
-// subfolders too, at any depth, in the byte order of the paths below it. `listed` holds the
-// folders listed so far, to find a folder that is reached again (through a loop of links).
-// `before` (when set) runs before each folder is listed. Returns the number of files listed.
-std::size_t add_folder(MonthInputs& inputs, int fd, const std::string& name, bool recursive,
-                       ListedFolders& listed,
-                       const std::function<void()>& before) {
-  const auto folder = static_cast<std::uint32_t>(inputs.folders.size());
-  inputs.folders.push_back(name.ends_with('/') ? name.substr(0, name.size() - 1) : name);
+// Keeps the path of a folder whose files are among the inputs; returns its index.
+std::uint32_t add_folder_path(MonthInputs& inputs, std::string_view path) {
+  if (path.ends_with('/')) path.remove_suffix(1);
+  inputs.folders.push_back(static_cast<std::uint32_t>(inputs.folder_paths.size()));
+  inputs.folder_paths.append(path);
+  inputs.folder_paths.push_back('\0');
+  return static_cast<std::uint32_t>(inputs.folders.size() - 1);
+}
+
+// Opens the subfolder `name` of the open folder fd, to be listed as `path`; one listed before
+// (through a loop of links, or a second way into it) is F6409 naming `path`.
+int open_subfolder(int fd, const char* name, const std::string& path, ListedFolders& listed) {
+  const int sub = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct stat status {};
+  if (sub < 0 || ::fstat(sub, &status) != 0) {
+    const int number = open_error_number(errno);
+    if (sub >= 0) ::close(sub);
+    throw open_error(number, path);
+  }
+  if (!listed.insert(identity_of(status))) {
+    ::close(sub);
+    throw open_error(open_error_number(ELOOP), path);
+  }
+  return sub;
+}
+
+// The folder open as fd (closed here), listed into the inputs as `path`; with `recursive` its
+// subfolders too, at any depth, in the byte order of the paths below it. Only the names of its
+// files are kept, and the folder itself only when it has some: the names of its subfolders
+// live while they are listed. `listed` holds the folders listed so far, to find a folder that
+// is reached again. `before` (when set) runs before each folder is listed. Returns the number
+// of files listed.
+std::size_t add_folder(MonthInputs& inputs, int fd, const std::string& path, bool recursive,
+                       ListedFolders& listed, const std::function<void()>& before) {
+  std::string listing;
   std::vector<std::uint32_t> offsets;
   try {
     if (before) before();
-    list_sao_files(fd, name, inputs.names, offsets, recursive);
+    list_sao_files(fd, path, listing, offsets, recursive);
   } catch (...) {
     ::close(fd);
     throw;
   }
+  std::uint32_t folder = MonthInputs::kNamedFile;  // none kept yet
   std::size_t files = 0;
-  for (const std::uint32_t offset : offsets) {
-    const std::string_view entry(inputs.names.c_str() + offset);
-    if (!entry.ends_with('/')) {
-      inputs.entries.push_back({folder, offset});
-      ++files;
-      continue;
+  try {
+    for (const std::uint32_t offset : offsets) {
+      std::string_view entry(listing.c_str() + offset);
+      if (!entry.ends_with('/')) {
+        if (folder == MonthInputs::kNamedFile) folder = add_folder_path(inputs, path);
+        add_entry(inputs, folder, entry);
+        ++files;
+        continue;
+      }
+      entry.remove_suffix(1);
+      listing[offset + entry.size()] = '\0';  // the name alone, for openat
+      std::string sub_path = path.ends_with('/') ? path.substr(0, path.size() - 1) : path;
+      sub_path.append("/").append(entry);
+      const int sub = open_subfolder(fd, entry.data(), sub_path, listed);
+      files += add_folder(inputs, sub, sub_path, recursive, listed, before);
     }
-    const std::string path = inputs.folders[folder] + "/" + std::string(entry.substr(0, entry.size() - 1));
-    const int sub = ::openat(fd, std::string(entry.substr(0, entry.size() - 1)).c_str(),
-                             O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    struct stat status {};
-    if (sub < 0 || ::fstat(sub, &status) != 0) {
-      const int number = open_error_number(errno);
-      if (sub >= 0) ::close(sub);
-      ::close(fd);
-      throw open_error(number, path);
-    }
-    if (!listed.insert(identity_of(status)).second) {
-      ::close(sub);
-      ::close(fd);
-      throw open_error(open_error_number(ELOOP), path);
-    }
-    try {
-      files += add_folder(inputs, sub, path, recursive, listed, before);
-    } catch (...) {
-      ::close(fd);
-      throw;
-    }
+  } catch (...) {
+    ::close(fd);
+    throw;
   }
   ::close(fd);
   return files;
@@ -133,7 +142,8 @@ void add_named_input(MonthInputs& inputs, const std::string& name, bool keep_ope
   }
   if (fd < 0) fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) throw open_error(open_error_number(errno), name);
-  ListedFolders listed{identity_of(status)};
+  ListedFolders listed;
+  listed.insert(identity_of(status));
   if (add_folder(inputs, fd, name, recursive, listed, before) == 0) fail_without_sao_files(name);
 }
 
@@ -144,7 +154,8 @@ const char* entry_name(const MonthInputs& inputs, std::size_t index) {
 }  // namespace
 
 MonthInputs::MonthInputs(MonthInputs&& other) noexcept
-    : folders(std::move(other.folders)),
+    : folder_paths(std::move(other.folder_paths)),
+      folders(std::move(other.folders)),
       names(std::move(other.names)),
       entries(std::move(other.entries)),
       fd(std::exchange(other.fd, -1)),
@@ -190,7 +201,7 @@ void input_path(const MonthInputs& inputs, std::size_t index, std::string& path)
   } else if (entry.folder == MonthInputs::kNamedFile) {
     path.assign(entry_name(inputs, index));
   } else {
-    path.assign(inputs.folders[entry.folder]).append("/").append(entry_name(inputs, index));
+    path.assign(folder_path(inputs, entry.folder)).append("/").append(entry_name(inputs, index));
   }
 }
 
@@ -250,9 +261,9 @@ void open_input_at(MonthInputs& inputs, std::size_t index, const GuardedOutput& 
   } else {
     if (inputs.open_folder != entry.folder) {
       close_folder(inputs);
-      const std::string& folder = inputs.folders[entry.folder];
+      const char* folder = folder_path(inputs, entry.folder);
       inputs.folder_fd =
-          ::open(folder.empty() ? "/" : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+          ::open(*folder == '\0' ? "/" : folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       if (inputs.folder_fd < 0) throw open_error(open_error_number(errno), folder);
       inputs.open_folder = entry.folder;
     }

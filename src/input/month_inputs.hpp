@@ -1,7 +1,8 @@
 // The inputs of a run: the files the names given stand for, in reading order, opened one at a
 // time. A folder stands for its SAO files (input/input_folder.hpp); they are kept as the folder
 // and their bare names, packed in one string, so that thousands of them take little memory,
-// and opened relative to the open folder.
+// and opened relative to the open folder. Only folders with files are kept, and of the
+// folders listed under -r only their device and inode (input/listed_folders.hpp).
 #pragma once
 
 #include <sys/stat.h>
@@ -19,7 +20,7 @@
 namespace saotables {
 
 struct MonthInputs {
-  // Input i: folders[entries[i].folder] + "/" + the name at entries[i].name in `names`; a
+  // Input i: folder_path(entries[i].folder) + "/" + the name at entries[i].name in `names`; a
   // named file's whole path is its name (folder kNamedFile); standard input has kStandardInput.
   static constexpr std::uint32_t kNamedFile = UINT32_MAX - 1;
   static constexpr std::uint32_t kStandardInput = UINT32_MAX;
@@ -27,7 +28,10 @@ struct MonthInputs {
     std::uint32_t folder = kNamedFile;
     std::uint32_t name = 0;
   };
-  std::vector<std::string> folders;  // as given, without a last "/" ("" for the root)
+  // Folder k's path at folders[k] in `folder_paths`, as given, without a last "/" ("" for the
+  // root), ended by a NUL byte.
+  std::string folder_paths;
+  std::vector<std::uint32_t> folders;
   std::string names;  // each name ended by a NUL byte
   std::vector<Entry> entries;
 
@@ -72,6 +76,11 @@ MonthInputs open_month_inputs(const std::vector<std::string>& names, InputDash d
                               const std::function<void()>& before_each_folder = {});
 
 std::size_t input_count(const MonthInputs& inputs);
+
+// The path of folder `folder` of the inputs, as given, without a last "/" ("" for the root).
+inline const char* folder_path(const MonthInputs& inputs, std::uint32_t folder) {
+  return inputs.folder_paths.c_str() + inputs.folders[folder];
+}
 
 // The path of input `index` as error reports name it; "stdin" for standard input.
 std::string input_path(const MonthInputs& inputs, std::size_t index);

@@ -239,8 +239,8 @@ OpenedAhead ReadAheadPool::read_whole(std::size_t index, OpenFolder& folder,
     if (folder.index != entry.folder) {
       if (folder.fd >= 0) ::close(folder.fd);
       folder.index = MonthInputs::kNamedFile;
-      const std::string& path = inputs_.folders[entry.folder];
-      folder.fd = ::open(path.empty() ? "/" : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      const char* path = folder_path(inputs_, entry.folder);
+      folder.fd = ::open(*path == '\0' ? "/" : path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       if (folder.fd < 0) return {};
       folder.index = entry.folder;
     }

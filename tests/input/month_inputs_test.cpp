@@ -189,6 +189,24 @@ TEST_F(Folder, AFolderReachedAgainUnderRecursiveIsAnErrorNamingThePathThatLeadsT
   EXPECT_EQ(error->file, folder + "/b/again");
 }
 
+TEST_F(Folder, ATreeKeepsTheNamesOfItsFilesAndThePathsOfTheFoldersThatHoldThemOnly) {
+  // Under -r the folders without files and the names of subfolders take no memory once
+  // listed: a tree of many folders costs what its files need (and the folders' identities).
+  namespace fs = std::filesystem;
+  for (int k = 0; k < 40; ++k) fs::create_directories(dir.path / "month" / "a" / std::to_string(k));
+  fs::create_directories(dir.path / "month" / "b" / "c");
+  fs::create_directories(dir.path / "month" / "d" / "e");
+  dir.write("month/b/c/x.sao", "x");
+  dir.write("month/b/y.sao", "y");
+  dir.write("month/z.sao", "z");
+  const MonthInputs inputs = open_month_inputs({month() + "/"}, kStdin, true);
+  const std::string m = month();
+  EXPECT_EQ(paths(inputs),
+            (std::vector<std::string>{m + "/b/c/x.sao", m + "/b/y.sao", m + "/z.sao"}));
+  EXPECT_EQ(inputs.names, std::string("x.sao\0y.sao\0z.sao\0", 18));
+  EXPECT_EQ(inputs.folder_paths, m + "/b/c" + '\0' + m + "/b" + '\0' + m + '\0');
+}
+
 TEST_F(Folder, OpenMonthInputsExpandsFoldersAndOpensTheFirstInput) {
   dir.write("month/b.sao", "bb");
   dir.write("month/a.sao", "a");
