@@ -7,12 +7,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "core/run_error.hpp"
 #include "core/system_errors.hpp"
+#include "input/name_order.hpp"
 
 namespace saotables {
 
@@ -96,10 +97,7 @@ void list_sao_files(int folder_fd, const std::string& folder, std::string& names
   }
   if (errno != 0) fail_folder(open_error_number(errno), folder);
   if (offsets.size() == first && !subfolders) fail_without_sao_files(folder, unread_subfolder);
-  // strcmp compares as unsigned bytes: the byte order of the names.
-  const char* base = names.data();
-  std::sort(offsets.begin() + static_cast<std::ptrdiff_t>(first), offsets.end(),
-            [base](std::uint32_t a, std::uint32_t b) { return std::strcmp(base + a, base + b) < 0; });
+  sort_in_byte_order(names, std::span(offsets).subspan(first));
 }
 
 }  // namespace saotables
