@@ -78,6 +78,9 @@ int chunked_reading(const std::uint8_t* data, std::size_t size) {
   ChunkPlan plan;
   plan.chunk_bytes = 64 + std::size_t{data[0]} * 16;
   plan.reach_bytes = std::size_t{data[1]} % 64 * 64;
+  // The whole reach, or a half, a third or a quarter of it: a worker's first chunk of the file
+  // then reads less beyond it, and again with all the reach where its last record runs past.
+  plan.first_reach_bytes = plan.reach_bytes / (1 + data[0] % 4);
   plan.workers = 1 + data[1] / 0x40 % 3;
   plan.least_file_bytes = 1;
   const std::string_view bytes = as_text(data + 2, size - 2);

@@ -28,10 +28,10 @@ namespace {
 // file order, and the run's fixed costs bound the time, and more would only take memory (a
 // buffer and a slot of records each) and cpus from other work.
 constexpr int kMostWorkers = 8;
-// Chunks read ahead beside one for each worker.
-constexpr long long kSlotsBesideWorkers = 2;
-// Chunks in flight at least, so that few workers seldom wait for the filing to take one.
-constexpr long long kLeastSlots = 6;
+// Chunks read ahead beside one for each worker, so that the workers seldom wait for the
+// filing to take one: a slot's memory is the changes of its chunk's records, about half the
+// chunk's bytes, so that ten chunks of 64 kB take less than the buffers of the workers.
+constexpr long long kSlotsBesideWorkers = 10;
 constexpr long long kClosed = LLONG_MAX;
 constexpr std::size_t kSlack = 4096;
 
@@ -66,8 +66,10 @@ class ChunkWorkers {
  public:
   ChunkWorkers(const ChunkPlan& plan, int workers)
       : plan_(plan),
-        slot_count_(std::max<long long>(workers + kSlotsBesideWorkers, kLeastSlots)),
-        slots_(std::make_unique<Slot[]>(static_cast<std::size_t>(slot_count_))) {
+        slot_count_(workers + kSlotsBesideWorkers),
+        // Left unzeroed: a slot has room for the changes of a chunk of the largest records,
+        // and only the pages its chunks fill take memory.
+        slots_(std::make_unique_for_overwrite<Slot[]>(static_cast<std::size_t>(slot_count_))) {
     // Fewer workers than asked for, where no more can be had: the ones started do all the
     // chunks.
     start_threads(threads_, static_cast<std::size_t>(workers), [this, &plan](std::size_t) {
@@ -176,8 +178,10 @@ class ChunkWorkers {
 
   // The chunks of the file this worker takes, each read into its slot once the slot is free.
   // Beyond its chunk a worker reads twice the longest record it has met in the file, once it
-  // has met one, rather than all its reach: most of those bytes are read again for the next
-  // chunk.
+  // has met one, and the plan's first reach before, rather than all its reach: most of those
+  // bytes are read again for the next chunk, and the pages of its buffer that it never needs
+  // take no memory. A chunk whose last record runs past the bytes read is read again with all
+  // the reach.
   void read_chunks(const File& file, ChunkReader& reader) {
     std::size_t longest = 0;
     for (;;) {
@@ -189,23 +193,38 @@ class ChunkWorkers {
         slot.free_for.wait(seen);
       }
       if (leaving_.load()) return;
-      const long long start = chunk * static_cast<long long>(plan_.chunk_bytes);
-      const long long read_from = chunk == 0 ? 0 : start - 1;
-      const long long end = std::min(file.end, start + static_cast<long long>(plan_.chunk_bytes));
-      const std::size_t beyond =
-          longest == 0 ? plan_.reach_bytes : std::min(plan_.reach_bytes, 2 * longest + kSlack);
-      const std::span<char> room = held_room(reader.source);
-      const auto wanted = static_cast<std::size_t>(
-          std::min({static_cast<long long>(room.size()),
-                    end - read_from + static_cast<long long>(beyond), file.end - read_from}));
-      const std::size_t got = read_at(file.fd, room.data(), wanted, read_from);
-      read_chunk(reader, read_from, got, start, end, file.end, slot.records);
+      const std::size_t beyond = std::min(
+          plan_.reach_bytes, longest == 0 ? plan_.first_reach_bytes : 2 * longest + kSlack);
+      if (!read_chunk_with(file, reader, chunk, beyond, slot.records) &&
+          slot.records.wants_more_bytes) {
+        read_chunk_with(file, reader, chunk, plan_.reach_bytes, slot.records);
+      }
       for (std::size_t i = 0; i < slot.records.count; ++i) {
         longest = std::max<std::size_t>(longest, slot.records.records[i].bytes);
       }
       slot.ready.store(chunk);
       slot.ready.notify_one();
     }
+  }
+
+  // Reads the chunk's bytes and `beyond` bytes after it, as many as the reader holds and the
+  // file has, and the chunk's records into `out`. Returns whether that read all the reach
+  // allows.
+  bool read_chunk_with(const File& file, ChunkReader& reader, long long chunk,
+                       std::size_t beyond, ChunkRecords& out) {
+    const long long start = chunk * static_cast<long long>(plan_.chunk_bytes);
+    const long long read_from = chunk == 0 ? 0 : start - 1;
+    const long long end = std::min(file.end, start + static_cast<long long>(plan_.chunk_bytes));
+    const std::span<char> room = held_room(reader.source);
+    const auto bytes_to = [&](std::size_t past_end) {
+      return static_cast<std::size_t>(
+          std::min({static_cast<long long>(room.size()),
+                    end - read_from + static_cast<long long>(past_end), file.end - read_from}));
+    };
+    const std::size_t wanted = bytes_to(beyond);
+    const std::size_t got = read_at(file.fd, room.data(), wanted, read_from);
+    read_chunk(reader, read_from, got, start, end, file.end, out);
+    return got < wanted || wanted == bytes_to(plan_.reach_bytes);
   }
 
   const ChunkPlan plan_;

@@ -19,8 +19,14 @@
 namespace saotables {
 
 struct ChunkPlan {
-  std::size_t chunk_bytes = std::size_t{128} << 10;
+  // The memory of the workers grows with it: each reads a chunk and a little beyond into its
+  // buffer, and each chunk in flight keeps its records' changes, about half its bytes.
+  std::size_t chunk_bytes = std::size_t{64} << 10;
   std::size_t reach_bytes = std::size_t{64} << 10;  // read beyond a chunk for its last record
+  // Read beyond a worker's first chunk of a file, before it has met a record of the file: more
+  // than most records take. A chunk whose last record runs past is read again with all the
+  // reach.
+  std::size_t first_reach_bytes = std::size_t{16} << 10;
   int workers = 0;  // 0: one for each cpu the process may run on but one, two at least, 8 at most
   long long least_file_bytes = kLeastChunkedFile;  // smaller files are read record by record
 };

@@ -48,6 +48,11 @@ void read_records(ChunkReader& reader, long long read_from, std::size_t at,
   std::size_t changes_used = 0;
   out.count = 0;
   out.changes_used = 0;
+  out.wants_more_bytes = false;
+  // A record left where its read ran out of the bytes at hand may read otherwise with more.
+  const auto left_at_the_end = [&] {
+    out.wants_more_bytes = !data_ends_file && (source.end_met() || source.peek_met_end());
+  };
   move_within_held(source, at, 0);
   for (;;) {
     const std::size_t first = held_position(source);
@@ -64,12 +69,13 @@ void read_records(ChunkReader& reader, long long read_from, std::size_t at,
     try {
       if (read_sao_record(source, reader.scratch, KeptValues::used_groups) ==
           ReadResult::end_of_file) {
-        return;
+        return left_at_the_end();
       }
     } catch (...) {
-      return;  // the ordinary reader gives the error, with its place in the file
+      // The ordinary reader gives the error, with its place in the file.
+      return left_at_the_end();
     }
-    if (source.peek_met_end() && !data_ends_file) return;
+    if (source.peek_met_end() && !data_ends_file) return left_at_the_end();
     const std::size_t packed =
         pack_changes(reader.scratch, std::span(out.changes).subspan(changes_used));
     if (packed == 0) return;
@@ -95,6 +101,7 @@ void read_chunk(ChunkReader& reader, long long read_from, std::size_t got, long 
   out.count = 0;
   out.changes_used = 0;
   out.whole = false;
+  out.wants_more_bytes = false;
   out.stopped_at = chunk_start;
   InputSource& source = reader.source;
   const char* base = held_room(source).data();

@@ -39,6 +39,9 @@ struct ChunkRecords {
   // ordinary reader.
   bool whole = false;
   long long stopped_at = 0;
+  // Whether the record at `stopped_at` was left where its read ran out of the bytes at hand,
+  // short of the file's end: read with more bytes after the chunk, the chunk may go on.
+  bool wants_more_bytes = false;
   std::array<ChunkRecord, kMostRecords> records;
   std::array<unsigned char, kChangeBytes> changes;
 };

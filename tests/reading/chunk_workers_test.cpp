@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <random>
@@ -65,11 +67,16 @@ void expect_same_reading(const std::string& path, const ChunkPlan& plan,
   testing::expect_same_outcome(chunked, serial);
 }
 
+// The first reach, when below the reach, has a worker's first chunk of a file read again
+// with all the reach wherever its last record runs past what was read.
 const std::vector<ChunkPlan> kPlans = {
     {.chunk_bytes = 700, .reach_bytes = 300, .workers = 1, .least_file_bytes = 1},
     {.chunk_bytes = 4096, .reach_bytes = 2048, .workers = 3, .least_file_bytes = 1},
-    {.chunk_bytes = 30000, .reach_bytes = 20000, .workers = 2, .least_file_bytes = 1},
+    {.chunk_bytes = 30000, .reach_bytes = 20000, .first_reach_bytes = 100, .workers = 2,
+     .least_file_bytes = 1},
     {.chunk_bytes = 131072, .reach_bytes = 65536, .workers = 4, .least_file_bytes = 1},
+    {.chunk_bytes = 65536, .reach_bytes = 65536, .first_reach_bytes = 1500, .workers = 3,
+     .least_file_bytes = 1},
 };
 
 std::string file_bytes(const std::filesystem::path& path) {
@@ -173,6 +180,55 @@ TEST(ChunkedReading, FilesInTurnComeOutAsReadRecordByRecordWithTheSameWorkers) {
     ChunkedReading reading(plan);
     testing::expect_same_outcome(read_in_turn(&reading), serial);
   }
+}
+
+// The memory resident in the process now, in bytes.
+long resident_bytes() {
+  long pages = 0;
+  long resident = 0;
+  if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return resident * ::sysconf(_SC_PAGESIZE);
+}
+
+// Eight workers on a large file take what their buffers and chunks in flight need, and only
+// the pages of them that the file fills: 1.6 MiB here. The room for each chunk's changes
+// zeroed, 134 kB a slot, took 2.7 MiB; chunks of 128 kB, 2.5 MiB.
+TEST(ChunkedReading, EightWorkersTakeLessThanTwoMegabytes) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's shadow memory grows with every page touched";
+#endif
+  testing::WorkDir dir;
+  const std::string path = dir.str() + "/large.sao";
+  {
+    const std::string example = file_bytes(testing::kExampleMonth);
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < 4; ++i) out << example;
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  InputSource source = make_file_source(-1, {});
+  restart_file_source(source, fd, "DATA.SAO",
+                      static_cast<long long>(std::filesystem::file_size(path)));
+  SaoRecord record;
+  long records = 0;
+  const auto count = [&](const SaoRecord&) { ++records; };
+  // Read once first by two workers, so that the code and the libraries' pages that any
+  // reading in chunks touches are in already.
+  ASSERT_TRUE(read_file_in_chunks(source, record, count, ChunkPlan{.workers = 2}));
+  ASSERT_EQ(::lseek(fd, 0, SEEK_SET), 0);
+  restart_file_source(source, fd, "DATA.SAO",
+                      static_cast<long long>(std::filesystem::file_size(path)));
+  ChunkedReading reading(ChunkPlan{.workers = 8, .least_file_bytes = 1});
+  const long before = resident_bytes();
+  ASSERT_TRUE(read_file_in_chunks(source, record, count, reading));
+  // The workers are kept, with their memory, for the next file.
+  const long taken = resident_bytes() - before;
+  ::close(fd);
+  EXPECT_GT(records, 0);
+  EXPECT_LT(taken, 2048L << 10) << taken / 1024 << " KiB";
 }
 
 TEST(ChunkedReading, TakesOnlyLargePlainFilesReadFromTheirStart) {

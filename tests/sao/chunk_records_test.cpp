@@ -73,15 +73,18 @@ TEST(ChunkRecords, RecordsTheBytesAtHandCannotSettleAreLeft) {
   for (int i = 7; i < 20; ++i) file += old_record(i);
   const long long size = static_cast<long long>(file.size());
   Chunk chunk;
-  // The look ahead reaches past the bytes at hand: the record is left there.
+  // The look ahead reaches past the bytes at hand: the record is left there, and more bytes
+  // may settle it.
   read(chunk, file, 0, far + 2000, 0, far + 10);
   EXPECT_EQ(chunk.out.count, 6u);
   EXPECT_FALSE(chunk.out.whole);
   EXPECT_EQ(chunk.out.stopped_at, far);
+  EXPECT_TRUE(chunk.out.wants_more_bytes);
   // With the whole file at hand it is read.
   read(chunk, file, 0, size, 0, far + 10);
   EXPECT_EQ(chunk.out.count, 7u);
   EXPECT_TRUE(chunk.out.whole);
+  EXPECT_FALSE(chunk.out.wants_more_bytes);
 
   // A record cut by the end of the bytes at hand, and a damaged one, are left too.
   const long long second = static_cast<long long>(old_record(0).size()) * 2;
@@ -89,11 +92,23 @@ TEST(ChunkRecords, RecordsTheBytesAtHandCannotSettleAreLeft) {
   EXPECT_EQ(chunk.out.count, 2u);
   EXPECT_FALSE(chunk.out.whole);
   EXPECT_EQ(chunk.out.stopped_at, second);
+  EXPECT_TRUE(chunk.out.wants_more_bytes);
+  // A damaged record fails whatever follows it, and so does one cut by the file's own end.
   std::string damaged = file;
   damaged[static_cast<std::size_t>(far) + 2 * 122 + 3] = 'x';  // in the record's constants
   read(chunk, damaged, 0, size, 0, size);
   EXPECT_EQ(chunk.out.count, 6u);
   EXPECT_EQ(chunk.out.stopped_at, far);
+  EXPECT_FALSE(chunk.out.wants_more_bytes);
+  read(chunk, damaged, 0, size - 500, 0, far + 10);
+  EXPECT_EQ(chunk.out.count, 6u);
+  EXPECT_EQ(chunk.out.stopped_at, far);
+  EXPECT_FALSE(chunk.out.wants_more_bytes);
+  const std::string cut = file.substr(0, static_cast<std::size_t>(second) + 50);
+  read(chunk, cut, 0, second + 50, 0, second + 50);
+  EXPECT_EQ(chunk.out.count, 2u);
+  EXPECT_FALSE(chunk.out.whole);
+  EXPECT_FALSE(chunk.out.wants_more_bytes);
 }
 
 TEST(ChunkRecords, TextWithoutRecordsGivesNoStart) {
