@@ -2,13 +2,14 @@
 BUILD     ?= build
 ASAN_BUILD ?= build-sanitize
 RELEASE_BUILD ?= build-release
+PROFILE_BUILD ?= build-profile
 FUZZ_BUILD ?= build-fuzz
 SECONDS   ?= 30
 FUZZ_JOBS ?= 1
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: example test sanitize release bench fuzz deps build clean
+.PHONY: example test sanitize release bench profile fuzz deps build clean
 
 deps:
 	@bash tools/ensure-packages.sh
@@ -34,8 +35,14 @@ test: deps
 	@cmake --build $(BUILD) -j $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The build users install (-O3), configured alike by release and bench.
+RELEASE_CONFIGURE = cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DSAOTABLES_WERROR=ON \
+  -DSAOTABLES_TESTS=ON
+# What the benchmarks run.
+BENCH_TARGETS = saotables sao_generator archive_overview_bench
+
 release: deps
-	@cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DSAOTABLES_WERROR=ON -DSAOTABLES_TESTS=ON >/dev/null
+	@$(RELEASE_CONFIGURE) >/dev/null
 	@cmake --build $(RELEASE_BUILD) -j $(JOBS)
 	@cd $(RELEASE_BUILD) && ctest --output-on-failure -j $(JOBS)
 
@@ -46,8 +53,19 @@ sanitize: deps
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
-bench: build
-	@bash bench/run-bench.sh $(BUILD)
+# The figures are those of the Release build, the one users install.
+bench: deps
+	@$(RELEASE_CONFIGURE) >/dev/null
+	@cmake --build $(RELEASE_BUILD) -j $(JOBS) --target $(BENCH_TARGETS)
+	@bash bench/run-bench.sh $(RELEASE_BUILD)
+
+# The Release build with debug information, for perf and callgrind: the same code as the one
+# measured by make bench, with its lines known. Builds $(PROFILE_BUILD)/saotables and the
+# generator; it runs nothing.
+profile: deps
+	@cmake -S . -B $(PROFILE_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-g \
+	  -DSAOTABLES_WERROR=ON >/dev/null
+	@cmake --build $(PROFILE_BUILD) -j $(JOBS) --target $(BENCH_TARGETS)
 
 # Each fuzz target for SECONDS seconds (FUZZ_JOBS processes at once), built with clang; then
 # the program itself on every whole-run input found (exit status, peak memory, time).
@@ -62,4 +80,4 @@ fuzz:
 	@bash fuzz/replay-runs.sh $(BUILD)/saotables
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(PROFILE_BUILD) $(FUZZ_BUILD)
