@@ -10,6 +10,7 @@
 
 #include "core/run_error.hpp"
 #include "sao/xml_library.hpp"
+#include "sao/xml_number.hpp"
 #include "sao/xml_parser_memory.hpp"
 #include "sao/xml_record_mapping.hpp"
 #include "sao/xml_tag_location.hpp"
@@ -31,6 +32,40 @@ constexpr std::string_view kLongTag =
     "a start tag is longer than 64 KiB (real ones are under 1 KiB)";
 constexpr std::string_view kWideTag =
     "a start tag has more than 256 attributes (real ones have a few)";
+
+// The names the reader looks for, as the parser's own table of names holds them: the parser hands
+// over each element and attribute name from that table, so a name is known by its address.
+struct KnownNames {
+  const xmlChar* record_list = nullptr;      // SAORecordList
+  const xmlChar* record = nullptr;           // SAORecord
+  const xmlChar* characteristics = nullptr;  // CharacteristicList
+  const xmlChar* ursi = nullptr;             // URSI
+  std::array<const xmlChar*, kXmlNames.size()> attributes{};  // by XmlName
+  // The names of the attributes of the last <URSI> tags by their place in the tag, with their
+  // kinds: one program writes its tags' attributes in one order, so the name at a place is mostly
+  // the one there before.
+  static constexpr int kPlacesSeen = 8;
+  std::array<const xmlChar*, kPlacesSeen> ursi_seen{};
+  std::array<XmlName, kPlacesSeen> ursi_seen_kinds{};
+
+  // The kind of an attribute name among the names from `first` to `end`.
+  XmlName kind_of(const xmlChar* name, XmlName first, XmlName end) const {
+    for (auto k = static_cast<std::size_t>(first); k < static_cast<std::size_t>(end); ++k) {
+      if (attributes[k] == name) return static_cast<XmlName>(k);
+    }
+    return XmlName::other;
+  }
+  // The kind of the name of an <URSI> tag's attribute at `place`.
+  XmlName ursi_kind_of(const xmlChar* name, int place) {
+    if (place >= kPlacesSeen) return kind_of(name, kFirstUrsiName, XmlName::other);
+    const auto at = static_cast<std::size_t>(place);
+    if (ursi_seen[at] != name) {
+      ursi_seen[at] = name;
+      ursi_seen_kinds[at] = kind_of(name, kFirstUrsiName, XmlName::other);
+    }
+    return ursi_seen_kinds[at];
+  }
+};
 
 }  // namespace
 
@@ -59,6 +94,7 @@ struct SaoXmlReader::State {
   std::string first_bytes;
   long parser_held = 0;  // of libxml2's memory, by this parser
   HandedText handed;     // the lines and characters handed to the parser
+  KnownNames known;      // in the parser's table of names
 
   State(std::string_view document, SaoRecord& target, RecordSink record_sink)
       : library(set_up_library(document)),
@@ -85,12 +121,13 @@ std::string_view text_of(const xmlChar* first, const xmlChar* last) {
   return {reinterpret_cast<const char*>(first), static_cast<std::size_t>(last - first)};
 }
 
-// The attributes of a start tag as libxml2 gives them: name, prefix, URI, value, value end.
-template <typename Take>
-void each_attribute(int count, const xmlChar** attributes, Take take) {
+// The attributes of a start tag as libxml2 gives them (name, prefix, URI, value, value end), each
+// with the kind that `kind_of(name, place)` tells.
+template <typename KindOf, typename Take>
+void each_attribute(int count, const xmlChar** attributes, KindOf kind_of, Take take) {
   for (int i = 0; i < count; ++i) {
     const xmlChar** a = attributes + 5 * i;
-    take(XmlAttribute{reinterpret_cast<const char*>(a[0]), text_of(a[3], a[4])});
+    take(XmlAttribute{kind_of(a[0], i), reinterpret_cast<const char*>(a[0]), text_of(a[3], a[4])});
   }
 }
 
@@ -110,7 +147,12 @@ void begin_record(State& s, int count, const xmlChar** attributes) {
   s.latitude.reset();
   s.longitude.reset();
   RecordTag tag;
-  each_attribute(count, attributes, [&tag](const XmlAttribute& a) { tag.take(a); });
+  each_attribute(
+      count, attributes,
+      [&s](const xmlChar* name, int) {
+        return s.known.kind_of(name, kFirstRecordName, kFirstUrsiName);
+      },
+      [&tag](const XmlAttribute& a) { tag.take(a); });
   if (tag.no_number) {
     number_attribute(s, *tag.no_number);  // reports it
     return;
@@ -122,12 +164,16 @@ void begin_record(State& s, int count, const xmlChar** attributes) {
 
 void read_characteristic(State& s, int count, const xmlChar** attributes) {
   UrsiTag tag;
-  each_attribute(count, attributes, [&tag](const XmlAttribute& a) { tag.take(a); });
+  each_attribute(
+      count, attributes,
+      [&s](const xmlChar* name, int place) { return s.known.ursi_kind_of(name, place); },
+      [&tag](const XmlAttribute& a) { tag.take(a); });
   const int k = tag.characteristic();
   if (k == 0) return;
   float number = kFill;  // an element without a value gives none
-  if (tag.value) {
-    const std::optional<float> read = number_attribute(s, *tag.value);
+  if (tag.value().data() != nullptr) {
+    const std::optional<float> read = number_attribute(
+        s, {XmlName::value, kXmlNames[static_cast<int>(XmlName::value)].data(), tag.value()});
     if (!read) return;
     number = *read;
   }
@@ -144,27 +190,28 @@ void start_element(void* data, const xmlChar* local_name, const xmlChar* /*prefi
     s.fail(kErrorXmlNotRead, kWideTag, tag_location(s.name, *s.parser->input, s.handed));
     return;
   }
-  const char* name = reinterpret_cast<const char*>(local_name);
   ++s.depth;
   if (s.depth == 1) {
-    if (is_name(name, "SAORecordList")) {
+    if (local_name == s.known.record_list) {
       s.list_root = true;
-    } else if (is_name(name, "SAORecord")) {
+    } else if (local_name == s.known.record) {
       begin_record(s, count, attributes);
     } else {
-      s.fail(kErrorXmlOtherRoot, "<" + std::string(name) + "> is not SAORecordList or SAORecord",
+      s.fail(kErrorXmlOtherRoot,
+             "<" + std::string(reinterpret_cast<const char*>(local_name)) +
+                 "> is not SAORecordList or SAORecord",
              tag_location(s.name, *s.parser->input, s.handed));
     }
     return;
   }
   if (s.record_depth == 0) {
-    if (s.list_root && s.depth == 2 && is_name(name, "SAORecord"))
+    if (s.list_root && s.depth == 2 && local_name == s.known.record)
       begin_record(s, count, attributes);
     return;
   }
   if (s.depth == s.record_depth + 1) {
-    s.in_characteristics = is_name(name, "CharacteristicList");
-  } else if (s.in_characteristics && s.depth == s.record_depth + 2 && is_name(name, "URSI")) {
+    s.in_characteristics = local_name == s.known.characteristics;
+  } else if (s.in_characteristics && s.depth == s.record_depth + 2 && local_name == s.known.ursi) {
     read_characteristic(s, count, attributes);
   }
 }
@@ -307,21 +354,37 @@ xmlSAXHandler make_handler() {
   return handler;
 }
 
-// A parser that reads nothing from elsewhere: no DTD loaded, no network, no entity substituted.
+// The parser, and the document it may have made for declarations it met.
+void free_parser(const XmlLibrary& library, xmlParserCtxtPtr parser) {
+  if (parser == nullptr) return;
+  if (parser->myDoc != nullptr) library.free_doc(parser->myDoc);
+  library.free_parser(parser);
+}
+
+// A parser that reads nothing from elsewhere: no DTD loaded, no network, no entity substituted;
+// with the names the reader looks for put in its table of names.
 xmlParserCtxtPtr make_parser(State& s) {
   static xmlSAXHandler handler = make_handler();
   const ParserLimited limited(s.library, s.parser_held);
   xmlParserCtxtPtr parser = s.library.create_push_parser(&handler, &s, nullptr, 0, nullptr);
   if (parser == nullptr) throw std::bad_alloc();
   s.library.use_options(parser, XML_PARSE_NONET | XML_PARSE_NOCDATA);
+  const auto in_table = [&](std::string_view name) {
+    const xmlChar* entry = s.library.dict_lookup(
+        parser->dict, reinterpret_cast<const xmlChar*>(name.data()), static_cast<int>(name.size()));
+    if (entry == nullptr) {
+      free_parser(s.library, parser);
+      throw std::bad_alloc();
+    }
+    return entry;
+  };
+  s.known = KnownNames{};
+  s.known.record_list = in_table("SAORecordList");
+  s.known.record = in_table("SAORecord");
+  s.known.characteristics = in_table("CharacteristicList");
+  s.known.ursi = in_table("URSI");
+  for (std::size_t k = 0; k < kXmlNames.size(); ++k) s.known.attributes[k] = in_table(kXmlNames[k]);
   return parser;
-}
-
-// The parser, and the document it may have made for declarations it met.
-void free_parser(const XmlLibrary& library, xmlParserCtxtPtr parser) {
-  if (parser == nullptr) return;
-  if (parser->myDoc != nullptr) library.free_doc(parser->myDoc);
-  library.free_parser(parser);
 }
 
 void start_document(State& s) {

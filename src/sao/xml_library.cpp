@@ -25,7 +25,8 @@ XmlLibrary* load_library() {
       look_up(library, "xmlParseChunk", f.parse_chunk) &&
       look_up(library, "xmlStopParser", f.stop_parser) &&
       look_up(library, "xmlFreeParserCtxt", f.free_parser) &&
-      look_up(library, "xmlFreeDoc", f.free_doc)) {
+      look_up(library, "xmlFreeDoc", f.free_doc) &&
+      look_up(library, "xmlDictLookup", f.dict_lookup)) {
     return &functions;  // stays loaded for the rest of the run
   }
   ::dlclose(library);

@@ -21,6 +21,7 @@ struct XmlLibrary {
   decltype(&xmlStopParser) stop_parser = nullptr;
   decltype(&xmlFreeParserCtxt) free_parser = nullptr;
   decltype(&xmlFreeDoc) free_doc = nullptr;
+  decltype(&xmlDictLookup) dict_lookup = nullptr;
 };
 
 // libxml2, loaded on the first call (by any thread, once); nullptr where the system has none

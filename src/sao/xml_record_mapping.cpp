@@ -6,7 +6,7 @@
 
 #include "core/characteristic_catalogue.hpp"
 #include "core/run_error.hpp"
-#include "sao/field_values.hpp"
+#include "sao/xml_number.hpp"
 #include "sao/xml_text.hpp"
 #include "sao/xml_time_stamp.hpp"
 
@@ -48,32 +48,34 @@ class StatedNameWriter {
 
 }  // namespace
 
-int xml_number(std::string_view text, float& value) {
-  text = xml_trimmed(text);
-  if (text.empty() || std::any_of(text.begin(), text.end(), is_xml_blank)) return kErrorXmlNoNumber;
-  const int error = real_field_value(text.data(), text.data() + text.size(), 0, value);
-  if (error == kErrorRealOverflow) return error;
-  return error == 0 ? 0 : kErrorXmlNoNumber;
-}
-
 void RecordTag::take(const XmlAttribute& a) {
-  if (is_name(a.name, "StartTimeUTC")) {
-    stamp = xml_time_stamp(a.value);
-  } else if (is_name(a.name, "GeoLatitude") || is_name(a.name, "GeoLongitude")) {
-    std::optional<float>& place = is_name(a.name, "GeoLatitude") ? latitude : longitude;
-    float value = 0.0F;
-    if (xml_number(a.value, value) == 0) {
-      place = value;
-    } else {
-      place.reset();
-      if (!no_number) no_number = a;
+  switch (a.kind) {
+    case XmlName::start_time:
+      stamp = xml_time_stamp(a.value);
+      break;
+    case XmlName::latitude:
+    case XmlName::longitude: {
+      std::optional<float>& place = a.kind == XmlName::latitude ? latitude : longitude;
+      float value = 0.0F;
+      if (xml_number(a.value, value) == 0) {
+        place = value;
+      } else {
+        place.reset();
+        if (!no_number) no_number = a;
+      }
+      break;
     }
-  } else if (is_name(a.name, "StationName")) {
-    station_name = xml_trimmed(a.value);
-  } else if (is_name(a.name, "URSICode")) {
-    station_code = xml_trimmed(a.value);
-  } else if (is_name(a.name, "SourceType")) {
-    system = xml_trimmed(a.value);
+    case XmlName::station_name:
+      station_name = xml_trimmed(a.value);
+      break;
+    case XmlName::station_code:
+      station_code = xml_trimmed(a.value);
+      break;
+    case XmlName::system:
+      system = xml_trimmed(a.value);
+      break;
+    default:
+      break;
   }
 }
 
@@ -96,29 +98,21 @@ void begin_xml_record(SaoRecord& record, const RecordTag& tag) {
   record.stated_code = station_code(tag.station_code).value_or(StationCode{});
 }
 
-void UrsiTag::take(const XmlAttribute& a) {
-  if (is_name(a.name, "ID")) {
-    id = a.value;
-  } else if (is_name(a.name, "Name")) {
-    name = a.value;
-  } else if (is_name(a.name, "Val")) {
-    value = a;
-  } else if (is_name(a.name, "DL")) {
-    letter = a.value;
-  } else if (is_name(a.name, "Flag")) {
-    flag = a.value;
-  }
-}
-
 int UrsiTag::characteristic() const {
-  if (id) return characteristic_of_ursi_id(xml_trimmed(*id));
-  if (name) return characteristic_of_ursi_name(xml_trimmed(*name));
+  if (const std::string_view id = of(XmlName::id); id.data() != nullptr) {
+    return characteristic_of_ursi_id(xml_trimmed(id));
+  }
+  if (const std::string_view name = of(XmlName::name); name.data() != nullptr) {
+    return characteristic_of_ursi_name(xml_trimmed(name));
+  }
   return 0;
 }
 
 char UrsiTag::descriptive_letter() const {
-  if (letter && letter->size() == 1) return (*letter)[0];
-  if (flag && (*flag == "edited" || *flag == "validated")) return ' ';
+  const std::string_view letter = of(XmlName::letter);
+  const std::string_view flag = of(XmlName::flag);
+  if (letter.size() == 1) return letter[0];
+  if (flag == "edited" || flag == "validated") return ' ';
   return '/';
 }
 

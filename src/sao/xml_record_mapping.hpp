@@ -4,6 +4,9 @@
 // no number.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -11,15 +14,33 @@
 
 namespace saotables {
 
+// The attribute names the mapping reads: of the <SAORecord> start tag, then of <URSI>.
+enum class XmlName : std::uint8_t {
+  start_time,
+  latitude,
+  longitude,
+  station_name,
+  station_code,
+  system,
+  id,
+  name,
+  value,
+  letter,
+  flag,
+  other,  // a name the mapping does not read
+};
+inline constexpr std::array<std::string_view, 11> kXmlNames{
+    "StartTimeUTC", "GeoLatitude", "GeoLongitude", "StationName", "URSICode", "SourceType",
+    "ID",           "Name",        "Val",          "DL",          "Flag"};
+// The names of each tag, as a range of XmlName.
+inline constexpr XmlName kFirstRecordName = XmlName::start_time;
+inline constexpr XmlName kFirstUrsiName = XmlName::id;
+
 struct XmlAttribute {
+  XmlName kind;      // which of the names read it is
   const char* name;  // NUL-ended
   std::string_view value;
 };
-
-// The value of a number attribute, read as a text REAL field without implied decimals: 0 and the
-// value, kErrorXmlNoNumber when it is none (empty, blanks inside, or what the field reader
-// refuses), or kErrorRealOverflow when it is beyond single precision.
-int xml_number(std::string_view text, float& value);
 
 // What a <SAORecord> start tag gives; the attribute values point into the parser's buffer.
 struct RecordTag {
@@ -35,15 +56,36 @@ struct RecordTag {
 // characteristic 9999 with the letter "/" until an element gives it.
 void begin_xml_record(SaoRecord& record, const RecordTag& tag);
 
-// What an <URSI> element gives; the attribute values point into the parser's buffer.
-struct UrsiTag {
-  std::optional<XmlAttribute> value;                       // Val
-  std::optional<std::string_view> id, name, letter, flag;  // ID, Name, DL, Flag
-  void take(const XmlAttribute& attribute);
+// What an <URSI> element gives; the attribute values point into the parser's buffer. A value the
+// element does not give has no data (nullptr), where one given empty has.
+class UrsiTag {
+ public:
+  void take(const XmlAttribute& attribute) {
+    const auto at = static_cast<std::size_t>(attribute.kind) - kFirst;
+    given_ |= 1U << at;
+    texts_[at] = {attribute.value.data(), attribute.value.size()};
+  }
+  std::string_view value() const { return of(XmlName::value); }  // Val
   // The characteristic (1..14) by ID or, without one, by Name; 0 for one the tables do not use.
   int characteristic() const;
   // DL when it is one character, else " " for an edited or validated Flag, else "/".
   char descriptive_letter() const;
+
+ private:
+  static constexpr auto kFirst = static_cast<std::size_t>(kFirstUrsiName);
+  std::string_view of(XmlName name) const {
+    const auto at = static_cast<std::size_t>(name) - kFirst;
+    return (given_ >> at & 1U) != 0 ? std::string_view(texts_[at].data, texts_[at].size)
+                                    : std::string_view();
+  }
+  // ID, Name, Val, DL, Flag, and last what no name read gives: each set where its bit in given_
+  // is, and left unset otherwise (a tag is read for every <URSI> element, and most give a few).
+  struct Text {
+    const char* data;
+    std::size_t size;
+  };
+  unsigned given_ = 0;
+  std::array<Text, static_cast<std::size_t>(XmlName::other) - kFirst + 1> texts_;
 };
 
 // The record's place, where its tag gave one (else what the records before left), the names and

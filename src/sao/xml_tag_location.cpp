@@ -136,10 +136,19 @@ struct Masks {
   // As signed bytes, the continuations lie below the first lead byte.
   const __m128i first_lead = _mm_set1_epi8(static_cast<char>(0xC0));
   const auto* blocks = reinterpret_cast<const __m128i*>(bytes);
-  return {equal_mask(blocks, newline) | equal_mask(blocks + 1, newline) << 16 |
-              equal_mask(blocks + 2, newline) << 32 | equal_mask(blocks + 3, newline) << 48,
-          below_mask(blocks, first_lead) | below_mask(blocks + 1, first_lead) << 16 |
-              below_mask(blocks + 2, first_lead) << 32 | below_mask(blocks + 3, first_lead) << 48};
+  Masks masks{equal_mask(blocks, newline) | equal_mask(blocks + 1, newline) << 16 |
+                  equal_mask(blocks + 2, newline) << 32 | equal_mask(blocks + 3, newline) << 48,
+              0};
+  // Bytes of ASCII alone (the most common) have no continuations: their top bits tell.
+  const __m128i low = _mm_or_si128(_mm_loadu_si128(blocks), _mm_loadu_si128(blocks + 1));
+  const __m128i high = _mm_or_si128(_mm_loadu_si128(blocks + 2), _mm_loadu_si128(blocks + 3));
+  if (_mm_movemask_epi8(_mm_or_si128(low, high)) != 0) {
+    masks.continuations = below_mask(blocks, first_lead) |
+                          below_mask(blocks + 1, first_lead) << 16 |
+                          below_mask(blocks + 2, first_lead) << 32 |
+                          below_mask(blocks + 3, first_lead) << 48;
+  }
+  return masks;
 }
 
 // The bits set, by the cpu's instruction or without one.
@@ -162,10 +171,15 @@ template <bool kInstruction>
   const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
   const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32));
   const auto bits = [](int mask) { return std::uint64_t{static_cast<std::uint32_t>(mask)}; };
-  return {bits(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, newline))) |
-              bits(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, newline))) << 32,
-          bits(_mm256_movemask_epi8(_mm256_cmpgt_epi8(first_lead, low))) |
-              bits(_mm256_movemask_epi8(_mm256_cmpgt_epi8(first_lead, high))) << 32};
+  Masks masks{bits(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, newline))) |
+                  bits(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, newline))) << 32,
+              0};
+  // Bytes of ASCII alone (the most common) have no continuations: their top bits tell.
+  if (_mm256_movemask_epi8(_mm256_or_si256(low, high)) != 0) {
+    masks.continuations = bits(_mm256_movemask_epi8(_mm256_cmpgt_epi8(first_lead, low))) |
+                          bits(_mm256_movemask_epi8(_mm256_cmpgt_epi8(first_lead, high))) << 32;
+  }
+  return masks;
 }
 
 // Counts 64 bytes of the masks given. Only the first and last line end of each 64 matter: the

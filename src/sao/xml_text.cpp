@@ -4,12 +4,6 @@
 
 namespace saotables {
 
-std::string_view xml_trimmed(std::string_view text) {
-  while (!text.empty() && is_xml_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_xml_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 std::string quoted(std::string_view value) {
   constexpr std::size_t kShown = 40;
   if (value.size() > kShown) {
