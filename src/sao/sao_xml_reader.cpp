@@ -282,8 +282,12 @@ void refuse_long_tag(State& s) {
 // The most bytes to hand the parser at once. The parser copies them into a buffer of its own: in
 // small pieces, that buffer stays small. Inside a start tag, no more than would take it one byte
 // beyond kLongestTag.
+constexpr std::size_t kPiece = std::size_t{32} << 10;
+// The long lines that may hold the start of a tag being reported end after its "<": in the tag, or
+// in what was handed over with its end.
+static_assert((kLongestTag + static_cast<long>(kPiece)) / (HandedText::kShortLine + 1) <
+              HandedText::kLongLinesKept);
 std::size_t most_at_once(const State& s) {
-  constexpr std::size_t kPiece = std::size_t{16} << 10;
   const xmlParserInputPtr input = s.parser->input;
   if (s.parser->instate != XML_PARSER_START_TAG || input == nullptr) return kPiece;
   return std::min(kPiece, static_cast<std::size_t>(kLongestTag + 1 - (input->end - input->cur)));
@@ -298,6 +302,18 @@ void hand_over(HandedText& handed, std::span<const char> bytes, bool end) {
   }
   handed.pass(bytes.data(), bytes.size());
   handed.held_cr = !end && !bytes.empty() && bytes.back() == '\r';
+}
+
+// Whether the parser should run once more, with nothing new, after reading `piece`: it lets go of
+// the bytes it has read only when it starts to run, and then moves the bytes it keeps to the front
+// of its buffer. Run before the next piece is taken in, it moves only what it could not yet read,
+// not the next piece too. Only for text it reads as it came (UTF-8), not after a last CR, which
+// the parser holds back until it knows whether an LF follows, and not once anything has failed.
+bool lets_go_now(const State& s, std::span<const char> piece) {
+  const xmlParserInputPtr input = s.parser->input;
+  return !piece.empty() && piece.back() != '\r' && !s.error && !s.sink_failure &&
+         !s.parse_error && input != nullptr && input->buf != nullptr &&
+         input->buf->encoder == nullptr;
 }
 
 // Whether the bytes handed to the parser are the document's last.
@@ -316,6 +332,9 @@ void parse(State& s, std::span<const char> bytes, DocumentBytes part) {
       hand_over(s.handed, bytes.first(now), end);
       failed = s.library.parse_chunk(s.parser, bytes.data(), static_cast<int>(now), end ? 1 : 0);
       s.handed.held_cr = false;
+      if (failed == 0 && !end && lets_go_now(s, bytes.first(now))) {
+        failed = s.library.parse_chunk(s.parser, nullptr, 0, 0);
+      }
     }
     if (failed == 0 && !s.error) refuse_long_tag(s);
     if (s.sink_failure || s.error) throw_failure(s);

@@ -21,7 +21,7 @@ struct HandedText {
   // next tag it reports; a tag's line whose start it no longer holds is longer.
   static constexpr long kShortLine = 64;
   // The long lines that can still hold a tag being reported: those ended since its "<" (a start
-  // tag of 64 KiB at most, and at most 16 KiB handed over at once after it), 1,260 at most.
+  // tag of 64 KiB at most, and at most 32 KiB handed over at once after it), 1,513 at most.
   static constexpr long kLongLinesKept = 2048;
   struct LongLine {
     long line = 0;

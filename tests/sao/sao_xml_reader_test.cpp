@@ -326,6 +326,17 @@ TEST(SaoXmlReader, BadInputIsReportedWithItsLineAndColumn) {
        "<SAORecordList>\n<!--" + std::string(3000, ' ') + "\xC3\xA9" + std::string(3000, ' ') +
            "--><SAORecord GeoLatitude=\"n\"/>",
        6532, " line 2 column 6033", "XML attribute value is no number: GeoLatitude=\"n\""},
+      // CR LF line ends broken between blocks anywhere: each CR LF is one line end, for the
+      // parser's places as for the reader's.
+      {"mismatched tag after CR LF lines",
+       "<SAORecordList>\r\n<SAORecord>\r\n<CharacteristicList>\r\n\r\n"
+       "<URSI ID=\"00\" Val=\"1\">\r\n</CharacteristicList>",
+       6530, " line 6 column 22",
+       "XML not well-formed: Opening and ending tag mismatch: URSI line 5 and CharacteristicList"},
+      {"Val no number after CR LF lines",
+       "<SAORecordList>\r\n<SAORecord>\r\n\r\n<CharacteristicList>\r\n<URSI ID=\"00\"\r\n"
+       "  Val=\"x\"/>",
+       6532, " line 6 column 8", "XML attribute value is no number: Val=\"x\""},
       {"byte order mark", "\xEF\xBB\xBF<SAORecord GeoLatitude=\"42.6N\"/>", 6532,
        " line 1 column 25", "XML attribute value is no number: GeoLatitude=\"42.6N\""},
       {"byte order mark, lines after", "\xEF\xBB\xBF<Records>\n<SAORecord/>\n</Records>\n", 6531,
