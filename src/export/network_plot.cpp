@@ -145,10 +145,9 @@ void draw_map_station(XmlWriter& svg, const NetworkStation& station, const MapDo
                            std::to_string(station.months.size()) +
                            (station.months.size() == 1 ? " month" : " months"));
   if (label.far) {
-    const double x = std::clamp(dot.x, label.box.left, label.box.right);
-    const double y = std::clamp(dot.y, label.box.top, label.box.bottom);
+    const MapPoint end = leader_end(dot, label);
     svg.leaf("line", {{"x1", coordinate(dot.x)}, {"y1", coordinate(dot.y)},
-                      {"x2", coordinate(x)}, {"y2", coordinate(y)},
+                      {"x2", coordinate(end.x)}, {"y2", coordinate(end.y)},
                       {"stroke", std::string(kMutedColour)}, {"stroke-width", "0.8"}});
   }
   svg.leaf("circle", {{"cx", coordinate(dot.x)}, {"cy", coordinate(dot.y)},

@@ -20,6 +20,18 @@ MapDot dot_at(double latitude, double longitude) {
   return {40 + (east + 180) * 2, 36 + (90 - latitude) * 2, map_label_width(5)};
 }
 
+// Whether the line from (x, y) to `end` runs through the inside of the box, looked for at 4097
+// points along it (a check apart from the placing's own).
+bool segment_crosses(double x, double y, const MapPoint& end, const MapBox& box) {
+  for (int i = 0; i <= 4096; ++i) {
+    const double t = i / 4096.0;
+    const double px = x + (end.x - x) * t;
+    const double py = y + (end.y - y) * t;
+    if (px > box.left && px < box.right && py > box.top && py < box.bottom) return true;
+  }
+  return false;
+}
+
 // Every label clear of every dot and every other label, inside the frame.
 void expect_clear(const std::vector<MapDot>& dots, const std::vector<MapLabel>& labels) {
   ASSERT_EQ(labels.size(), dots.size());
@@ -81,6 +93,25 @@ TEST(NetworkMapLabels, ALabelTakesTheFirstFreeSide) {
   }
 }
 
+// A dot walled in on every side and corner by eight others: its label must stand off, and its
+// line goes out through a gap between them, not across one.
+TEST(NetworkMapLabels, ALineToALabelThatStandsOffPassesBetweenTheDots) {
+  const double w = map_label_width(5);
+  std::vector<MapDot> dots{{400, 200, w}};
+  for (const double dx : {-28.0, 0.0, 28.0}) {
+    for (const double dy : {-22.0, 0.0, 22.0}) {
+      if (dx != 0 || dy != 0) dots.push_back({400 + dx, 200 + dy, w});
+    }
+  }
+  const std::vector<MapLabel> labels = place_map_labels(dots, kFrame);
+  expect_clear(dots, labels);
+  ASSERT_TRUE(labels[0].far);
+  const MapPoint end = leader_end(dots[0], labels[0]);
+  for (std::size_t j = 1; j < dots.size(); ++j) {
+    EXPECT_FALSE(segment_crosses(400, 200, end, dot_box(dots[j]))) << "crosses dot " << j;
+  }
+}
+
 // A crowded network: twenty-five stations within 40 degrees of latitude and 60 of longitude (a
 // dense continental network), at places from a fixed pseudo-random sequence, no two dots on
 // one another. Labels that find no room close by go farther, with a line to their dot, and
@@ -104,6 +135,24 @@ TEST(NetworkMapLabels, ACrowdedNetworkStillHasEveryLabelClear) {
   int far = 0;
   for (const MapLabel& label : labels) far += label.far ? 1 : 0;
   EXPECT_GT(far, 0);  // the crowd did push some off
+  // The lines of the labels that stand off pass between the dots and the labels wherever the
+  // crowd leaves a way. Two dots are walled in (one meets another dot in every direction; the
+  // other's only way out runs up to the map's edge through room that other labels take), so
+  // two lines cross a dot; two cross a label. Placed without regard to their lines, 12 crossed
+  // a dot and 6 a label.
+  int lines_across_dots = 0;
+  int lines_across_labels = 0;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    if (!labels[i].far) continue;
+    const MapPoint end = leader_end(dots[i], labels[i]);
+    for (std::size_t j = 0; j < dots.size(); ++j) {
+      if (j == i) continue;
+      lines_across_dots += segment_crosses(dots[i].x, dots[i].y, end, dot_box(dots[j])) ? 1 : 0;
+      lines_across_labels += segment_crosses(dots[i].x, dots[i].y, end, labels[j].box) ? 1 : 0;
+    }
+  }
+  EXPECT_LE(lines_across_dots, 2);
+  EXPECT_LE(lines_across_labels, 2);
 }
 
 }  // namespace
