@@ -32,13 +32,20 @@ for input in "$corpus"/*; do
     answers=$(head -c "$nul" "$input" | tr -d '\0')
   fi
   status=0
+  rm -f "$work/usage"
   printf 'input.sao\ntables.txt\n%s\n' "$answers" |
     (cd "$work" && timeout 10 /usr/bin/time -f '%M' -o "$work/usage" "$program" \
       >/dev/null 2>&1) || status=$?
-  kib=$(tail -n 1 "$work/usage" 2>/dev/null || echo 0)
-  [ "$kib" -gt "$peak" ] && peak=$kib
+  kib=$(tail -n 1 "$work/usage" 2>/dev/null || true)
   limit=8192
   reads_as_xml "$work/input.sao" && limit=10240
+  # A run that leaves no figure of its memory fails too: it was not measured.
+  if ! [[ "$kib" =~ ^[0-9]+$ ]]; then
+    failures=$((failures + 1))
+    echo "replay-runs: $input: exit status $status, no peak memory measured (\"$kib\")"
+    continue
+  fi
+  [ "$kib" -gt "$peak" ] && peak=$kib
   if [ "$status" -gt 1 ] || [ "$kib" -ge "$limit" ]; then
     failures=$((failures + 1))
     echo "replay-runs: $input: exit status $status, peak memory $kib KiB"
