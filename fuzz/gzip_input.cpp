@@ -1,13 +1,19 @@
 // Fuzz target 5, second half: gzip input as the input source reads it, line by line, and the
-// records in it.
+// records in it; the records also as a run reads a small file whose size it knows (its first
+// block tells SAO-XML from SAO text). And the same bytes inflated the three ways that must
+// agree (gzip_inflatings.hpp), in pieces of a few bytes.
 #include <zlib.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "core/run_error.hpp"
 #include "fuzz_targets.hpp"
+#include "gzip_inflatings.hpp"
+#include "input/gzip_stream.hpp"
 #include "input/input_source.hpp"
+#include "reading/record_loop.hpp"
 #include "sao/sao_reader.hpp"
 #include "sao/sao_record.hpp"
 #include "scratch_files.hpp"
@@ -34,6 +40,30 @@ std::string gzip_compressed(std::string_view bytes) {
   return packed;
 }
 
+// The three inflatings of gzip bytes agree, or the target aborts.
+void compare_inflatings(std::string_view bytes, std::size_t piece) {
+  if (!has_gzip_magic(bytes.data(), bytes.size())) return;
+  const Inflated inside = inflate_in_turn(bytes, piece, GzipCheck::inside);
+  if (inflate_in_turn(bytes, piece, GzipCheck::outside) != inside) std::abort();
+  const std::optional<Inflated> ahead = inflate_ahead(bytes, piece);
+  if (ahead && *ahead != inside) std::abort();
+}
+
+// The records of the file as a run reads a file of known size: SAO-XML or not, told from the
+// first block read, then record after record.
+void read_as_a_run(const MemoryFile& file, std::size_t size) {
+  InputSource source = make_file_source(-1, "FUZZ.GZ", SourceKind::data, kSmallestInputBuffer);
+  ::lseek(file.fd, 0, SEEK_SET);
+  restart_file_source(source, file.fd, "FUZZ.GZ", static_cast<long long>(size));
+  auto record = std::make_unique<SaoRecord>();
+  const RecordCallback take = [](const SaoRecord&) {};
+  try {
+    if (!read_xml_file(source, *record, take)) read_file_records(source, *record, nullptr, take);
+  } catch (const RunError&) {
+    // damaged or cut-off data, a record the reader refuses: reported
+  }
+}
+
 }  // namespace
 
 int gzip_input(const std::uint8_t* data, std::size_t size) {
@@ -55,6 +85,8 @@ int gzip_input(const std::uint8_t* data, std::size_t size) {
   } catch (const RunError&) {
     // damaged or cut-off data, reported
   }
+  if (records) read_as_a_run(file, bytes.size());
+  compare_inflatings(bytes, 1 + size % 61);
   return 0;
 }
 

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
+
+#include "input/gzip_stream_member.hpp"
 
 namespace saotables {
 
@@ -26,8 +29,20 @@ bool has_gzip_magic(const char* bytes, std::size_t size);
 GzipStreamPtr make_gzip_stream();
 
 // Starts a new compressed file whose first bytes, already read, are `first` (at most
-// kGzipInputBuffer of them).
+// kGzipInputBuffer of them), its check values tested inside (see GzipCheck).
 void start_gzip(GzipStream& stream, std::span<const char> first);
+
+// Where the check values that end each member (the CRC-32 and the length of its bytes) are
+// tested.
+enum class GzipCheck {
+  inside,   // by zlib as it inflates: values that do not match are damaged data
+  outside,  // by the caller, over the bytes it is given: gzip_inflate stops at each member's
+            // end with GzipStatus::member_end, and its caller tests the trailer there
+};
+
+// Chooses where the file just started has its check values tested: after start_gzip, before
+// its first gzip_inflate.
+void set_gzip_check(GzipStream& stream, GzipCheck check);
 
 enum class GzipStatus {
   output,       // bytes were produced, or may be after more input
@@ -35,11 +50,17 @@ enum class GzipStatus {
   end,          // the last member has ended with the file's last byte
   damaged,      // the data are not a valid gzip stream (or something follows a member)
   cut_off,      // the file ends inside a member
+  member_end,   // checks outside only: the bytes of a member are all produced, the last of them
+                // by this call, and its trailer is read as far as the file holds it: test it
+                // (gzip_trailer, check_gzip_member) before the bytes that follow are used
 };
 
 // Inflates into `to`; *produced is the number of bytes written there, possibly non-zero
 // whatever the status.
 GzipStatus gzip_inflate(GzipStream& stream, std::span<char> to, std::size_t* produced);
+
+// The trailer of the member that the last GzipStatus::member_end ended.
+const GzipTrailer& gzip_trailer(const GzipStream& stream);
 
 // Where more compressed bytes go when gzip_inflate asked for them.
 std::span<char> gzip_input_room(GzipStream& stream);

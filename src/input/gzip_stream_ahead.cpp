@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <array>
 #include <cerrno>
@@ -23,6 +24,13 @@ namespace {
 
 constexpr std::size_t kBlockBytes = std::size_t{128} << 10;
 constexpr long long kBlocks = 4;
+constexpr std::size_t kMemberEnds = 64;  // the most members ending in one block
+
+// A member that ends in a block, after the block's first `at` bytes, and its trailer.
+struct MemberEnd {
+  std::size_t at = 0;
+  GzipTrailer trailer;
+};
 
 bool one_cpu() {
   cpu_set_t cpus;
@@ -40,6 +48,9 @@ struct GzipAhead {
   long long offset = 0;      // where in the file the thread reads next
   std::array<AlignedBytes, kBlocks> blocks;
   std::array<std::size_t, kBlocks> sizes{};
+  // The members that end in each block, in order.
+  std::array<std::array<MemberEnd, kMemberEnds>, kBlocks> member_ends{};
+  std::array<std::size_t, kBlocks> member_end_counts{};
 
   std::mutex mutex;  // guards the four fields below
   std::condition_variable changed;
@@ -48,8 +59,13 @@ struct GzipAhead {
   bool stopping = false;
   std::optional<AheadStatus> ending;  // how the file ends, after the filled blocks
 
-  long long reading = 0;     // the block the reading takes bytes from (the reading's only)
+  // The reading's only:
+  long long reading = 0;     // the block the reading takes bytes from
   std::size_t read_at = 0;   // and the next byte in it
+  std::size_t next_member_end = 0;  // and the next of its member ends
+  std::uint32_t crc = 0;     // the CRC-32 of the bytes taken of the member they are in
+  std::uint32_t size = 0;    // and their number, modulo 2^32
+  std::optional<AheadStatus> refused;  // a member's check values did not match its bytes
   std::thread thread;        // last: started when everything above is in place
 
   GzipAhead(GzipStream& lent, int own_fd, long long size, long long read, long long from)
@@ -75,10 +91,14 @@ long long read_input(GzipAhead& ahead, std::span<char> room) {
   }
 }
 
-// Inflates into `block` until it is full or the file ends; sets `ending` when it ends.
-std::size_t fill_block(GzipAhead& ahead, char* block, std::optional<AheadStatus>& ending) {
+// Inflates into the block `slot` until it is full, kMemberEnds members have ended in it, or the
+// file ends; sets `ending` when it ends.
+std::size_t fill_block(GzipAhead& ahead, std::size_t slot, std::optional<AheadStatus>& ending) {
+  char* const block = ahead.blocks[slot].get();
+  std::size_t& ends = ahead.member_end_counts[slot];
+  ends = 0;
   std::size_t size = 0;
-  while (size < kBlockBytes && !ending) {
+  while (size < kBlockBytes && !ending && ends < kMemberEnds) {
     std::size_t produced = 0;
     const GzipStatus status =
         gzip_inflate(ahead.stream, std::span(block + size, kBlockBytes - size), &produced);
@@ -95,6 +115,9 @@ std::size_t fill_block(GzipAhead& ahead, char* block, std::optional<AheadStatus>
         }
         break;
       }
+      case GzipStatus::member_end:
+        ahead.member_ends[slot][ends++] = {size, gzip_trailer(ahead.stream)};
+        break;
       case GzipStatus::end: ending = AheadStatus::end; break;
       case GzipStatus::damaged: ending = AheadStatus::damaged; break;
       case GzipStatus::cut_off: ending = AheadStatus::cut_off; break;
@@ -113,9 +136,10 @@ void inflate_ahead(GzipAhead& ahead) {
     }
     const auto slot = static_cast<std::size_t>(block % kBlocks);
     try {
-      ahead.sizes[slot] = fill_block(ahead, ahead.blocks[slot].get(), ending);
+      ahead.sizes[slot] = fill_block(ahead, slot, ending);
     } catch (const std::bad_alloc&) {  // zlib found no memory for its window
       ahead.sizes[slot] = 0;
+      ahead.member_end_counts[slot] = 0;
       ending = AheadStatus::out_of_memory;
     }
     {
@@ -141,8 +165,8 @@ void GzipAheadDeleter::operator()(GzipAhead* ahead) const {
 }
 
 GzipAheadPtr start_gzip_ahead(GzipStream& stream, int fd, long long file_size,
-                              long long bytes_read) {
-  if (file_size < kLeastGzipAheadBytes || one_cpu()) return nullptr;
+                              long long bytes_read, long long least_bytes) {
+  if (file_size < least_bytes || one_cpu()) return nullptr;
   const off_t from = ::lseek(fd, 0, SEEK_CUR);
   if (from < 0) return nullptr;
   const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
@@ -156,24 +180,55 @@ GzipAheadPtr start_gzip_ahead(GzipStream& stream, int fd, long long file_size,
   }
   try {
     const SignalsBlocked blocked;  // the run's signals stay with the thread that handles them
+    set_gzip_check(stream, GzipCheck::outside);  // tested by the reading, as it takes them
     ahead->thread = std::thread(inflate_ahead, std::ref(*ahead));
   } catch (const std::system_error&) {
+    set_gzip_check(stream, GzipCheck::inside);
     return nullptr;  // no thread: the deleter has none to wait for
   }
   return ahead;
 }
 
+namespace {
+
+// The reading has taken the last byte of a member: whether its check values match the bytes.
+std::optional<AheadStatus> refusal(GzipAhead& ahead, const GzipTrailer& trailer) {
+  const MemberCheck check = check_gzip_member(trailer, ahead.crc, ahead.size);
+  ahead.crc = 0;
+  ahead.size = 0;
+  switch (check) {
+    case MemberCheck::whole: return std::nullopt;
+    case MemberCheck::damaged: return AheadStatus::damaged;
+    case MemberCheck::cut_off: return AheadStatus::cut_off;
+  }
+  return AheadStatus::damaged;
+}
+
+}  // namespace
+
 AheadStatus take_inflated(GzipAhead& ahead, std::span<char> to, std::size_t* produced) {
   *produced = 0;
+  if (ahead.refused) return *ahead.refused;
   std::unique_lock lock(ahead.mutex);
   for (;;) {
     ahead.changed.wait(lock, [&] { return ahead.reading < ahead.filled || ahead.ending; });
     if (ahead.reading >= ahead.filled) return *ahead.ending;
     const auto slot = static_cast<std::size_t>(ahead.reading % kBlocks);
-    const std::size_t left = ahead.sizes[slot] - ahead.read_at;
+    const MemberEnd* member_end = ahead.next_member_end < ahead.member_end_counts[slot]
+                                      ? &ahead.member_ends[slot][ahead.next_member_end]
+                                      : nullptr;
+    if (member_end != nullptr && member_end->at == ahead.read_at) {
+      ++ahead.next_member_end;  // the member's bytes are all taken: test them
+      ahead.refused = refusal(ahead, member_end->trailer);
+      if (ahead.refused) return *ahead.refused;
+      continue;
+    }
+    const std::size_t left =
+        (member_end != nullptr ? member_end->at : ahead.sizes[slot]) - ahead.read_at;
     if (left == 0) {  // this block is taken: hand it back
       ++ahead.reading;
       ahead.read_at = 0;
+      ahead.next_member_end = 0;
       ahead.taken = ahead.reading;
       ahead.changed.notify_all();
       continue;
@@ -181,6 +236,9 @@ AheadStatus take_inflated(GzipAhead& ahead, std::span<char> to, std::size_t* pro
     lock.unlock();
     const std::size_t size = std::min(left, to.size());
     std::memcpy(to.data(), ahead.blocks[slot].get() + ahead.read_at, size);
+    ahead.crc = static_cast<std::uint32_t>(
+        crc32_z(ahead.crc, reinterpret_cast<const Bytef*>(to.data()), size));
+    ahead.size += static_cast<std::uint32_t>(size);
     ahead.read_at += size;
     *produced = size;
     return AheadStatus::output;

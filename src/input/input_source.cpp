@@ -81,6 +81,7 @@ std::size_t InputSource::inflate_file(InputSource& source, std::span<char> to) {
     if (produced > 0) return produced;
     switch (status) {
       case GzipStatus::output:
+      case GzipStatus::member_end:  // not met: this stream's check values are tested inside
         break;
       case GzipStatus::needs_input:
         gzip_input_added(*source.gzip_, read_file(source, gzip_input_room(*source.gzip_)));

@@ -9,10 +9,12 @@
 
 namespace saotables::testing {
 
-// One gzip member holding `text`.
-inline std::string gzip_bytes(std::string_view text) {
+// `text` deflated with zlib's window bits `window_bits` (15 + 16: a gzip member; -15: the
+// deflate data alone).
+inline std::string deflated_bytes(std::string_view text, int window_bits) {
   z_stream zlib{};
-  if (deflateInit2(&zlib, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+  if (deflateInit2(&zlib, Z_BEST_SPEED, Z_DEFLATED, window_bits, 8, Z_DEFAULT_STRATEGY) !=
+      Z_OK) {
     throw std::runtime_error("deflateInit2");
   }
   std::string out(deflateBound(&zlib, static_cast<uLong>(text.size())), '\0');
@@ -26,5 +28,8 @@ inline std::string gzip_bytes(std::string_view text) {
   if (result != Z_STREAM_END) throw std::runtime_error("deflate");
   return out;
 }
+
+// One gzip member holding `text`.
+inline std::string gzip_bytes(std::string_view text) { return deflated_bytes(text, 15 + 16); }
 
 }  // namespace saotables::testing
