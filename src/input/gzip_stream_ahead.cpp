@@ -204,6 +204,35 @@ std::optional<AheadStatus> refusal(GzipAhead& ahead, const GzipTrailer& trailer)
   return AheadStatus::damaged;
 }
 
+// Takes the next bytes of the block in `slot` into `to`, as many as there are room for, and
+// tests each member that ends among them after its last byte. Returns how many were taken: 0
+// once the block is taken wholly, or when a member taken has been refused.
+std::size_t take_from_block(GzipAhead& ahead, std::size_t slot, std::span<char> to) {
+  const char* const block = ahead.blocks[slot].get();
+  std::size_t given = 0;
+  for (;;) {
+    const MemberEnd* member_end = ahead.next_member_end < ahead.member_end_counts[slot]
+                                      ? &ahead.member_ends[slot][ahead.next_member_end]
+                                      : nullptr;
+    if (member_end != nullptr && member_end->at == ahead.read_at) {
+      ++ahead.next_member_end;  // the member's bytes are all taken: test them
+      ahead.refused = refusal(ahead, member_end->trailer);
+      if (ahead.refused) return given;
+      continue;
+    }
+    const std::size_t end = member_end != nullptr ? member_end->at : ahead.sizes[slot];
+    const std::size_t size = std::min(end - ahead.read_at, to.size() - given);
+    if (size == 0) return given;
+    char* const into = to.data() + given;
+    std::memcpy(into, block + ahead.read_at, size);
+    ahead.crc = static_cast<std::uint32_t>(
+        crc32_z(ahead.crc, reinterpret_cast<const Bytef*>(into), size));
+    ahead.size += static_cast<std::uint32_t>(size);
+    ahead.read_at += size;
+    given += size;
+  }
+}
+
 }  // namespace
 
 AheadStatus take_inflated(GzipAhead& ahead, std::span<char> to, std::size_t* produced) {
@@ -213,35 +242,16 @@ AheadStatus take_inflated(GzipAhead& ahead, std::span<char> to, std::size_t* pro
   for (;;) {
     ahead.changed.wait(lock, [&] { return ahead.reading < ahead.filled || ahead.ending; });
     if (ahead.reading >= ahead.filled) return *ahead.ending;
-    const auto slot = static_cast<std::size_t>(ahead.reading % kBlocks);
-    const MemberEnd* member_end = ahead.next_member_end < ahead.member_end_counts[slot]
-                                      ? &ahead.member_ends[slot][ahead.next_member_end]
-                                      : nullptr;
-    if (member_end != nullptr && member_end->at == ahead.read_at) {
-      ++ahead.next_member_end;  // the member's bytes are all taken: test them
-      ahead.refused = refusal(ahead, member_end->trailer);
-      if (ahead.refused) return *ahead.refused;
-      continue;
-    }
-    const std::size_t left =
-        (member_end != nullptr ? member_end->at : ahead.sizes[slot]) - ahead.read_at;
-    if (left == 0) {  // this block is taken: hand it back
-      ++ahead.reading;
-      ahead.read_at = 0;
-      ahead.next_member_end = 0;
-      ahead.taken = ahead.reading;
-      ahead.changed.notify_all();
-      continue;
-    }
-    lock.unlock();
-    const std::size_t size = std::min(left, to.size());
-    std::memcpy(to.data(), ahead.blocks[slot].get() + ahead.read_at, size);
-    ahead.crc = static_cast<std::uint32_t>(
-        crc32_z(ahead.crc, reinterpret_cast<const Bytef*>(to.data()), size));
-    ahead.size += static_cast<std::uint32_t>(size);
-    ahead.read_at += size;
-    *produced = size;
-    return AheadStatus::output;
+    lock.unlock();  // the block is the reading's until it is handed back
+    *produced = take_from_block(ahead, static_cast<std::size_t>(ahead.reading % kBlocks), to);
+    if (*produced > 0) return AheadStatus::output;
+    if (ahead.refused) return *ahead.refused;
+    lock.lock();  // the block is taken wholly: hand it back
+    ++ahead.reading;
+    ahead.read_at = 0;
+    ahead.next_member_end = 0;
+    ahead.taken = ahead.reading;
+    ahead.changed.notify_all();
   }
 }
 
