@@ -63,8 +63,8 @@ struct GzipAhead {
   long long reading = 0;     // the block the reading takes bytes from
   std::size_t read_at = 0;   // and the next byte in it
   std::size_t next_member_end = 0;  // and the next of its member ends
-  std::uint32_t crc = 0;     // the CRC-32 of the bytes taken of the member they are in
-  std::uint32_t size = 0;    // and their number, modulo 2^32
+  std::uint32_t member_crc = 0;    // the CRC-32 of the bytes taken of the member they are in
+  std::uint32_t member_bytes = 0;  // and their number, modulo 2^32
   std::optional<AheadStatus> refused;  // a member's check values did not match its bytes
   std::thread thread;        // last: started when everything above is in place
 
@@ -193,9 +193,9 @@ namespace {
 
 // The reading has taken the last byte of a member: whether its check values match the bytes.
 std::optional<AheadStatus> refusal(GzipAhead& ahead, const GzipTrailer& trailer) {
-  const MemberCheck check = check_gzip_member(trailer, ahead.crc, ahead.size);
-  ahead.crc = 0;
-  ahead.size = 0;
+  const MemberCheck check = check_gzip_member(trailer, ahead.member_crc, ahead.member_bytes);
+  ahead.member_crc = 0;
+  ahead.member_bytes = 0;
   switch (check) {
     case MemberCheck::whole: return std::nullopt;
     case MemberCheck::damaged: return AheadStatus::damaged;
@@ -225,9 +225,9 @@ std::size_t take_from_block(GzipAhead& ahead, std::size_t slot, std::span<char> 
     if (size == 0) return given;
     char* const into = to.data() + given;
     std::memcpy(into, block + ahead.read_at, size);
-    ahead.crc = static_cast<std::uint32_t>(
-        crc32_z(ahead.crc, reinterpret_cast<const Bytef*>(into), size));
-    ahead.size += static_cast<std::uint32_t>(size);
+    ahead.member_crc = static_cast<std::uint32_t>(
+        crc32_z(ahead.member_crc, reinterpret_cast<const Bytef*>(into), size));
+    ahead.member_bytes += static_cast<std::uint32_t>(size);
     ahead.read_at += size;
     given += size;
   }
