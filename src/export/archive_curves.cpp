@@ -97,13 +97,12 @@ void draw_legend(XmlWriter& svg) {
 
 }  // namespace
 
-std::string archive_curves_svg(int k, std::span<const MonthOverview> months,
-                               const std::string& station) {
+void write_archive_curves(XmlWriter& out, int k, std::span<const MonthOverview> months,
+                          const std::string& station) {
   const CharacteristicLabel& label = characteristic_labels()[k];
   const std::string title =
       archive_plot_title(label.name + " median by hour, a line per month", months, station);
-  std::string out;
-  XmlWriter svg(out);
+  XmlWriter svg = out.inner();
   open_plot(svg, "curves", kWidth, kHeight, title);
   svg.element("text", title, {{"x", coordinate(kArea.left)}, {"y", "24"}, {"font-size", "14"},
                               {"font-weight", "bold"}, {"fill", std::string(kPlotTextColour)}});
@@ -112,7 +111,7 @@ std::string archive_curves_svg(int k, std::span<const MonthOverview> months,
   const ValueExtent extent = extent_of(k, months);
   if (extent.empty()) {
     draw_no_data(svg, kArea);
-    return out;
+    return;
   }
   PlotArea area = kArea;
   area.scale = plot_scale(extent.smallest, extent.largest);
@@ -124,7 +123,11 @@ std::string archive_curves_svg(int k, std::span<const MonthOverview> months,
   svg.close();
   draw_frame(svg, area);
   svg.finish();
-  return out;
+}
+
+std::string archive_curves_svg(int k, std::span<const MonthOverview> months,
+                               const std::string& station) {
+  return markup_text([&](XmlWriter& svg) { write_archive_curves(svg, k, months, station); });
 }
 
 }  // namespace saotables

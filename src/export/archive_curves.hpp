@@ -8,11 +8,17 @@
 #include <string>
 
 #include "export/archive_overview.hpp"
+#include "export/xml_writer.hpp"
 
 namespace saotables {
 
-// The <svg> element (class "curves"), fit to stand in an HTML page or, after an XML
-// declaration, in a file of its own. months are oldest first; station may be "".
+// Writes the <svg> element (class "curves") with `out`, fit to stand in an HTML page or,
+// after an XML declaration, in a file of its own. months are oldest first; station may be "".
+// The elements of `out` stay open.
+void write_archive_curves(XmlWriter& out, int k, std::span<const MonthOverview> months,
+                          const std::string& station);
+
+// The same <svg> as one string: for a few months.
 std::string archive_curves_svg(int k, std::span<const MonthOverview> months,
                                const std::string& station);
 

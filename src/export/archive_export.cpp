@@ -26,22 +26,26 @@ struct ArchiveContent {
   LeftOutInputs left_out;  // the count and the first of run.left_out, for the page
 };
 
-std::string plot_of(const ArchiveContent& archive, int k) {
-  return archive_plot_svg(k, archive.months, archive.names.station);
+void plot_of(const ArchiveContent& archive, int k, XmlWriter& svg) {
+  write_archive_plot(svg, k, archive.months, archive.names.station);
 }
 
-std::string curves_of(const ArchiveContent& archive, int k) {
-  return archive_curves_svg(k, archive.months, archive.names.station);
+void curves_of(const ArchiveContent& archive, int k, XmlWriter& svg) {
+  write_archive_curves(svg, k, archive.months, archive.names.station);
 }
 
-// The page holds the plots again, each made anew as its section is written.
+// The page holds the plots again, each made anew as its section is written, and goes to the
+// file in parts as they fill.
 void write_page(const ArchiveContent& archive, const WritePart& write) {
-  write(archive_html_start(archive.names, archive.months,
-                           {archive.left_out, archive.run.repeats_dropped}));
+  std::string part;
+  XmlWriter html(part, write);
+  archive_html_start(html, archive.names, archive.months,
+                     {archive.left_out, archive.run.repeats_dropped});
   for (int k = 1; k <= kCharacteristics; ++k) {
-    write(archive_html_section(k, plot_of(archive, k), curves_of(archive, k)));
+    archive_html_section(html, k, archive.months, archive.names.station);
   }
-  write(page_end());
+  html.markup(page_end());
+  html.flush();
 }
 
 // The files of the overview, in the order they are written.

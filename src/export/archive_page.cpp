@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "export/archive_curves.hpp"
+#include "export/archive_plot.hpp"
 #include "export/characteristic_labels.hpp"
 #include "export/left_out_export.hpp"
 #include "export/page_frame.hpp"
@@ -75,12 +77,10 @@ void repeats_paragraph(XmlWriter& html, std::span<const MonthOverview> months, b
 
 }  // namespace
 
-std::string archive_html_start(const ArchiveNames& names, std::span<const MonthOverview> months,
-                               const ArchiveNotes& notes) {
+void archive_html_start(XmlWriter& html, const ArchiveNames& names,
+                        std::span<const MonthOverview> months, const ArchiveNotes& notes) {
   const std::string period = months_span(months);
-  std::string out;
-  XmlWriter html(out);
-  open_page(html, out, page_title(names.station, period), names.station, period, kArchiveStyle);
+  open_page(html, page_title(names.station, period), names.station, period, kArchiveStyle);
   std::int64_t soundings = 0;
   for (const MonthOverview& month : months) soundings += month.soundings;
   std::string meta = system_meta(names.system);
@@ -91,21 +91,17 @@ std::string archive_html_start(const ArchiveNames& names, std::span<const MonthO
   left_out_list_html(html, notes.left_out);
   characteristics_nav(html);
   months_table(html, months);
-  end_summary(html, out);
-  return out;
+  end_summary(html);
 }
 
-std::string archive_html_section(int k, std::string_view plot_svg, std::string_view curves_svg) {
-  const auto& labels = characteristic_labels();
-  const CharacteristicLabel& label = labels[k];
-  std::string out;
-  XmlWriter html(out);
+void archive_html_section(XmlWriter& html, int k, std::span<const MonthOverview> months,
+                          const std::string& station) {
+  const CharacteristicLabel& label = characteristic_labels()[k];
   characteristic_heading(html, label, unit_or_none(label), {{"\xE2\x86\x91 months", "#summary"}},
                          {"curves-"});
-  out += plot_svg;  // made by the plot writers, already escaped
-  out += curves_svg;
-  end_section(html, out);
-  return out;
+  write_archive_plot(html, k, months, station);
+  write_archive_curves(html, k, months, station);
+  end_section(html);
 }
 
 }  // namespace saotables

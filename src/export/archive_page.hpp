@@ -1,7 +1,8 @@
 // The overview page of an archive (index.html beside the months' folders): self-contained as
 // the month's page (inline CSS and SVG, no script, nothing fetched): the months with their
 // soundings, each linked to its own page, then a section per characteristic with its archive
-// plot. Written in parts so the page never stands whole in memory.
+// plot. Written through one writer in parts as they fill, so the page never stands whole in
+// memory, whatever the number of months.
 #pragma once
 
 #include <span>
@@ -10,6 +11,7 @@
 
 #include "core/left_out_inputs.hpp"
 #include "export/archive_overview.hpp"
+#include "export/xml_writer.hpp"
 
 namespace saotables {
 
@@ -24,15 +26,16 @@ struct ArchiveNotes {
   bool repeats_dropped = false;   // the soundings that repeat a time stamp were left out
 };
 
-// The head, the summary (with the months' soundings that repeat a time stamp, and the inputs
-// left out, where there are any) and the table of months (oldest first).
-std::string archive_html_start(const ArchiveNames& names, std::span<const MonthOverview> months,
-                               const ArchiveNotes& notes);
+// Writes the head, the summary (with the months' soundings that repeat a time stamp, and the
+// inputs left out, where there are any) and the table of months (oldest first), leaving
+// <html>, <body> and <main> open in `html` for the sections.
+void archive_html_start(XmlWriter& html, const ArchiveNames& names,
+                        std::span<const MonthOverview> months, const ArchiveNotes& notes);
 
-// The section of characteristic k with its plots (the <svg> of archive_plot_svg and of
-// archive_curves_svg).
-std::string archive_html_section(int k, std::string_view plot_svg, std::string_view curves_svg);
+// Writes the section of characteristic k with its plots (archive_plot.hpp, archive_curves.hpp).
+void archive_html_section(XmlWriter& html, int k, std::span<const MonthOverview> months,
+                          const std::string& station);
 
-// The page ends with page_end() (page_frame.hpp).
+// The page ends with page_end() (page_frame.hpp), after the sections.
 
 }  // namespace saotables

@@ -120,8 +120,8 @@ std::string archive_plot_title(const std::string& what, std::span<const MonthOve
   return station.empty() ? title : station + ": " + title;
 }
 
-std::string archive_plot_svg(int k, std::span<const MonthOverview> months,
-                             const std::string& station) {
+void write_archive_plot(XmlWriter& out, int k, std::span<const MonthOverview> months,
+                        const std::string& station) {
   const CharacteristicLabel& label = characteristic_labels()[k];
   const Range range = median_range(k, months);
   const double bottom = kTop + kCellHeight * static_cast<double>(months.size());
@@ -131,8 +131,7 @@ std::string archive_plot_svg(int k, std::span<const MonthOverview> months,
       label.name + " median by month and hour" + (label.unit.empty() ? "" : " (" + label.unit + ")"),
       months, station);
 
-  std::string out;
-  XmlWriter svg(out);
+  XmlWriter svg = out.inner();
   open_plot(svg, "archive-plot", width, height, title);
   svg.element("text", title, {{"x", coordinate(kLeft)}, {"y", "20"}, {"font-size", "14"},
                               {"font-weight", "bold"}, {"fill", std::string(kTextColour)}});
@@ -142,7 +141,11 @@ std::string archive_plot_svg(int k, std::span<const MonthOverview> months,
                      "no median; pointing at a cell shows its median and count",
                      NoMedianMark::cell);
   svg.finish();
-  return out;
+}
+
+std::string archive_plot_svg(int k, std::span<const MonthOverview> months,
+                             const std::string& station) {
+  return markup_text([&](XmlWriter& svg) { write_archive_plot(svg, k, months, station); });
 }
 
 }  // namespace saotables

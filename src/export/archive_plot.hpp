@@ -8,6 +8,7 @@
 #include <string>
 
 #include "export/archive_overview.hpp"
+#include "export/xml_writer.hpp"
 
 namespace saotables {
 
@@ -15,8 +16,13 @@ namespace saotables {
 std::string archive_plot_title(const std::string& what, std::span<const MonthOverview> months,
                                const std::string& station);
 
-// The <svg> element (class "archive-plot"), fit to stand in an HTML page or, after an XML
-// declaration, in a file of its own. months are oldest first; station may be "".
+// Writes the <svg> element (class "archive-plot") with `out`, fit to stand in an HTML page
+// or, after an XML declaration, in a file of its own. months are oldest first; station may be
+// "". The elements of `out` stay open.
+void write_archive_plot(XmlWriter& out, int k, std::span<const MonthOverview> months,
+                        const std::string& station);
+
+// The same <svg> as one string: for a few months.
 std::string archive_plot_svg(int k, std::span<const MonthOverview> months,
                              const std::string& station);
 

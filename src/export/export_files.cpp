@@ -19,10 +19,13 @@ ReplacementFile write_export_file(const std::string& folder, std::string_view na
   return file;
 }
 
-void write_svg_file(const WritePart& write, std::string_view svg) {
-  write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-  write(svg);
-  write("\n");
+void write_svg_file(const WritePart& write, const std::function<void(XmlWriter&)>& plot) {
+  std::string part;
+  XmlWriter svg(part, write);
+  svg.markup("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+  plot(svg);
+  svg.markup("\n");
+  svg.flush();
 }
 
 void write_files_at_once(std::size_t count, std::size_t at_once,

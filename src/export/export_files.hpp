@@ -10,14 +10,14 @@
 
 #include "core/replacement_file.hpp"
 #include "export/characteristic_labels.hpp"
+#include "export/write_part.hpp"
+#include "export/xml_writer.hpp"
 
 namespace saotables {
 
-// Takes the bytes of a file in parts, in order.
-using WritePart = std::function<void(std::string_view)>;
-
-// An SVG plot as a file of its own: the XML declaration, the <svg> element, a line end.
-void write_svg_file(const WritePart& write, std::string_view svg);
+// An SVG plot as a file of its own: the XML declaration, the <svg> element that `plot`
+// writes, a line end; handed to `write` in parts as they fill.
+void write_svg_file(const WritePart& write, const std::function<void(XmlWriter&)>& plot);
 
 // A file of the family whose content is `Content`: its name in the folder and how its bytes
 // are written.
@@ -28,11 +28,11 @@ struct ExportFile {
 };
 
 // A kind of plot made for each characteristic: the files <prefix><name>.svg, each the <svg>
-// of plot(content, k).
+// that plot(content, k, svg) writes.
 template <typename Content>
 struct PlotKind {
   std::string prefix;
-  std::string (*plot)(const Content&, int);
+  void (*plot)(const Content&, int, XmlWriter&);
 };
 
 // Every family has the same shape: its data files (`leading`), each kind of plot for every
@@ -45,7 +45,7 @@ std::vector<ExportFile<Content>> family_files(std::vector<ExportFile<Content>> l
     for (int k = 1; k <= kCharacteristics; ++k) {
       leading.push_back({kind.prefix + characteristic_labels()[k].file_stem + ".svg",
                          [plot = kind.plot, k](const Content& content, const WritePart& write) {
-                           write_svg_file(write, plot(content, k));
+                           write_svg_file(write, [&](XmlWriter& svg) { plot(content, k, svg); });
                          }});
     }
   }

@@ -222,7 +222,7 @@ std::string html_start(const MonthDescription& description, const MonthTables& t
                        const MonthPageLinks& links) {
   std::string out;
   XmlWriter html(out);
-  open_page(html, out, page_title(description.station, month_title(description)),
+  open_page(html, page_title(description.station, month_title(description)),
             description.station, month_title(description));
 
   std::string meta = system_meta(description.system);
@@ -258,7 +258,7 @@ std::string html_start(const MonthDescription& description, const MonthTables& t
                  {{"class", "empty-month"}});
   }
   overview(html, tables);
-  end_summary(html, out);
+  end_summary(html);
   return out;
 }
 
@@ -276,7 +276,7 @@ std::string html_section(int k, const MonthDescription& description, const Month
   characteristic_heading(html, label, unit_or_none(label) + ", table unit " + label.table_unit,
                          steps, {"timeline-"});
   html.open("div", {{"class", "plot-row"}});
-  out += plot_svg;  // made by the plot writer, already escaped
+  html.markup(plot_svg);  // made by the plot writer, already escaped
   month_facts(html, k, tables.characteristics[k], tables.days, description);
   html.close();
   day_table(html, k, tables.characteristics[k], tables.days);
@@ -285,7 +285,7 @@ std::string html_section(int k, const MonthDescription& description, const Month
                "page, else \"//\"); a small letter: the record's descriptive letter. Shades "
                "run from the month's smallest to its largest value.",
                {{"class", "note"}});
-  end_section(html, out);
+  end_section(html);
   return out;
 }
 

@@ -30,8 +30,11 @@ std::string plot_of(const MonthContent& month, int k) {
                         month.description);
 }
 
-std::string timeline_of(const MonthContent& month, int k) {
-  return timeline_plot_svg(k, month.store, month.tables.characteristics[k], month.description);
+// A month's plots are small: each is made whole, then written.
+void plot_file(const MonthContent& month, int k, XmlWriter& svg) { svg.markup(plot_of(month, k)); }
+
+void timeline_file(const MonthContent& month, int k, XmlWriter& svg) {
+  svg.markup(timeline_plot_svg(k, month.store, month.tables.characteristics[k], month.description));
 }
 
 // The page holds the plots again, each made anew as its section is written.
@@ -66,7 +69,7 @@ const std::vector<ExportFile<MonthContent>>& month_files() {
         [](const MonthContent& month, const WritePart& write) {
           write_left_out_csv(month.left_out, write);
         }}},
-      {{"", plot_of}, {"timeline-", timeline_of}}, write_page);
+      {{"", plot_file}, {"timeline-", timeline_file}}, write_page);
   return files;
 }
 

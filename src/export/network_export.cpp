@@ -18,7 +18,7 @@ namespace {
 
 struct NetworkContent {
   std::span<const NetworkStation> stations;  // by code
-  std::vector<NetworkStation> northward;     // north first
+  std::vector<const NetworkStation*> northward;  // the same, north first
   const LeftOutRows& left_out;               // the run's inputs left out
   LeftOutInputs left_out_shown;              // their count and the first of them
 };
@@ -50,15 +50,18 @@ std::string stations_csv(std::span<const NetworkStation> stations) {
   return csv;
 }
 
-std::string plot_of(const NetworkContent& network, int k) {
-  return network_plot_svg(k, network.northward);
+void plot_of(const NetworkContent& network, int k, XmlWriter& svg) {
+  write_network_plot(svg, k, network.northward);
 }
 
+// The page goes to the file in parts as they fill.
 void write_page(const NetworkContent& network, const WritePart& write) {
-  write(network_html_start(network.stations, network_map_svg(network.stations),
-                           network.left_out_shown));
-  for (int k = 1; k <= kCharacteristics; ++k) write(network_html_section(k, plot_of(network, k)));
-  write(page_end());
+  std::string part;
+  XmlWriter html(part, write);
+  network_html_start(html, network.stations, network.left_out_shown);
+  for (int k = 1; k <= kCharacteristics; ++k) network_html_section(html, k, network.northward);
+  html.markup(page_end());
+  html.flush();
 }
 
 const std::vector<ExportFile<NetworkContent>>& network_files() {
@@ -81,7 +84,7 @@ const std::vector<ExportFile<NetworkContent>>& network_files() {
         }},
        {"map.svg",
         [](const NetworkContent& network, const WritePart& write) {
-          write_svg_file(write, network_map_svg(network.stations));
+          write_svg_file(write, [&](XmlWriter& svg) { write_network_map(svg, network.stations); });
         }},
        {std::string(kLeftOutFile),
         [](const NetworkContent& network, const WritePart& write) {
@@ -98,11 +101,11 @@ std::vector<std::string> network_file_names() { return export_names(network_file
 void export_network(const std::string& folder, std::span<const NetworkStation> stations,
                     const LeftOutRows& left_out) {
   MadeFolders made = make_export_folder(folder);
-  NetworkContent content{stations, {stations.begin(), stations.end()}, left_out,
-                         first_left_out(left_out)};
+  NetworkContent content{stations, {}, left_out, first_left_out(left_out)};
+  for (const NetworkStation& station : stations) content.northward.push_back(&station);
   std::stable_sort(content.northward.begin(), content.northward.end(),
-                   [](const NetworkStation& a, const NetworkStation& b) {
-                     return a.latitude > b.latitude;
+                   [](const NetworkStation* a, const NetworkStation* b) {
+                     return a->latitude > b->latitude;
                    });
   std::vector<ReplacementFile> files;
   write_export_files(folder, network_files(), content, files);

@@ -2,6 +2,7 @@
 
 #include "export/characteristic_labels.hpp"
 #include "export/left_out_export.hpp"
+#include "export/network_plot.hpp"
 #include "export/page_frame.hpp"
 #include "export/scaled_number.hpp"
 #include "export/xml_writer.hpp"
@@ -58,8 +59,8 @@ void stations_table(XmlWriter& html, std::span<const NetworkStation> stations) {
 
 }  // namespace
 
-std::string network_html_start(std::span<const NetworkStation> stations, std::string_view map_svg,
-                               const LeftOutInputs& left_out) {
+void network_html_start(XmlWriter& html, std::span<const NetworkStation> stations,
+                        const LeftOutInputs& left_out) {
   YearMonth first{9999, 12};
   YearMonth last{0, 1};
   for (const NetworkStation& station : stations) {
@@ -70,27 +71,22 @@ std::string network_html_start(std::span<const NetworkStation> stations, std::st
   const std::string period =
       first <= last ? year_month_text(first) + " to " + year_month_text(last) : "no months";
   const std::string name = "a network of " + std::to_string(stations.size()) + " stations";
-  std::string out;
-  XmlWriter html(out);
-  open_page(html, out, page_title(name, period), name, period, kNetworkStyle);
+  open_page(html, page_title(name, period), name, period, kNetworkStyle);
   html.element("p", "Each station's months are its own: its code leads to its overview.",
                {{"class", "meta"}});
   left_out_list_html(html, left_out);
   characteristics_nav(html);
   stations_table(html, stations);
-  out += map_svg;  // made by the plot writer, already escaped
-  end_summary(html, out);
-  return out;
+  write_network_map(html, stations);
+  end_summary(html);
 }
 
-std::string network_html_section(int k, std::string_view plot_svg) {
+void network_html_section(XmlWriter& html, int k,
+                          std::span<const NetworkStation* const> northward) {
   const CharacteristicLabel& label = characteristic_labels()[k];
-  std::string out;
-  XmlWriter html(out);
   characteristic_heading(html, label, unit_or_none(label), {{"\xE2\x86\x91 stations", "#summary"}});
-  out += plot_svg;
-  end_section(html, out);
-  return out;
+  write_network_plot(html, k, northward);
+  end_section(html);
 }
 
 }  // namespace saotables

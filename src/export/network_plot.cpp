@@ -70,10 +70,10 @@ void draw_graticule(XmlWriter& svg) {
 }
 
 // The largest and smallest median of characteristic k over every station's months.
-ValueExtent network_range(int k, std::span<const NetworkStation> stations) {
+ValueExtent network_range(int k, std::span<const NetworkStation* const> stations) {
   ValueExtent range;
-  for (const NetworkStation& station : stations) {
-    for (const MonthOverview& month : station.months) {
+  for (const NetworkStation* station : stations) {
+    for (const MonthOverview& month : station->months) {
       for (int h = 0; h < kHours; ++h) {
         if (const auto median = overview_median(month, k, h)) range.add(*median);
       }
@@ -164,12 +164,11 @@ void draw_map_station(XmlWriter& svg, const NetworkStation& station, const MapDo
 
 }  // namespace
 
-std::string network_map_svg(std::span<const NetworkStation> stations) {
+void write_network_map(XmlWriter& out, std::span<const NetworkStation> stations) {
   const double width = kMapLeft + 360 * kDegree + 24;
   const double height = kMapTop + 180 * kDegree + 24;
   const std::string title = "The network's stations";
-  std::string out;
-  XmlWriter svg(out);
+  XmlWriter svg = out.inner();
   open_plot(svg, "network-map", width, height, title);
   svg.element("text", title, {{"x", coordinate(kMapLeft)}, {"y", "20"}, {"font-size", "14"},
                               {"font-weight", "bold"}, {"fill", std::string(kTextColour)}});
@@ -188,10 +187,9 @@ std::string network_map_svg(std::span<const NetworkStation> stations) {
   }
   svg.close();
   svg.finish();
-  return out;
 }
 
-std::string network_plot_svg(int k, std::span<const NetworkStation> stations) {
+void write_network_plot(XmlWriter& out, int k, std::span<const NetworkStation* const> stations) {
   const CharacteristicLabel& label = characteristic_labels()[k];
   const ValueExtent range = network_range(k, stations);
   std::vector<double> row_tops;  // the top of each row of panels
@@ -200,7 +198,7 @@ std::string network_plot_svg(int k, std::span<const NetworkStation> stations) {
     row_tops.push_back(top);
     std::size_t rows = 1;
     for (std::size_t i = first; i < std::min(first + kAcross, stations.size()); ++i) {
-      rows = std::max(rows, stations[i].months.size());
+      rows = std::max(rows, stations[i]->months.size());
     }
     top += panel_height(rows) + kPanelGap;
   }
@@ -211,20 +209,18 @@ std::string network_plot_svg(int k, std::span<const NetworkStation> stations) {
   const double height = top + 40;
   std::string title = label.name + " median by month and hour at each station";
   if (!label.unit.empty()) title += " (" + label.unit + ")";
-  std::string out;
-  XmlWriter svg(out);
+  XmlWriter svg = out.inner();
   open_plot(svg, "network-plot", width, height, title);
   svg.element("text", title, {{"x", coordinate(kPanelLeft)}, {"y", "20"}, {"font-size", "14"},
                               {"font-weight", "bold"}, {"fill", std::string(kTextColour)}});
   for (std::size_t i = 0; i < stations.size(); ++i) {
     const double left = kPanelLeft + (panel_width() + kPanelGap) * static_cast<double>(i % kAcross);
-    draw_panel(svg, k, stations[i], range, left, row_tops[i / kAcross]);
+    draw_panel(svg, k, *stations[i], range, left, row_tops[i / kAcross]);
   }
   draw_median_legend(svg, label, range, kPanelLeft, top - kPanelGap + 4,
                      "no median at any station",
                      "one scale for every station; a row per month, a column per hour (UT)");
   svg.finish();
-  return out;
 }
 
 }  // namespace saotables

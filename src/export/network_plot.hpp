@@ -5,17 +5,17 @@
 #pragma once
 
 #include <span>
-#include <string>
 
 #include "export/network_overview.hpp"
+#include "export/xml_writer.hpp"
 
 namespace saotables {
 
-// The <svg> element (class "network-map").
-std::string network_map_svg(std::span<const NetworkStation> stations);
+// Writes the <svg> element (class "network-map") with `out`, whose elements stay open.
+void write_network_map(XmlWriter& out, std::span<const NetworkStation> stations);
 
-// The <svg> element (class "network-plot") of characteristic k; stations in the order given
-// (north first).
-std::string network_plot_svg(int k, std::span<const NetworkStation> stations);
+// Writes the <svg> element (class "network-plot") of characteristic k with `out`, whose
+// elements stay open; the stations in the order given (north first).
+void write_network_plot(XmlWriter& out, int k, std::span<const NetworkStation* const> stations);
 
 }  // namespace saotables

@@ -14,10 +14,10 @@ std::string system_meta(std::string_view system) {
   return system.empty() ? "" : "System: " + std::string(system) + " \xC2\xB7 ";
 }
 
-void open_page(XmlWriter& html, std::string& out, std::string_view title,
+void open_page(XmlWriter& html, std::string_view title,
                std::string_view station, std::string_view period,
                std::string_view more_style) {
-  out += "<!DOCTYPE html>\n";
+  html.markup("<!DOCTYPE html>\n");
   html.open("html", {{"lang", "en"}});
   html.open("head");
   html.leaf("meta", {{"charset", "utf-8"}});
@@ -25,11 +25,11 @@ void open_page(XmlWriter& html, std::string& out, std::string_view title,
   html.leaf("link", {{"rel", "icon"}, {"href", "data:,"}});  // no request for an icon either
   html.element("title", title);
   html.open("style");
-  out += kStyle;  // fixed texts of this program
-  out += more_style;
+  html.markup(kStyle);  // fixed texts of this program
+  html.markup(more_style);
   html.close();
   html.close();
-  out += '\n';
+  html.markup("\n");
   html.open("body");
   html.open("header", {{"class", "summary"}, {"id", "summary"}});
   html.open("h1");
@@ -69,16 +69,16 @@ void characteristic_heading(XmlWriter& html, const CharacteristicLabel& label,
 }
 
 
-void end_summary(XmlWriter& html, std::string& out) {
+void end_summary(XmlWriter& html) {
   html.close();
-  out += '\n';
+  html.markup("\n");
   html.open("main");
   // The writer's open elements end with it; the page's end is page_end().
 }
 
-void end_section(XmlWriter& html, std::string& out) {
+void end_section(XmlWriter& html) {
   html.close();
-  out += '\n';
+  html.markup("\n");
 }
 
 std::string page_end() { return "</main>\n</body>\n</html>\n"; }

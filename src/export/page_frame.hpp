@@ -21,9 +21,8 @@ std::string system_meta(std::string_view system);
 
 // Writes the document type, <html>, the head (the page fetches nothing: the style sheet,
 // kStyle and more_style, stands in it) and opens <body> and the summary header, which stay
-// open in `html`, `out` being the writer's text. Then the heading: the station, when it has a
-// name, and the period.
-void open_page(XmlWriter& html, std::string& out, std::string_view title,
+// open in `html`. Then the heading: the station, when it has a name, and the period.
+void open_page(XmlWriter& html, std::string_view title,
                std::string_view station, std::string_view period,
                std::string_view more_style = "");
 
@@ -40,10 +39,10 @@ void characteristics_nav(XmlWriter& html);
 
 // Ends the summary header (open since open_page) and opens <main>, which stays open: the
 // page's sections follow, then page_end().
-void end_summary(XmlWriter& html, std::string& out);
+void end_summary(XmlWriter& html);
 
 // Ends the section opened by characteristic_heading.
-void end_section(XmlWriter& html, std::string& out);
+void end_section(XmlWriter& html);
 
 // The end of a page after its sections.
 std::string page_end();

@@ -7,7 +7,14 @@
 
 namespace saotables {
 
+XmlWriter XmlWriter::inner() const {
+  XmlWriter writer(out_);
+  writer.spill_ = spill_;
+  return writer;
+}
+
 void XmlWriter::start_tag(std::string_view tag, std::initializer_list<Attribute> attributes) {
+  spill_when_full();
   out_ += '<';
   out_ += tag;
   for (const Attribute& attribute : attributes) {
@@ -40,10 +47,19 @@ void XmlWriter::element(std::string_view tag, std::string_view text,
   out_ += '>';
 }
 
-void XmlWriter::text(std::string_view text) { append_markup(out_, text); }
+void XmlWriter::text(std::string_view text) {
+  spill_when_full();
+  append_markup(out_, text);
+}
+
+void XmlWriter::markup(std::string_view markup) {
+  spill_when_full();
+  out_ += markup;
+}
 
 void XmlWriter::close() {
   if (open_.empty()) return;
+  spill_when_full();
   out_ += "</";
   out_ += open_.back();
   out_ += '>';
@@ -52,6 +68,19 @@ void XmlWriter::close() {
 
 void XmlWriter::finish() {
   while (!open_.empty()) close();
+}
+
+void XmlWriter::flush() {
+  if (spill_ == nullptr || out_.empty()) return;
+  (*spill_)(out_);
+  out_.clear();
+}
+
+std::string markup_text(const std::function<void(XmlWriter&)>& write) {
+  std::string text;
+  XmlWriter writer(text);
+  write(writer);
+  return text;
 }
 
 std::string coordinate(double value) {

@@ -110,7 +110,9 @@ TEST(ArchivePage, TheSummaryCountsTheRepeatsOfEveryMonth) {
       months.back().repeated_time_stamps = repeated;
     }
     const LeftOutInputs none;
-    const std::string page = archive_html_start({"S", ""}, months, {none, c.dropped});
+    std::string page;
+    XmlWriter html(page);
+    archive_html_start(html, {"S", ""}, months, {none, c.dropped});
     if (c.text.empty()) {
       EXPECT_EQ(page.find("class=\"meta repeats\""), std::string::npos);
     } else {

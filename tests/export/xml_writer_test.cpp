@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace saotables {
 namespace {
 
@@ -21,6 +24,45 @@ TEST(XmlWriter, ClosesWhatItOpensAndEscapesWhatItWrites) {
             "</svg>");
   xml.close();  // nothing left open: nothing written
   EXPECT_EQ(out.substr(out.size() - 6), "</svg>");
+}
+
+// With a spill, the text goes on in parts as the buffer fills, never much past the part's
+// size, and the parts together are the text a writer without one makes; a writer inside
+// another (a plot in a page) closes only its own elements.
+TEST(XmlWriter, HandsTheTextOnInPartsAsTheBufferFills) {
+  const auto write = [](XmlWriter& xml) {
+    xml.markup("<!DOCTYPE html>\n");
+    xml.open("body");
+    xml.open("main");
+    for (int i = 0; i < 5000; ++i) {
+      XmlWriter plot = xml.inner();
+      plot.open("svg", {{"n", std::to_string(i)}});
+      plot.element("title", "a & b");
+      plot.leaf("rect", {{"x", coordinate(i)}});
+      plot.finish();
+      xml.text(i % 2 == 0 ? "<" : ">");
+    }
+    xml.close();
+  };
+  const std::string whole = markup_text(write);
+  ASSERT_GT(whole.size(), 3 * XmlWriter::kPartBytes);
+  EXPECT_TRUE(whole.ends_with("<title>a &amp; b</title><rect x=\"4999.0\"/></svg>&gt;</main>"));
+  std::vector<std::size_t> sizes;
+  std::string joined;
+  const WritePart spill = [&](std::string_view part) {
+    sizes.push_back(part.size());
+    joined += part;
+  };
+  std::string buffer;
+  XmlWriter xml(buffer, spill);
+  write(xml);
+  xml.markup("</body>");
+  EXPECT_LT(buffer.size(), XmlWriter::kPartBytes + 100);
+  xml.flush();
+  EXPECT_TRUE(buffer.empty());
+  EXPECT_EQ(joined, whole + "</body>");
+  ASSERT_GE(sizes.size(), 4U);
+  for (std::size_t size : sizes) EXPECT_LT(size, XmlWriter::kPartBytes + 100);
 }
 
 TEST(XmlWriter, CoordinatesHaveOneDecimalAndNoNegativeZero) {
