@@ -135,9 +135,8 @@ std::shared_ptr<ReadMonth> read_first_month(const RunPlan& plan, long long& repe
                    &stations, handling);
   if (!has_sounding(*month->in_hand.store)) throw no_sounding_error(plan);
   refuse_two_stations(plan, stations.run, month->in_hand.month);
-  const auto seen = stations.run.months.find(month->in_hand.month);
-  if (seen != stations.run.months.end()) {
-    const std::vector<StationCode> kept = kept_stations(stations.run, seen->second);
+  if (const MonthStations* seen = month_stations(stations.run, month->in_hand.month)) {
+    const std::vector<StationCode> kept = kept_stations(stations.run, *seen);
     if (!kept.empty()) month->in_hand.station = kept.front();
   }
   repeated = tally.repeated;

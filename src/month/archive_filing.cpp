@@ -16,10 +16,25 @@ bool tabulated(const ArchiveFiling& filing, YearMonth month) {
   return filing.chosen.month == 0 || filing.chosen == month;
 }
 
+// The place of these names among the run's different names, added where the last few
+// differ (months name alike, so that a look among the last few nearly always finds them).
+std::uint32_t different_names_place(ArchiveFiling& filing, DataNames names) {
+  std::vector<DataNames>& different = filing.different_names;
+  constexpr std::size_t kLooked = 8;
+  for (std::size_t i = different.size(); i > 0 && i + kLooked > different.size(); --i) {
+    const DataNames& kept = different[i - 1];
+    if (kept.station == names.station && kept.system == names.system) {
+      return static_cast<std::uint32_t>(i - 1);
+    }
+  }
+  different.push_back(std::move(names));
+  return static_cast<std::uint32_t>(different.size() - 1);
+}
+
 void note_names(ArchiveFiling& filing, const SaoRecord& record, const StationMonth& key) {
-  if (filing.last_named == key || filing.names.contains(key)) return;
+  if (filing.last_named == key || filing.names.find(key) != nullptr) return;
   if (std::optional<DataNames> names = record_names(record)) {
-    filing.names.emplace(key, std::move(*names));
+    filing.names.add({key, different_names_place(filing, std::move(*names))});
     filing.last_named = key;
   }
 }
@@ -88,13 +103,17 @@ void settle_uncoded_months(ArchiveFiling& filing, const MonthLeaving& leaving,
   for (const ShelfMonth& open : filing.shelf.open) {
     if (open.station.empty()) uncoded.push_back(open.month);
   }
-  for (const MonthShelf::Aside& aside : filing.shelf.aside) {
-    if (aside.station.empty()) uncoded.push_back(aside.month);
+  std::vector<const MonthShelf::Aside*> aside;  // in the order they were first put aside
+  for (const MonthShelf::Aside& month : filing.shelf.aside.in_order()) {
+    if (month.station.empty()) aside.push_back(&month);
   }
+  std::sort(aside.begin(), aside.end(), [](const MonthShelf::Aside* a, const MonthShelf::Aside* b) {
+    return a->order < b->order;
+  });
+  for (const MonthShelf::Aside* month : aside) uncoded.push_back(month->month);
   for (const YearMonth month : uncoded) {
-    const auto seen = filing.stations.months.find(month);
-    const StationCode station =
-        seen == filing.stations.months.end() ? StationCode{} : uncoded_station(seen->second);
+    const MonthStations* seen = month_stations(filing.stations, month);
+    const StationCode station = seen == nullptr ? StationCode{} : uncoded_station(*seen);
     if (station.empty() && is_chosen(filing.stations, station)) continue;  // a station of its own
     const std::unique_ptr<ShelfMonth> copy = copy_of_month(filing.shelf, month, StationCode{});
     drop_month(filing.shelf, month, StationCode{});
@@ -107,16 +126,17 @@ void settle_uncoded_months(ArchiveFiling& filing, const MonthLeaving& leaving,
     ShelfMonth& into = shelf_month(filing.shelf, month, leaving, station);
     join_soundings(*into.store, *copy->store);
     into.changed = true;
-    const auto names = filing.names.find({StationCode{}, month});
-    if (names != filing.names.end()) filing.names.try_emplace({station, month}, names->second);
+    if (const MonthNamed* named = filing.names.find({StationCode{}, month})) {
+      filing.names.add({{station, month}, named->names});
+    }
   }
 }
 
 std::optional<DataNames> month_names(const ArchiveFiling& filing, const StationCode& station,
                                      YearMonth month) {
-  const auto names = filing.names.find({station, month});
-  if (names == filing.names.end()) return std::nullopt;
-  return names->second;
+  const MonthNamed* named = filing.names.find({station, month});
+  if (named == nullptr) return std::nullopt;
+  return filing.different_names[named->names];
 }
 
 }  // namespace saotables

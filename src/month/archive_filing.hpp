@@ -9,10 +9,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
+#include "core/sorted_table.hpp"
 #include "core/station_code.hpp"
 #include "core/year_month.hpp"
 #include "month/month_shelf.hpp"
@@ -25,6 +26,14 @@ namespace saotables {
 
 using StationMonth = std::pair<StationCode, YearMonth>;
 
+// A station's month whose records give names: which of the run's different names they are.
+struct MonthNamed {
+  StationMonth month;
+  std::uint32_t names = 0;  // in ArchiveFiling::different_names
+};
+
+inline StationMonth named_month(const MonthNamed& named) { return named.month; }
+
 struct ArchiveFiling {
   MonthShelf shelf;
   YearMonth chosen;  // month 0: every month
@@ -33,8 +42,10 @@ struct ArchiveFiling {
   bool by_station = false;
   RunStations stations;
   FileStation file_station;
-  // The names each station's month gives, from its first record that gives them.
-  std::map<StationMonth, DataNames> names;
+  // The names each station's month gives, from its first record that gives them: a station's
+  // months nearly always share them, kept once.
+  SortedTable<MonthNamed, named_month> names;
+  std::vector<DataNames> different_names;
   StationMonth last_named{};  // the month and station whose names were found last
   RepeatedStamps repeats = RepeatedStamps::filed;
   // The soundings that went into no month's store.

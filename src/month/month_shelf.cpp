@@ -153,7 +153,7 @@ void take_back(const MonthShelf& shelf, const MonthShelf::Aside& aside, ShelfMon
   store.filed_times_made = false;  // made where a sounding is filed into the month
 }
 
-// The month of `station` among `months` (the shelf's open months or those put aside), or none.
+// The open month of `station`, or none.
 template <typename Months>
 auto* find_month(Months& months, YearMonth month, const StationCode& station) {
   decltype(&months.front()) found = nullptr;
@@ -163,11 +163,30 @@ auto* find_month(Months& months, YearMonth month, const StationCode& station) {
   return found;
 }
 
-struct MonthKey {
-  YearMonth month;
-  StationCode station;
-  friend auto operator<=>(const MonthKey&, const MonthKey&) = default;
-};
+const MonthShelf::Aside* find_month(const SortedTable<MonthShelf::Aside, aside_key>& aside,
+                                    YearMonth month, const StationCode& station) {
+  return aside.find({month, station});
+}
+
+MonthShelf::Aside* find_month(SortedTable<MonthShelf::Aside, aside_key>& aside, YearMonth month,
+                              const StationCode& station) {
+  return aside.find({month, station});
+}
+
+// Whether the month put aside changed since it was last handed on, kept in the short list of
+// those that did.
+void set_changed(MonthShelf& shelf, MonthShelf::Aside& aside, bool changed) {
+  if (aside.changed == changed) return;
+  aside.changed = changed;
+  const ShelfKey key = aside_key(aside);
+  if (changed) {
+    shelf.changed_aside.push_back(key);
+  } else {
+    std::erase(shelf.changed_aside, key);
+  }
+}
+
+using MonthKey = ShelfKey;
 
 // Gives the room back, joined with the free room it touches; room at the end of the file
 // shortens it.
@@ -225,7 +244,7 @@ void move_down(int fd, std::uint64_t from, std::uint64_t to, std::uint64_t size)
 // size, and the free room gone from the file.
 void make_compact(MonthShelf& shelf) {
   std::vector<MonthShelf::Aside*> in_order;
-  for (MonthShelf::Aside& aside : shelf.aside) in_order.push_back(&aside);
+  for (MonthShelf::Aside& aside : shelf.aside.in_order()) in_order.push_back(&aside);
   std::sort(in_order.begin(), in_order.end(),
             [](const MonthShelf::Aside* a, const MonthShelf::Aside* b) {
               return a->offset < b->offset;
@@ -247,7 +266,11 @@ void put_aside(MonthShelf& shelf, const ShelfMonth& month) {
   const std::vector<char> bytes = compact_form(month);
   MonthShelf::Aside* aside = find_month(shelf.aside, month.month, month.station);
   if (aside == nullptr) {
-    aside = &shelf.aside.emplace_back(MonthShelf::Aside{month.month, month.station});
+    MonthShelf::Aside made;
+    made.order = shelf.asides++;
+    made.month = month.month;
+    made.station = month.station;
+    aside = shelf.aside.add(made).first;
   } else {
     shelf.held -= aside->size;
     if (bytes.size() > aside->room) {
@@ -257,11 +280,11 @@ void put_aside(MonthShelf& shelf, const ShelfMonth& month) {
   }
   if (aside->room == 0) {
     aside->offset = take_room(shelf, bytes.size());
-    aside->room = bytes.size();
+    aside->room = static_cast<std::uint32_t>(bytes.size());
   }
   write_at(shelf.file, bytes, aside->offset);
-  aside->size = bytes.size();
-  aside->changed = month.changed;
+  aside->size = static_cast<std::uint32_t>(bytes.size());
+  set_changed(shelf, *aside, month.changed);
   shelf.held += aside->size;
   if (shelf.file_end > 2 * shelf.held) make_compact(shelf);
 }
@@ -299,7 +322,7 @@ void hand_on_aside(MonthShelf& shelf, MonthShelf::Aside& aside, const MonthLeavi
   take_back(shelf, aside, month);
   month.changed = true;
   hand_on(month, leaving);
-  aside.changed = false;
+  set_changed(shelf, aside, false);
   store = std::move(month.store);
 }
 
@@ -312,11 +335,16 @@ void hand_on_months_left(MonthShelf& shelf, YearMonth month, const StationCode& 
   for (ShelfMonth& open : shelf.open) {
     if (open.station == station && open.month < before) hand_on(open, leaving);
   }
-  for (MonthShelf::Aside& aside : shelf.aside) {
-    if (!aside.changed || aside.station != station || !(aside.month < before)) continue;
-    if (find_month(shelf.open, aside.month, aside.station) != nullptr) continue;
-    hand_on_aside(shelf, aside, leaving, store);
+  std::vector<MonthShelf::Aside*> left;  // in the order they were first put aside
+  for (const ShelfKey& key : shelf.changed_aside) {
+    if (key.station != station || !(key.month < before)) continue;
+    if (find_month(shelf.open, key.month, key.station) != nullptr) continue;
+    left.push_back(find_month(shelf.aside, key.month, key.station));
   }
+  std::sort(left.begin(), left.end(), [](const MonthShelf::Aside* a, const MonthShelf::Aside* b) {
+    return a->order < b->order;
+  });
+  for (MonthShelf::Aside* aside : left) hand_on_aside(shelf, *aside, leaving, store);
 }
 
 }  // namespace
@@ -380,13 +408,12 @@ void drop_month(MonthShelf& shelf, YearMonth month, const StationCode& station) 
   std::erase_if(shelf.open, [&](const ShelfMonth& m) {
     return m.month == month && m.station == station;
   });
-  if (const MonthShelf::Aside* aside = find_month(shelf.aside, month, station)) {
+  if (MonthShelf::Aside* aside = find_month(shelf.aside, month, station)) {
     free_room(shelf, aside->offset, aside->room);
     shelf.held -= aside->size;
+    set_changed(shelf, *aside, false);
+    shelf.aside.remove({month, station});
   }
-  std::erase_if(shelf.aside, [&](const MonthShelf::Aside& m) {
-    return m.month == month && m.station == station;
-  });
 }
 
 void hand_on_changed_months(MonthShelf& shelf, const MonthLeaving& leaving) {
@@ -394,19 +421,13 @@ void hand_on_changed_months(MonthShelf& shelf, const MonthLeaving& leaving) {
     return MonthKey{a.month, a.station} < MonthKey{b.month, b.station};
   });
   for (ShelfMonth& month : shelf.open) hand_on(month, leaving);
-  // By place in shelf.aside, which putting a month aside may grow (and move).
-  std::vector<std::size_t> changed;
-  for (std::size_t i = 0; i < shelf.aside.size(); ++i) {
-    const MonthShelf::Aside& aside = shelf.aside[i];
-    if (aside.changed && find_month(shelf.open, aside.month, aside.station) == nullptr) {
-      changed.push_back(i);
-    }
+  // By key, as putting a month aside may move those put aside before.
+  std::vector<MonthKey> changed;
+  for (const MonthKey& key : shelf.changed_aside) {
+    if (find_month(shelf.open, key.month, key.station) == nullptr) changed.push_back(key);
   }
   if (changed.empty()) return;
-  std::sort(changed.begin(), changed.end(), [&shelf](std::size_t a, std::size_t b) {
-    return MonthKey{shelf.aside[a].month, shelf.aside[a].station} <
-           MonthKey{shelf.aside[b].month, shelf.aside[b].station};
-  });
+  std::sort(changed.begin(), changed.end());
   // The store they are taken back into is an open month's, handed on now and put aside.
   std::unique_ptr<MonthStore> store;
   if (shelf.open.empty()) {
@@ -416,29 +437,35 @@ void hand_on_changed_months(MonthShelf& shelf, const MonthLeaving& leaving) {
     store = std::move(shelf.open.back().store);
     shelf.open.pop_back();
   }
-  for (const std::size_t i : changed) hand_on_aside(shelf, shelf.aside[i], leaving, store);
+  for (const MonthKey& key : changed) {
+    hand_on_aside(shelf, *find_month(shelf.aside, key.month, key.station), leaving, store);
+  }
 }
 
 void visit_every_month(MonthShelf& shelf, const MonthLeaving& visit) {
-  std::vector<MonthKey> months;
-  for (const ShelfMonth& open : shelf.open) months.push_back({open.month, open.station});
-  for (const MonthShelf::Aside& aside : shelf.aside) {
-    const MonthKey key{aside.month, aside.station};
-    if (std::find(months.begin(), months.end(), key) == months.end()) months.push_back(key);
-  }
-  std::sort(months.begin(), months.end());
-  ShelfMonth taken;
-  for (const MonthKey& key : months) {
-    if (ShelfMonth* open = find_month(shelf.open, key.month, key.station)) {
-      visit(*open);
-      continue;
+  // The open months, in the order of their keys, each taken among those put aside in turn.
+  std::vector<MonthKey> open;
+  for (const ShelfMonth& month : shelf.open) open.push_back({month.month, month.station});
+  std::sort(open.begin(), open.end());
+  std::size_t next_open = 0;
+  const auto visit_open_before = [&](const MonthKey* key) {
+    for (; next_open < open.size() && (key == nullptr || open[next_open] <= *key); ++next_open) {
+      visit(*find_month(shelf.open, open[next_open].month, open[next_open].station));
     }
+  };
+  ShelfMonth taken;
+  for (const MonthShelf::Aside& aside : shelf.aside.in_order()) {
+    const MonthKey key = aside_key(aside);
+    const bool is_open = std::binary_search(open.begin(), open.end(), key);
+    visit_open_before(&key);
+    if (is_open) continue;
     if (!taken.store) taken.store = std::make_unique_for_overwrite<MonthStore>();
     taken.month = key.month;
     taken.station = key.station;
-    take_back(shelf, *find_month(shelf.aside, key.month, key.station), taken);
+    take_back(shelf, aside, taken);
     visit(taken);
   }
+  visit_open_before(nullptr);
 }
 
 }  // namespace saotables

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/month_store.hpp"
+#include "core/sorted_table.hpp"
 #include "core/station_code.hpp"
 #include "core/year_month.hpp"
 
@@ -39,23 +40,38 @@ struct ShelfMonth {
   std::uint64_t last_use = 0;
 };
 
+// A station's month, as the shelf finds it.
+struct ShelfKey {
+  YearMonth month;
+  StationCode station;
+  friend constexpr auto operator<=>(const ShelfKey&, const ShelfKey&) = default;
+};
+
+// A month put aside: where its bytes are in the file (a month takes 4.6 MB at most), 32 bytes.
+struct AsideMonth {
+  std::uint64_t offset = 0;  // where its bytes begin in the file
+  std::uint32_t size = 0;
+  std::uint32_t room = 0;    // the bytes it may take there (size at most)
+  std::uint32_t order = 0;   // the months put aside before it was first
+  YearMonth month;
+  StationCode station;
+  bool changed = false;      // filed into since it was last handed on, when it was put aside
+};
+
+inline ShelfKey aside_key(const AsideMonth& aside) { return {aside.month, aside.station}; }
+
 struct MonthShelf {
   std::size_t open_limit = 3;
   bool record_values_kept = false;  // the stores keep the values as the records give them
   std::vector<ShelfMonth> open;
-  struct Aside {
-    YearMonth month;
-    StationCode station;
-    std::uint64_t offset = 0;  // where its bytes begin in the file
-    std::uint64_t size = 0;
-    std::uint64_t room = 0;    // the bytes it may take there (size at most)
-    bool changed = false;      // filed into since it was last handed on, when it was put aside
-  };
+  using Aside = AsideMonth;
   struct FreeRoom {
     std::uint64_t offset = 0;
     std::uint64_t size = 0;
   };
-  std::vector<Aside> aside;  // the months put aside, in the order they first were
+  SortedTable<Aside, aside_key> aside;  // the months put aside
+  std::uint32_t asides = 0;             // the months put aside so far, each counted once
+  std::vector<ShelfKey> changed_aside;  // those of them that are changed, as they became so
   // The room of months that moved, in the order of the file, none touching another or the
   // end: a month put aside again goes back into its own room where it fits, else into the
   // first free room that fits, else at the end; a file grown past twice the months it holds

@@ -14,19 +14,48 @@ StationCode record_station(FileStation& station, const SaoRecord& record, std::s
 }
 
 void note_station(RunStations& stations, YearMonth month, const StationCode& station) {
-  if (stations.last == nullptr || stations.last_month != month) {
-    stations.last = &stations.months[month];
-    stations.last_month = month;
+  if (stations.last == nullptr || stations.last->month != month) {
+    MonthStations made;
+    made.month = month;
+    stations.last = stations.months.add(made).first;
   }
   MonthStations& seen = *stations.last;
   if (station.empty()) {
     seen.uncoded = true;
-  } else if (std::find(seen.coded.begin(), seen.coded.end(), station) == seen.coded.end()) {
-    seen.coded.push_back(station);
-    if (std::find(stations.coded.begin(), stations.coded.end(), station) == stations.coded.end()) {
-      stations.coded.push_back(station);
-    }
+    return;
   }
+  if (seen.first == station) return;
+  if (seen.first.empty()) {
+    seen.first = station;
+  } else {
+    std::vector<StationCode>& more = stations.more_coded[month];
+    if (std::find(more.begin(), more.end(), station) != more.end()) return;
+    more.push_back(station);
+    seen.more = true;
+  }
+  if (std::find(stations.coded.begin(), stations.coded.end(), station) == stations.coded.end()) {
+    stations.coded.push_back(station);
+  }
+}
+
+const MonthStations* month_stations(const RunStations& stations, YearMonth month) {
+  return stations.months.find(month);
+}
+
+const std::vector<MonthStations>& every_month_stations(RunStations& stations) {
+  stations.last = nullptr;  // the months merged into their order move
+  return stations.months.in_order();
+}
+
+std::vector<StationCode> coded_stations(const RunStations& stations, const MonthStations& month) {
+  std::vector<StationCode> coded;
+  if (month.first.empty()) return coded;
+  coded.push_back(month.first);
+  if (month.more) {
+    const std::vector<StationCode>& more = stations.more_coded.at(month.month);
+    coded.insert(coded.end(), more.begin(), more.end());
+  }
+  return coded;
 }
 
 bool is_chosen(const RunStations& stations, const StationCode& station) {
@@ -36,15 +65,16 @@ bool is_chosen(const RunStations& stations, const StationCode& station) {
 }
 
 StationCode uncoded_station(const MonthStations& month) {
-  return month.coded.size() == 1 ? month.coded.front() : StationCode{};
+  return month.more ? StationCode{} : month.first;
 }
 
 std::vector<StationCode> kept_stations(const RunStations& stations, const MonthStations& month) {
   std::vector<StationCode> kept;
-  for (const StationCode& code : month.coded) {
+  for (const StationCode& code : coded_stations(stations, month)) {
     if (is_chosen(stations, code)) kept.push_back(code);
   }
-  if (month.uncoded && month.coded.size() != 1 && is_chosen(stations, StationCode{})) {
+  const bool one_coded = !month.first.empty() && !month.more;
+  if (month.uncoded && !one_coded && is_chosen(stations, StationCode{})) {
     kept.push_back(StationCode{});
   }
   return kept;

@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "core/sorted_table.hpp"
 #include "core/station_code.hpp"
 #include "core/year_month.hpp"
 #include "sao/sao_record.hpp"
@@ -24,24 +25,39 @@ struct FileStation {
 // the same file, else none.
 StationCode record_station(FileStation& station, const SaoRecord& record, std::size_t file);
 
-// The stations whose soundings count for one month: the coded ones in the order they came,
-// and whether soundings without a code came too.
+// The stations whose soundings count for one month: the first coded one to come (an empty
+// code: none), whether other coded ones came after it, and whether soundings without a code
+// came too. A few bytes a month, whatever the number of months.
 struct MonthStations {
-  std::vector<StationCode> coded;
+  YearMonth month;
+  StationCode first;
+  bool more = false;  // RunStations::more_coded holds the others
   bool uncoded = false;
 };
 
+inline YearMonth month_of(const MonthStations& stations) { return stations.month; }
+
 // The stations of every month, as the soundings are filed.
 struct RunStations {
-  std::map<YearMonth, MonthStations> months;
+  SortedTable<MonthStations, month_of> months;
+  // The coded stations after the first of each month that has more than one, as they came.
+  std::map<YearMonth, std::vector<StationCode>> more_coded;
   std::vector<StationCode> chosen;  // --code: only these (NOCODE: an empty code); empty: all
   std::vector<StationCode> coded;   // the coded stations of every month, as they came
   MonthStations* last = nullptr;    // the month noted last, kept to spare the look-up
-  YearMonth last_month;
 };
 
 // Notes that a sounding of `station` counts for `month`.
 void note_station(RunStations& stations, YearMonth month, const StationCode& station);
+
+// The stations of the month; none where no sounding has counted for it.
+const MonthStations* month_stations(const RunStations& stations, YearMonth month);
+
+// Every month's stations, oldest first.
+const std::vector<MonthStations>& every_month_stations(RunStations& stations);
+
+// The month's coded stations, in the order they came.
+std::vector<StationCode> coded_stations(const RunStations& stations, const MonthStations& month);
 
 // Whether the soundings of this station are kept (every station when none is chosen).
 bool is_chosen(const RunStations& stations, const StationCode& station);

@@ -112,9 +112,9 @@ RunError mixed_month_error(const RunPlan& plan, YearMonth month,
 }
 
 void refuse_two_stations(const RunPlan& plan, const RunStations& stations, YearMonth month) {
-  const auto seen = stations.months.find(month);
-  if (seen == stations.months.end()) return;
-  const std::vector<StationCode> kept = kept_stations(stations, seen->second);
+  const MonthStations* seen = month_stations(stations, month);
+  if (seen == nullptr) return;
+  const std::vector<StationCode> kept = kept_stations(stations, *seen);
   if (kept.size() > 1) throw mixed_month_error(plan, month, kept);
   if (kept.empty()) throw no_sounding_error(plan);
 }

@@ -17,11 +17,11 @@ namespace {
 // month is all of stations left out.
 std::optional<StationCode> month_station(const ArchiveFiling& filing,
                                          const ArchiveCallbacks& callbacks, YearMonth month) {
-  const auto seen = filing.stations.months.find(month);
-  if (seen == filing.stations.months.end()) return StationCode{};
-  std::vector<StationCode> kept = kept_stations(filing.stations, seen->second);
-  if (kept.size() == 1 && !kept[0].empty() && seen->second.uncoded &&
-      uncoded_station(seen->second) != kept[0]) {
+  const MonthStations* seen = month_stations(filing.stations, month);
+  if (seen == nullptr) return StationCode{};
+  std::vector<StationCode> kept = kept_stations(filing.stations, *seen);
+  if (kept.size() == 1 && !kept[0].empty() && seen->uncoded &&
+      uncoded_station(*seen) != kept[0]) {
     kept.push_back(StationCode{});  // soundings without a code among those of a chosen one
   }
   if (kept.size() > 1 && callbacks.mixed) callbacks.mixed(month, kept, false);
@@ -32,10 +32,11 @@ std::optional<StationCode> month_station(const ArchiveFiling& filing,
 // Where the months are handed on at the end only: the first month that would hold two
 // stations, or with one_station a second coded station at all, refused before any month is.
 // (Months without a code may be any station's: they are told apart from none.)
-void refuse_mixed_months(const ArchiveFiling& filing, const ArchivePlan& archive,
+void refuse_mixed_months(ArchiveFiling& filing, const ArchivePlan& archive,
                          const ArchiveCallbacks& callbacks) {
   std::vector<StationCode> run;
-  for (const auto& [month, seen] : filing.stations.months) {
+  for (const MonthStations& seen : every_month_stations(filing.stations)) {
+    const YearMonth month = seen.month;
     const std::optional<StationCode> station = month_station(filing, callbacks, month);
     if (station && !station->empty() &&
         std::find(run.begin(), run.end(), *station) == run.end()) {

@@ -23,7 +23,8 @@ ArchiveOutputs::ArchiveOutputs(const RunPlan& plan, MonthInputs& inputs, int out
     : plan_(plan),
       pages_(pages),
       left_out_(left_out),
-      files_guard_(inputs),
+      files_guard_(inputs, plan.output_name,
+                   plan.mode == RunMode::each_month && template_fields(plan.output_name).station),
       by_station_(plan.mode == RunMode::each_month && template_fields(plan.output_name).station),
       overview_kept_(plan.mode == RunMode::each_month && !plan.export_folder.empty()) {
   if (is_standard_stream(plan.output_name)) {
@@ -159,16 +160,9 @@ void ArchiveOutputs::write_now(const MonthInHand& month) {
   note_written(month, overview, left_out_seen);
 }
 
-std::vector<ArchiveOutputs::WrittenMonth>::iterator ArchiveOutputs::written_month(
-    const PageKey& page) {
-  return std::lower_bound(written_.begin(), written_.end(), page,
-                          [](const WrittenMonth& a, const PageKey& b) { return a.page < b; });
-}
-
 void ArchiveOutputs::note_handed(const PageKey& page, std::uint64_t soundings) {
   const std::lock_guard<std::mutex> lock(written_mutex_);
-  auto at = written_month(page);
-  if (at == written_.end() || at->page != page) at = written_.insert(at, {page});
+  WrittenMonth* at = written_.add({page}).first;
   at->soundings_read = std::max(at->soundings_read, static_cast<std::uint32_t>(soundings));
 }
 
@@ -177,8 +171,7 @@ void ArchiveOutputs::note_filed(const StationCode& station, YearMonth month,
   const PageKey page = page_key(station, month);
   if (last_filed_ && *last_filed_ != page) {
     const std::lock_guard<std::mutex> lock(written_mutex_);
-    const auto at = written_month(*last_filed_);
-    if (at != written_.end() && at->page == *last_filed_) {
+    if (WrittenMonth* at = written_.find(*last_filed_)) {
       at->soundings_read =
           std::max(at->soundings_read, static_cast<std::uint32_t>(last_filed_soundings_));
     }
@@ -190,29 +183,36 @@ void ArchiveOutputs::note_filed(const StationCode& station, YearMonth month,
 OverviewKeeping ArchiveOutputs::keeping_of(const MonthInHand& month) {
   if (!overview_kept_) return {};
   const std::lock_guard<std::mutex> lock(written_mutex_);
-  const auto at = written_month(page_key(month.station, month.month));
-  if (at == written_.end() || at->soundings_written == 0) return {&statistics_};
-  return {&statistics_, overviews_[at->station][at->overview].slot};  // written again
+  const PageKey page = page_key(month.station, month.month);
+  const WrittenMonth* at = written_.find(page);
+  const ExportedMonth* exported = exported_.find(page);
+  if (at == nullptr || at->soundings_written == 0 || exported == nullptr) return {&statistics_};
+  return {&statistics_, overviews_[at->station][exported->overview].slot};  // written again
 }
 
 void ArchiveOutputs::note_written(const MonthInHand& month, const MonthOverview& overview,
                                   std::uint64_t left_out_seen) {
   const std::lock_guard<std::mutex> lock(written_mutex_);
-  const auto at = written_month(page_key(month.station, month.month));
-  if (at == written_.end() || at->page != page_key(month.station, month.month)) return;
-  at->left_out_seen = left_out_seen;
+  const PageKey page = page_key(month.station, month.month);
+  WrittenMonth* at = written_.find(page);
+  if (at == nullptr) return;
+  ExportedMonth* exported = nullptr;
+  if (!plan_.export_folder.empty()) {
+    exported = exported_.add({page}).first;
+    exported->left_out_seen = left_out_seen;
+  }
   const bool again = at->soundings_written > 0;
   at->soundings_written = std::max<std::uint32_t>(1, soundings_of(*month.store));
   if (overview_kept_) positions_[month.station] = month.position;
   if (again) {
     // Written again (its soundings came again later): its overview replaces the first one.
-    if (overview_kept_) overviews_[at->station][at->overview] = overview;
+    if (overview_kept_) overviews_[at->station][exported->overview] = overview;
     return;
   }
   at->station = month.station;
   if (overview_kept_) {
     std::vector<MonthOverview>& station = overviews_[month.station];
-    at->overview = static_cast<std::uint32_t>(station.size());
+    exported->overview = static_cast<std::uint32_t>(station.size());
     station.push_back(overview);
     const auto named = station_names_.try_emplace(month.station, month.options).first;
     if (named->second.station_name.find_first_not_of(' ') == std::string::npos) {
@@ -268,10 +268,11 @@ void ArchiveOutputs::finish() {
 void ArchiveOutputs::complete_left_out_lists() {
   if (left_out_ == nullptr || plan_.export_folder.empty()) return;
   const std::lock_guard<std::mutex> lock(written_mutex_);
-  for (const WrittenMonth& written : written_) {
-    if (written.soundings_written == 0) continue;  // handed on, not written
+  for (const WrittenMonth& written : written_.in_order()) {
+    const ExportedMonth* exported = exported_.find(written.page);
+    if (written.soundings_written == 0 || exported == nullptr) continue;  // not written
     const LeftOutRows rows = month_left_out(written.page.second, written.page.first);
-    if (left_out_end(rows) > written.left_out_seen) {
+    if (left_out_end(rows) > exported->left_out_seen) {
       export_left_out(export_folder_of(written.page.second, written.station), rows);
     }
   }
@@ -327,7 +328,7 @@ std::string ArchiveOutputs::months_left(bool reading_done) {
   const std::lock_guard<std::mutex> lock(written_mutex_);
   std::vector<std::string> incomplete;
   std::size_t written = 0;
-  for (const WrittenMonth& month : written_) {
+  for (const WrittenMonth& month : written_.in_order()) {
     if (month.soundings_written == 0) continue;
     ++written;
     if (month.soundings_read > month.soundings_written) {

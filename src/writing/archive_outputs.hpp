@@ -20,6 +20,7 @@
 #include "core/left_out_spool.hpp"
 #include "core/month_in_hand.hpp"
 #include "core/run_plan.hpp"
+#include "core/sorted_table.hpp"
 #include "export/archive_overview.hpp"
 #include "export/export_folder.hpp"
 #include "export/html_report.hpp"
@@ -123,20 +124,27 @@ class ArchiveOutputs {
   std::map<StationCode, std::vector<MonthOverview>> overviews_;
   std::map<StationCode, RunOptions> station_names_;
   std::map<StationCode, StationPosition> positions_;  // as each station's last month gave them
-  // The months handed on to be written, in the order of their page keys, a few bytes each:
-  // the station the month was first written for, where its overview is among that station's,
-  // and its soundings (soundings_of) in the file written last (0: none yet) and as read.
+  // The months handed on to be written, in the order of their page keys, 24 bytes each: the
+  // station the month was first written for, and its soundings (soundings_of) in the file
+  // written last (0: none yet) and as read.
   struct WrittenMonth {
     PageKey page{};
     StationCode station{};
-    std::uint32_t overview = 0;
     std::uint32_t soundings_written = 0;
     std::uint32_t soundings_read = 0;
-    std::uint64_t left_out_seen = 0;  // left_out_end of its list when it was last written
   };
-  std::vector<WrittenMonth>::iterator written_month(const PageKey& page);
-  std::mutex written_mutex_;  // written_ is changed by the reading and by the writing
-  std::vector<WrittenMonth> written_;
+  static PageKey page_of(const WrittenMonth& month) { return month.page; }
+  // With an export, besides: where the month's overview is among its station's, and what its
+  // list of inputs left out held when it was last written.
+  struct ExportedMonth {
+    PageKey page{};
+    std::uint32_t overview = 0;
+    std::uint64_t left_out_seen = 0;  // left_out_end of its list
+  };
+  static PageKey exported_page(const ExportedMonth& month) { return month.page; }
+  std::mutex written_mutex_;  // written_ and exported_ are changed by the reading and the writing
+  SortedTable<WrittenMonth, page_of> written_;
+  SortedTable<ExportedMonth, exported_page> exported_;
   // The month of the last sounding filed, and its store's soundings then (noted in written_
   // when the reading moves to another month, and at the end).
   std::optional<PageKey> last_filed_;

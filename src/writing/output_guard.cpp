@@ -76,7 +76,7 @@ std::uint64_t hashed(std::string_view bytes, std::uint64_t hash = 14695981039346
 }
 
 // Takes the month's file into `files`; F6413 when another month has it already.
-void take_month_file(std::unordered_map<std::uint64_t, YearMonth>& files, std::uint64_t key,
+void take_month_file(SortedTable<MonthFile, month_file_key>& files, std::uint64_t key,
                      const std::string& name, YearMonth month);
 
 [[noreturn]] void fail_second_month(const std::string& name, YearMonth first, YearMonth second) {
@@ -86,10 +86,18 @@ void take_month_file(std::unordered_map<std::uint64_t, YearMonth>& files, std::u
   throw error;
 }
 
-void take_month_file(std::unordered_map<std::uint64_t, YearMonth>& files, std::uint64_t key,
+void take_month_file(SortedTable<MonthFile, month_file_key>& files, std::uint64_t key,
                      const std::string& name, YearMonth month) {
-  const auto [taken, added] = files.emplace(key, month);
-  if (!added && taken->second != month) fail_second_month(name, taken->second, month);
+  const auto [taken, added] = files.add({key, month});
+  if (!added && taken->month != month) fail_second_month(name, taken->month, month);
+}
+
+// Whether the template's names tell every month (and station) apart: a month's name has its
+// year and its month in their places, and its station's code, which all have one width (five
+// characters; NOCODE's six make a name longer, never the same).
+bool tells_months_apart(std::string_view name_template, bool by_station) {
+  const TemplateFields fields = template_fields(name_template);
+  return fields.year && fields.month && (fields.station || !by_station);
 }
 
 }  // namespace
@@ -182,8 +190,13 @@ void explain_refused_output(RunError& error, const std::string& output_name,
   }
 }
 
-MonthFilesGuard::MonthFilesGuard(const MonthInputs& inputs)
-    : inputs_(inputs), named_(input_identities(inputs, InputsLookedUp::named)) {}
+MonthFilesGuard::MonthFilesGuard(const MonthInputs& inputs, std::string_view output_template,
+                                 bool by_station)
+    : inputs_(inputs),
+      named_(input_identities(inputs, InputsLookedUp::named)),
+      names_apart_(tells_months_apart(output_template, by_station)),
+      last_names_apart_(tells_months_apart(
+          output_template.substr(output_template.find_last_of('/') + 1), by_station)) {}
 
 void MonthFilesGuard::refuse_input(const std::string& name) {
   struct stat link {};
@@ -202,10 +215,12 @@ void MonthFilesGuard::refuse_input(const std::string& name) {
 }
 
 void MonthFilesGuard::refuse_second_month(const std::string& name, YearMonth month) {
+  if (names_apart_) return;
   take_month_file(names_, hashed(name), name, month);
 }
 
 void MonthFilesGuard::refuse_same_file(const std::string& name, YearMonth month) {
+  if (last_names_apart_) return;
   const std::filesystem::path path(name);
   struct stat folder {};
   if (::stat(path.has_parent_path() ? path.parent_path().c_str() : ".", &folder) != 0) return;

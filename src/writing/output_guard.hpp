@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "core/run_error.hpp"
 #include "core/run_plan.hpp"
+#include "core/sorted_table.hpp"
 #include "core/year_month.hpp"
 #include "input/month_inputs.hpp"
 #include "report/output_file.hpp"
@@ -42,14 +43,26 @@ void refuse_output_in_export(const RunPlan& plan);
 void explain_refused_output(RunError& error, const std::string& output_name,
                             const std::string& export_folder);
 
+// A month's file, as the guard keeps it: a hash of its name (or of its folder and last name)
+// and the month given it first.
+struct MonthFile {
+  std::uint64_t key = 0;
+  YearMonth month;
+};
+
+inline std::uint64_t month_file_key(const MonthFile& file) { return file.key; }
+
 // The months of a run and the files they go to, as the inputs must not be any of them and
 // no two months may share one. The files named as inputs are known from the start; every
 // input is looked up only once a month's file is a link (symbolic, or a file of several
 // names): a folder's files have SAO or SAO-XML names, which no month's output may have, so
-// only a link can lead a month's file to one.
+// only a link can lead a month's file to one. Where the template's every name (or every last
+// name) holds {year} and {month}, and {station} where each station's months are apart, no two
+// months' names (or last names) are alike, and none is kept.
 class MonthFilesGuard {
  public:
-  explicit MonthFilesGuard(const MonthInputs& inputs);
+  explicit MonthFilesGuard(const MonthInputs& inputs, std::string_view output_template = {},
+                           bool by_station = false);
 
   // F6413 when `name` is one of the inputs: they are never written.
   void refuse_input(const std::string& name);
@@ -64,10 +77,12 @@ class MonthFilesGuard {
   const MonthInputs& inputs_;
   std::vector<FileIdentity> named_;
   std::optional<std::vector<FileIdentity>> every_;
+  bool names_apart_ = false;       // every month's name is its own
+  bool last_names_apart_ = false;  // and its last name too
   // Each month's file, by a hash of its name, and by a hash of its folder's identity and its
-  // last name: a few bytes a month, whatever the number of months.
-  std::unordered_map<std::uint64_t, YearMonth> names_;
-  std::unordered_map<std::uint64_t, YearMonth> files_;
+  // last name: 16 bytes a month, where names may be alike.
+  SortedTable<MonthFile, month_file_key> names_;
+  SortedTable<MonthFile, month_file_key> files_;
 };
 
 }  // namespace saotables

@@ -243,7 +243,7 @@ TEST(MonthShelf, MonthsPutAsideAgainAndAgainReuseTheirRoom) {
       fill(shelf_month(shelf, {2020, number}, none), 24, seed);
       fills[static_cast<std::size_t>(number)].emplace_back(24, seed);
       std::uint64_t held = 0;
-      for (const MonthShelf::Aside& aside : shelf.aside) held += aside.size;
+      for (const MonthShelf::Aside& aside : shelf.aside.in_order()) held += aside.size;
       ASSERT_LE(shelf.file_end, 2 * held + 4096) << "day " << day << ", month " << number;
     }
   }

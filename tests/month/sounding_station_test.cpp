@@ -56,6 +56,7 @@ TEST(SoundingStation, TheStationsAMonthIsTabulatedFor) {
   };
   const StationCode a = code("AA11A");
   const StationCode b = code("BB22B");
+  const StationCode c3 = code("CC33C");
   const std::vector<Case> cases{
       {"one station", {a}, false, {}, {"AA11A"}, "AA11A"},
       {"uncoded soundings join the one station", {a}, true, {}, {"AA11A"}, "AA11A"},
@@ -64,11 +65,20 @@ TEST(SoundingStation, TheStationsAMonthIsTabulatedFor) {
       {"one of two chosen", {a, b}, true, {b}, {"BB22B"}, "NOCODE"},
       {"uncoded go with their station, left out", {a}, true, {b}, {}, "AA11A"},
       {"NOCODE chosen", {a, b}, true, {StationCode{}}, {"NOCODE"}, "NOCODE"},
+      {"three in the order they came", {b, c3, a}, false, {}, {"BB22B", "CC33C", "AA11A"},
+       "NOCODE"},
   };
   for (const Case& c : cases) {
     RunStations stations;
     stations.chosen = c.chosen;
-    MonthStations month{c.coded, c.uncoded};
+    const YearMonth noted{2020, 4};
+    for (const StationCode& coded : c.coded) {
+      note_station(stations, noted, coded);
+      note_station(stations, noted, coded);  // a station noted again is noted once
+    }
+    if (c.uncoded) note_station(stations, noted, StationCode{});
+    ASSERT_NE(month_stations(stations, noted), nullptr) << c.what;
+    const MonthStations& month = *month_stations(stations, noted);
     std::vector<std::string> kept;
     for (const StationCode& k : kept_stations(stations, month)) kept.push_back(station_code_text(k));
     EXPECT_EQ(kept, c.kept) << c.what;
