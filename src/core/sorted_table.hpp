@@ -1,8 +1,9 @@
 // Entries kept in the order of their keys in one block of memory, for what a run notes of each
 // month it meets: the entry's own bytes each (a map's node would add some 50 more), whatever
-// the number of months. (A deque's blocks of 512 bytes, tried to spare the block's growth,
-// made a run over 1,000 months of one sounding 40 % slower for the same instructions: the
-// heap the month stores of 5 MB are taken from, broken up.) An entry whose key comes after every other one's (inputs read in time
+// the number of months. The block is pages of its own (core/mapped_pages.hpp): grown, it
+// leaves no hole in the heap, which took 100,000 months 4.6 MB higher. (A deque's blocks of 512
+// bytes, tried instead, made a run over 1,000 months of one sounding 40 % slower for the same
+// instructions: the heap the month stores of 5 MB are taken from, broken up.) An entry whose key comes after every other one's (inputs read in time
 // order) is appended; the others wait in a short tail, looked through as it is, and are merged
 // in once it holds kTail of them or when the entries are visited in order. A pointer to an
 // entry stays valid until the next entry is added or removed.
@@ -14,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/mapped_pages.hpp"
+
 namespace saotables {
 
 template <typename Entry, auto key_of>
@@ -21,6 +24,7 @@ class SortedTable {
  public:
   using Key = std::decay_t<decltype(key_of(std::declval<const Entry&>()))>;
   static constexpr std::size_t kTail = 256;
+  using InOrder = std::vector<Entry, MappedPages<Entry>>;
 
   Entry* find(const Key& key) { return const_cast<Entry*>(std::as_const(*this).find(key)); }
   const Entry* find(const Key& key) const {
@@ -55,7 +59,7 @@ class SortedTable {
   }
 
   // Every entry, in the order of their keys (their keys must not be changed).
-  std::vector<Entry>& in_order() {
+  InOrder& in_order() {
     merge();
     return sorted_;
   }
@@ -77,7 +81,7 @@ class SortedTable {
     tail_.clear();
   }
 
-  std::vector<Entry> sorted_;
+  InOrder sorted_;
   std::vector<Entry> tail_;
 };
 

@@ -42,7 +42,7 @@ const MonthStations* month_stations(const RunStations& stations, YearMonth month
   return stations.months.find(month);
 }
 
-const std::vector<MonthStations>& every_month_stations(RunStations& stations) {
+const SortedTable<MonthStations, month_of>::InOrder& every_month_stations(RunStations& stations) {
   stations.last = nullptr;  // the months merged into their order move
   return stations.months.in_order();
 }

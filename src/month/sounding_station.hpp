@@ -54,7 +54,7 @@ void note_station(RunStations& stations, YearMonth month, const StationCode& sta
 const MonthStations* month_stations(const RunStations& stations, YearMonth month);
 
 // Every month's stations, oldest first.
-const std::vector<MonthStations>& every_month_stations(RunStations& stations);
+const SortedTable<MonthStations, month_of>::InOrder& every_month_stations(RunStations& stations);
 
 // The month's coded stations, in the order they came.
 std::vector<StationCode> coded_stations(const RunStations& stations, const MonthStations& month);
