@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -146,6 +150,65 @@ TEST(ArchiveFiling, FromTwentyFiveToMidnightOnTheLastDayOfTheLastYearOpensNoYear
   }
 }
 
+
+// The pages the process holds in memory, in bytes.
+long resident_bytes() {
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr) return -1;
+  long pages = 0;
+  long resident = -1;
+  if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = -1;
+  std::fclose(statm);
+  return resident < 0 ? -1 : resident * ::sysconf(_SC_PAGESIZE);
+}
+
+// What the filing notes of a month besides its store (its stations, its place among the months
+// put aside, the names its records give) takes a few bytes, whatever the number of months:
+// 1,200 months of one sounding each, named, one after another. Found with 100,000 such months,
+// where these notes took some 250 bytes a month in maps, and in vectors grown by doubling.
+TEST(ArchiveFiling, TheNotesOfEachMonthTakeAFewBytes) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer keeps freed memory in quarantine: memory tells nothing";
+#endif
+  constexpr int kMonths = 1200;  // 1970-01 to 2069-12, as two-digit years go
+  constexpr int kWindow = 200;   // months between two looks at the memory
+  constexpr int kBefore[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+  std::string stream;
+  for (int i = 0; i < kMonths; ++i) {
+    const int year = 1970 + i / 12;
+    const int month = i % 12;
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    stream += testing::old_record({.yy = year % 100,
+                                   .doy = kBefore[month] + 15 + (leap && month >= 2 ? 1 : 0),
+                                   .system = "DPS4D /BC840, NAME Boulder"});
+  }
+  ArchiveFiling filing;
+  const MonthLeaving leaving = [](ShelfMonth&) {};
+  auto record = std::make_unique<SaoRecord>();
+  InputSource input = make_memory_source(stream, "ARCHIVE.SAO");
+  std::vector<long> looks;
+  for (int i = 0; i < kMonths; ++i) {
+    ASSERT_EQ(read_sao_record(input, *record, KeptValues::used_groups), ReadResult::complete);
+    const ArchiveOutcome outcome = file_archive_record(filing, *record, 0, leaving);
+    ASSERT_EQ(outcome.filing.outcome, FilingOutcome::filed) << i;
+    if ((i + 1) % kWindow == 0) looks.push_back(resident_bytes());
+  }
+  ASSERT_GE(filing.shelf.aside.size(), std::size_t{kMonths - 3});  // all but those open
+  ASSERT_TRUE(month_names(filing, StationCode{}, {2069, 12}).has_value());
+  // The growth of each window after the first, the middle one: what the notes take, some 60
+  // bytes a month, in pages of 4 KiB, whatever once-only growth falls in one window.
+  std::vector<long> growths;
+  for (std::size_t i = 1; i < looks.size(); ++i) {
+    ASSERT_GT(looks[i - 1], 0);
+    growths.push_back(looks[i] - looks[i - 1]);
+  }
+  std::vector<long> sorted = growths;
+  std::sort(sorted.begin(), sorted.end());
+  const long per_month = sorted[sorted.size() / 2] / kWindow;
+  std::string shown;
+  for (const long growth : growths) shown += " " + std::to_string(growth);
+  EXPECT_LT(per_month, 150) << "bytes each " << kWindow << " months:" << shown;
+}
 }  // namespace
 }  // namespace saotables
 
