@@ -75,7 +75,7 @@ std::string ArchiveOutputs::output_name_of(YearMonth month, const StationCode& s
 void ArchiveOutputs::check(YearMonth month, const StationCode& station) {
   if (!output_) {
     const std::string name = output_name_of(month, station);
-    files_guard_.refuse_second_month(name, month);
+    files_guard_.refuse_second_month(name, month, page_key(station, month).first);
     files_guard_.refuse_input(name);
   }
   if (!plan_.export_folder.empty()) {
@@ -146,7 +146,7 @@ void ArchiveOutputs::write_now(const MonthInHand& month) {
   } else {
     const std::string name = output_name_of(month.month, month.station);
     MadeFolders folders = make_folders_of_file(name);
-    files_guard_.refuse_same_file(name, month.month);
+    files_guard_.refuse_same_file(name, month.month, page_key(month.station, month.month).first);
     OutputFile file = open_output_file(name, pages_, -1, DeviceNames::never);
     try {
       overview = write_month(month, file, export_folder, MoreMonths::none, links,

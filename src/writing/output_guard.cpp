@@ -76,8 +76,8 @@ std::uint64_t hashed(std::string_view bytes, std::uint64_t hash = 14695981039346
 }
 
 // Takes the month's file into `files`; F6413 when another month has it already.
-void take_month_file(SortedTable<MonthFile, month_file_key>& files, std::uint64_t key,
-                     const std::string& name, YearMonth month);
+void take_month_file(SortedTable<MonthFile, month_file_key>& files, const MonthFile& file,
+                     const std::string& name);
 
 [[noreturn]] void fail_second_month(const std::string& name, YearMonth first, YearMonth second) {
   RunError error = open_error(kErrorFileAlreadyOpen, name);
@@ -86,10 +86,25 @@ void take_month_file(SortedTable<MonthFile, month_file_key>& files, std::uint64_
   throw error;
 }
 
-void take_month_file(SortedTable<MonthFile, month_file_key>& files, std::uint64_t key,
-                     const std::string& name, YearMonth month) {
-  const auto [taken, added] = files.add({key, month});
-  if (!added && taken->month != month) fail_second_month(name, taken->month, month);
+// Two stations' same month into one file, each station's months apart.
+[[noreturn]] void fail_second_station(const std::string& name, YearMonth month,
+                                      const StationCode& first, const StationCode& second) {
+  RunError error = open_error(kErrorFileAlreadyOpen, name);
+  error.message += ": " + year_month_text(month) + " of " + station_code_text(first) +
+                   " and of " + station_code_text(second) +
+                   " would both be written to this file; {station} in its own name tells "
+                   "them apart";
+  throw error;
+}
+
+void take_month_file(SortedTable<MonthFile, month_file_key>& files, const MonthFile& file,
+                     const std::string& name) {
+  const auto [taken, added] = files.add(file);
+  if (added) return;
+  if (taken->month != file.month) fail_second_month(name, taken->month, file.month);
+  if (taken->station != file.station) {
+    fail_second_station(name, file.month, taken->station, file.station);
+  }
 }
 
 // Whether the template's names tell every month (and station) apart: a month's name has its
@@ -214,20 +229,23 @@ void MonthFilesGuard::refuse_input(const std::string& name) {
   throw error;
 }
 
-void MonthFilesGuard::refuse_second_month(const std::string& name, YearMonth month) {
+void MonthFilesGuard::refuse_second_month(const std::string& name, YearMonth month,
+                                          const StationCode& station) {
   if (names_apart_) return;
-  take_month_file(names_, hashed(name), name, month);
+  take_month_file(names_, {hashed(name), month, station}, name);
 }
 
-void MonthFilesGuard::refuse_same_file(const std::string& name, YearMonth month) {
+void MonthFilesGuard::refuse_same_file(const std::string& name, YearMonth month,
+                                       const StationCode& station) {
   if (last_names_apart_) return;
   const std::filesystem::path path(name);
   struct stat folder {};
   if (::stat(path.has_parent_path() ? path.parent_path().c_str() : ".", &folder) != 0) return;
   const std::string folder_identity =
       std::to_string(folder.st_dev) + ":" + std::to_string(folder.st_ino) + "/";
-  take_month_file(files_, hashed(path.filename().string(), hashed(folder_identity)), name,
-                  month);
+  take_month_file(files_,
+                  {hashed(path.filename().string(), hashed(folder_identity)), month, station},
+                  name);
 }
 
 }  // namespace saotables

@@ -12,6 +12,7 @@
 #include "core/run_error.hpp"
 #include "core/run_plan.hpp"
 #include "core/sorted_table.hpp"
+#include "core/station_code.hpp"
 #include "core/year_month.hpp"
 #include "input/month_inputs.hpp"
 #include "report/output_file.hpp"
@@ -44,10 +45,11 @@ void explain_refused_output(RunError& error, const std::string& output_name,
                             const std::string& export_folder);
 
 // A month's file, as the guard keeps it: a hash of its name (or of its folder and last name)
-// and the month given it first.
+// and the month given it first, with its station where each station's months are apart.
 struct MonthFile {
   std::uint64_t key = 0;
   YearMonth month;
+  StationCode station;
 };
 
 inline std::uint64_t month_file_key(const MonthFile& file) { return file.key; }
@@ -66,12 +68,15 @@ class MonthFilesGuard {
 
   // F6413 when `name` is one of the inputs: they are never written.
   void refuse_input(const std::string& name);
-  // F6413 when `name` was given to another month before.
-  void refuse_second_month(const std::string& name, YearMonth month);
-  // F6413 when `name` leads to the file of another month (through '..' or linked folders):
-  // its folder (made by then) and its last name are compared. Called by the one thread that
-  // writes the months, as refuse_second_month is by the reading's.
-  void refuse_same_file(const std::string& name, YearMonth month);
+  // F6413 when `name` was given to another month before (or to another station's month, where
+  // `station` is given: each station's months apart).
+  void refuse_second_month(const std::string& name, YearMonth month,
+                           const StationCode& station = {});
+  // F6413 when `name` leads to the file of another month (through '..' or linked folders),
+  // or of another station's: its folder (made by then) and its last name are compared. Called
+  // by the one thread that writes the months, as refuse_second_month is by the reading's.
+  void refuse_same_file(const std::string& name, YearMonth month,
+                        const StationCode& station = {});
 
  private:
   const MonthInputs& inputs_;
@@ -80,7 +85,7 @@ class MonthFilesGuard {
   bool names_apart_ = false;       // every month's name is its own
   bool last_names_apart_ = false;  // and its last name too
   // Each month's file, by a hash of its name, and by a hash of its folder's identity and its
-  // last name: 16 bytes a month, where names may be alike.
+  // last name: 24 bytes a month, where names may be alike.
   SortedTable<MonthFile, month_file_key> names_;
   SortedTable<MonthFile, month_file_key> files_;
 };
