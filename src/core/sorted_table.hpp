@@ -1,12 +1,14 @@
 // Entries kept in the order of their keys in one block of memory, for what a run notes of each
 // month it meets: the entry's own bytes each (a map's node would add some 50 more), whatever
-// the number of months. The block is pages of its own (core/mapped_pages.hpp): grown, it
-// leaves no hole in the heap, which took 100,000 months 4.6 MB higher. (A deque's blocks of 512
-// bytes, tried instead, made a run over 1,000 months of one sounding 40 % slower for the same
-// instructions: the heap the month stores of 5 MB are taken from, broken up.) An entry whose key comes after every other one's (inputs read in time
+// the number of months. An entry whose key comes after every other one's (inputs read in time
 // order) is appended; the others wait in a short tail, looked through as it is, and are merged
 // in once it holds kTail of them or when the entries are visited in order. A pointer to an
 // entry stays valid until the next entry is added or removed.
+//
+// The block is pages of its own (core/mapped_pages.hpp): grown, it leaves no hole in the heap,
+// which took 100,000 months 4.6 MB higher. A deque's blocks of 512 bytes, tried instead, made a
+// run over 1,000 months of one sounding 40 % slower for the same instructions: the heap the
+// month stores of 5 MB are taken from, broken up.
 #pragma once
 
 #include <algorithm>

@@ -73,7 +73,8 @@ TEST(MonthFilesGuard, TwoMonthsOrTwoStationsMonthsNeverShareAFile) {
        "apart"},
       {"z/{year}/../{month}.txt", false, {{january_2019, ""}, {january_2020, ""}}, months_alike},
       {"links/{year}/{month}.txt", false, {{january_2019, ""}, {january_2020, ""}}, months_alike},
-      {"links/{station}/{year}-{month}.txt", true, {{january_2019, "AB123"}, {january_2019, "CD456"}},
+      {"links/{station}/{year}-{month}.txt", true,
+       {{january_2019, "AB123"}, {january_2019, "CD456"}},
        "2019-01 of AB123 and of CD456 would both be written to this file; {station} in its own "
        "name tells them apart"},
       {"own/{station}/{year}-{month}.txt", true,
