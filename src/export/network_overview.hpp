@@ -4,9 +4,9 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "export/archive_overview.hpp"
+#include "export/overview_months.hpp"
 
 namespace saotables {
 
@@ -16,7 +16,7 @@ struct NetworkStation {
   std::string system;
   float latitude = 0;   // as its last month gives them
   float longitude = 0;
-  std::vector<MonthOverview> months;  // oldest first
+  OverviewMonths months;  // oldest first
 };
 
 // "2017-09 to 2020-04", or the one month.

@@ -211,7 +211,7 @@ void ArchiveOutputs::note_written(const MonthInHand& month, const MonthOverview&
   }
   at->station = month.station;
   if (overview_kept_) {
-    std::vector<MonthOverview>& station = overviews_[month.station];
+    OverviewMonths& station = overviews_[month.station];
     exported->overview = static_cast<std::uint32_t>(station.size());
     station.push_back(overview);
     const auto named = station_names_.try_emplace(month.station, month.options).first;
@@ -297,19 +297,26 @@ void ArchiveOutputs::write_overviews(const RunOptions& names) {
     if (overviews_.size() > 1) write_network_overview();
     return;
   }
-  // One overview of every month, each of them one station's.
-  std::vector<MonthOverview> months;
-  for (const auto& [station, station_months] : overviews_) {
-    months.insert(months.end(), station_months.begin(), station_months.end());
+  // One overview of every month, each of them one station's: the stations' months moved
+  // into one, each station's let go as it is taken.
+  OverviewMonths months;
+  if (overviews_.size() == 1) {
+    months = std::move(overviews_.begin()->second);
+  } else {
+    for (auto& [station, station_months] : overviews_) {
+      for (const MonthOverview& month : station_months) months.push_back(month);
+      station_months = OverviewMonths();
+    }
   }
   std::sort(months.begin(), months.end(), by_month);
   export_archive(plan_.export_folder, months, names,
                  {{left_out_, LeftOutRows::Of::run, {}}, plan_.drop_repeats});
 }
 
-void ArchiveOutputs::write_network_overview() const {
+// The stations' months move into the network's overview, their last use.
+void ArchiveOutputs::write_network_overview() {
   std::vector<NetworkStation> stations;
-  for (const auto& [code, months] : overviews_) {
+  for (auto& [code, months] : overviews_) {
     NetworkStation& station = stations.emplace_back();
     station.code = station_code_text(code);
     const RunOptions& names = station_names_.at(code);
@@ -317,7 +324,7 @@ void ArchiveOutputs::write_network_overview() const {
     station.system = display_name(names.system_name);
     station.latitude = positions_.at(code).latitude;
     station.longitude = positions_.at(code).longitude;
-    station.months = months;
+    station.months = std::move(months);
   }
   export_network(plan_.export_folder, stations, {left_out_, LeftOutRows::Of::run, {}});
 }

@@ -24,6 +24,7 @@
 #include "export/archive_overview.hpp"
 #include "export/export_folder.hpp"
 #include "export/html_report.hpp"
+#include "export/overview_months.hpp"
 #include "input/month_inputs.hpp"
 #include "report/console.hpp"
 #include "report/output_file.hpp"
@@ -99,7 +100,7 @@ class ArchiveOutputs {
   LeftOutRows station_left_out(const StationCode& station) const;
   bool page_present(const PageKey& page) const;
   void write_overviews(const RunOptions& names);
-  void write_network_overview() const;
+  void write_network_overview();
   void note_written(const MonthInHand& month, const MonthOverview& overview,
                     std::uint64_t left_out_seen);
   void note_handed(const PageKey& page, std::uint64_t soundings);
@@ -121,7 +122,7 @@ class ArchiveOutputs {
   bool overview_kept_ = false;
   StatisticsOnDisk statistics_;
   // Each station's months for its overview, and the names of its first named month.
-  std::map<StationCode, std::vector<MonthOverview>> overviews_;
+  std::map<StationCode, OverviewMonths> overviews_;
   std::map<StationCode, RunOptions> station_names_;
   std::map<StationCode, StationPosition> positions_;  // as each station's last month gave them
   // The months handed on to be written, in the order of their page keys, 24 bytes each: the

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "export/archive_plot.hpp"
 #include "export/characteristic_labels.hpp"
 #include "export/csv_export.hpp"
+#include "export/overview_months.hpp"
 #include "support/work_dir.hpp"
 
 namespace saotables {
@@ -185,6 +187,47 @@ TEST(ArchiveExport, TheOverviewsFilesReplaceTheirOldSelves) {
   EXPECT_NE(page.find("Station &lt;S&gt;"), std::string::npos);
   EXPECT_NE(page.find(archive_plot_svg(1, months, "Station <S>")), std::string::npos);
   EXPECT_EQ(month_export_folder("out", {2020, 2}), "out/2020-02");
+}
+
+// The peak resident size of this process in KiB (VmHWM), after it was set back to the size
+// now resident where `reset`; -1 where the system tells neither.
+long peak_kib(bool reset) {
+  if (reset && !(std::ofstream("/proc/self/clear_refs") << "5" << std::flush)) return -1;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+// The overview of many months is written in parts as they fill: writing it takes little more
+// memory than its months hold, whatever their number (some 0.5 MB here). Found with 10,000
+// months, whose page and heat maps stood whole in memory (155 MB at the peak); the heat map
+// of these 1,500 months alone is 4.5 MB.
+TEST(ArchiveExport, TheOverviewOfManyMonthsIsWrittenInTheMemoryOfAFewParts) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer keeps freed memory in quarantine: peak memory tells nothing";
+#endif
+  std::vector<int> medians(kHours);
+  std::vector<int> counts(kHours, 3);
+  for (int h = 0; h < kHours; ++h) medians[static_cast<std::size_t>(h)] = 40 + h;
+  const auto tables = month_tables(medians, counts);
+  OverviewMonths months;
+  for (int i = 0; i < 1500; ++i) {
+    months.push_back(overview({static_cast<std::int16_t>(1900 + i / 12),
+                               static_cast<std::int16_t>(i % 12 + 1)}, *tables));
+  }
+  testing::WorkDir dir;
+  const long before = peak_kib(true);
+  if (before < 0) GTEST_SKIP() << "/proc/self/clear_refs cannot set the peak memory back";
+  export_archive(dir.str(), months, RunOptions{});
+  const long grown = peak_kib(false) - before;
+  EXPECT_LT(grown, 3 * 1024) << "writing the overview of 1,500 months took " << grown << " KiB";
+  // Every month has its row of cells in the heat map, written whole.
+  const std::string plot = dir.read("foF2.svg");
+  EXPECT_NE(plot.find("<title>2024-12 23 UT: median 6.3 MHz (3 values)</title>"), std::string::npos);
+  EXPECT_TRUE(plot.ends_with("</svg>\n"));
+  EXPECT_TRUE(dir.read("index.html").ends_with("</main>\n</body>\n</html>\n"));
 }
 
 }  // namespace
