@@ -92,7 +92,14 @@ std::unique_ptr<MonthStore> copy_of_store(const MonthStore& store) {
   static_assert(std::is_standard_layout_v<MonthStore> && std::is_trivially_copyable_v<MonthStore>);
   auto copy = std::make_unique_for_overwrite<MonthStore>();
   std::memcpy(static_cast<void*>(copy.get()), &store, offsetof(MonthStore, record_values));
-  if (store.record_values_kept) copy->record_values = store.record_values;
+  if (store.record_values_kept) {
+    // Those of the soundings filed alone: a month of few soundings a day touches few pages
+    // of the copy's 2.8 MB.
+    for (int day = 1; day <= kDays; ++day) {
+      const int filed = std::clamp<int>(store.sounding_count[day], 0, kSoundingsPerDay);
+      std::copy_n(store.record_values[day].begin() + 1, filed, copy->record_values[day].begin() + 1);
+    }
+  }
   copy->filed_times_made = false;
   return copy;
 }

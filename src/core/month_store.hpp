@@ -80,8 +80,9 @@ void note_time_filed(MonthStore& store, int day, std::int32_t time);
 // Makes the filed times from the soundings of every day.
 void index_filed_times(MonthStore& store);
 
-// A copy of the store to read: its record values only where they are kept, its filed times
-// not made (they are made again where a sounding is filed into it).
+// A copy of the store to read: its record values only where they are kept, and only those of
+// the soundings filed (1..sounding_count of each day); its filed times not made (they are
+// made again where a sounding is filed into it).
 std::unique_ptr<MonthStore> copy_of_store(const MonthStore& store);
 
 // The soundings a store was offered for its days: filed, and lost on crowded days. It only

@@ -30,11 +30,12 @@ std::string plot_of(const MonthContent& month, int k) {
                         month.description);
 }
 
-// A month's plots are small: each is made whole, then written.
+// A month's plot is small: made whole, then written. Its timeline, a dot for every sounding,
+// goes to its file in parts.
 void plot_file(const MonthContent& month, int k, XmlWriter& svg) { svg.markup(plot_of(month, k)); }
 
 void timeline_file(const MonthContent& month, int k, XmlWriter& svg) {
-  svg.markup(timeline_plot_svg(k, month.store, month.tables.characteristics[k], month.description));
+  write_timeline_plot(svg, k, month.store, month.tables.characteristics[k], month.description);
 }
 
 // The page holds the plots again, each made anew as its section is written.

@@ -165,13 +165,12 @@ void draw_legend(XmlWriter& svg, bool curve) {
 
 }  // namespace
 
-std::string timeline_plot_svg(int k, const MonthStore& store, const CharacteristicMonth& month,
-                              const MonthDescription& description) {
+void write_timeline_plot(XmlWriter& out, int k, const MonthStore& store,
+                         const CharacteristicMonth& month, const MonthDescription& description) {
   const CharacteristicLabel& label = characteristic_labels()[k];
   const int days = std::max(description.days, 1);
   const std::string station = description.station.empty() ? "" : ", " + description.station;
-  std::string out;
-  XmlWriter svg(out);
+  XmlWriter svg = out.inner();
   open_plot(svg, "timeline", kWidth, kHeight,
             label.name + station + ", " + month_title(description) + ", sounding by sounding");
   svg.element("text", label.name + station + ", " + month_title(description) +
@@ -183,7 +182,7 @@ std::string timeline_plot_svg(int k, const MonthStore& store, const Characterist
   draw_day_axis(svg, kArea, days);
   if (extent.empty()) {
     draw_no_data(svg, kArea);
-    return out;
+    return;
   }
   PlotArea area = kArea;
   area.scale = plot_scale(extent.smallest, extent.largest);
@@ -195,7 +194,6 @@ std::string timeline_plot_svg(int k, const MonthStore& store, const Characterist
   draw_soundings(svg, k, area, store, description.days);
   draw_frame(svg, area);
   svg.finish();
-  return out;
 }
 
 }  // namespace saotables

@@ -5,17 +5,16 @@
 // out.
 #pragma once
 
-#include <string>
-
 #include "core/month_store.hpp"
 #include "export/month_description.hpp"
+#include "export/xml_writer.hpp"
 #include "stats/month_tables.hpp"
 
 namespace saotables {
 
-// The <svg> element (class "timeline"), fit to stand in an HTML page or, after an XML
-// declaration, in a file of its own.
-std::string timeline_plot_svg(int k, const MonthStore& store, const CharacteristicMonth& month,
-                              const MonthDescription& description);
+// Writes the <svg> element (class "timeline") with `out`, fit to stand in an HTML page or,
+// after an XML declaration, in a file of its own. The elements of `out` stay open.
+void write_timeline_plot(XmlWriter& out, int k, const MonthStore& store,
+                         const CharacteristicMonth& month, const MonthDescription& description);
 
 }  // namespace saotables

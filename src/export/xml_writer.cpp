@@ -13,6 +13,17 @@ XmlWriter XmlWriter::inner() const {
   return writer;
 }
 
+// A long value (a plot's path of every sounding) goes on a part at a time, so that it never
+// stands in the buffer whole besides itself.
+void XmlWriter::escaped(std::string_view text) {
+  while (spill_ != nullptr && text.size() > kPartBytes) {
+    append_markup(out_, text.substr(0, kPartBytes));
+    text.remove_prefix(kPartBytes);
+    spill_when_full();
+  }
+  append_markup(out_, text);
+}
+
 void XmlWriter::start_tag(std::string_view tag, std::initializer_list<Attribute> attributes) {
   spill_when_full();
   out_ += '<';
@@ -21,7 +32,7 @@ void XmlWriter::start_tag(std::string_view tag, std::initializer_list<Attribute>
     out_ += ' ';
     out_ += attribute.name;
     out_ += "=\"";
-    append_markup(out_, attribute.value);
+    escaped(attribute.value);
     out_ += '"';
   }
 }
@@ -49,7 +60,7 @@ void XmlWriter::element(std::string_view tag, std::string_view text,
 
 void XmlWriter::text(std::string_view text) {
   spill_when_full();
-  append_markup(out_, text);
+  escaped(text);
 }
 
 void XmlWriter::markup(std::string_view markup) {

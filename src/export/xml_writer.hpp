@@ -54,6 +54,7 @@ class XmlWriter {
 
  private:
   void start_tag(std::string_view tag, std::initializer_list<Attribute> attributes);
+  void escaped(std::string_view text);
   void spill_when_full() {
     if (spill_ != nullptr && out_.size() >= kPartBytes) flush();
   }
