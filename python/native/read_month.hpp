@@ -11,6 +11,7 @@
 #include "core/month_in_hand.hpp"
 #include "core/month_store.hpp"
 #include "export/month_description.hpp"
+#include "month/month_store_packing.hpp"
 #include "stats/month_tables.hpp"
 
 namespace saotables::package {
@@ -23,15 +24,11 @@ namespace saotables::package {
 // made. A month read alone keeps its store and its tables, computed once.
 struct ReadMonth {
   MonthInHand in_hand;  // its store none while packed
-  std::string packed;   // the store's bytes, deflated
+  std::string packed;   // the store, packed (pack_store)
   std::unique_ptr<const MonthTables> tables;  // none while packed
   MonthDescription description;
   std::array<std::int64_t, kDays + 1> lost_count{};  // the store's, for the notices
 };
-
-// The store's bytes deflated, and back (a damaged or cut packing is std::invalid_argument).
-std::string pack_store(const MonthStore& store);
-std::unique_ptr<MonthStore> unpack_store(const std::string& packed);
 
 // Packs the month's store and lets go of the store and the tables.
 void put_away(ReadMonth& month);
