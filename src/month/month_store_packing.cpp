@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <stdexcept>
 #include <type_traits>
@@ -101,6 +102,7 @@ struct Unpacking {
   bool ended = false;
 
   explicit Unpacking(std::string_view packed) {
+    if (packed.size() > std::numeric_limits<uInt>::max()) throw damaged();  // none is so long
     if (inflateInit(&stream) != Z_OK) throw std::bad_alloc();
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
     stream.avail_in = static_cast<uInt>(packed.size());
