@@ -30,8 +30,9 @@ namespace {
 constexpr int kMostWorkers = 8;
 // Chunks read ahead beside one for each worker, so that the workers seldom wait for the
 // filing to take one: a slot's memory is the changes of its chunk's records, about half the
-// chunk's bytes, so that ten chunks of 64 kB take less than the buffers of the workers.
-constexpr long long kSlotsBesideWorkers = 10;
+// chunk's bytes. With eight workers, six chunks of 64 kB beside them read as fast as ten; four
+// were a little slower.
+constexpr long long kSlotsBesideWorkers = 6;
 constexpr long long kClosed = LLONG_MAX;
 constexpr std::size_t kSlack = 4096;
 

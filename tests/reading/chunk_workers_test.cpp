@@ -194,8 +194,8 @@ long resident_bytes() {
 }
 
 // Eight workers on a large file take what their buffers and chunks in flight need, and only
-// the pages of them that the file fills: 1.6 MiB here. The room for each chunk's changes
-// zeroed, 134 kB a slot, took 2.7 MiB; chunks of 128 kB, 2.5 MiB.
+// the pages of them that the file fills: 1.3 MiB here. Chunks of 128 kB, each slot's room for
+// changes zeroed (134 kB) and the whole reach read beyond a worker's first chunk took 2.7 MiB.
 TEST(ChunkedReading, EightWorkersTakeLessThanTwoMegabytes) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer's shadow memory grows with every page touched";
