@@ -87,6 +87,7 @@ class InputSource {
   friend std::string_view peek_bytes(InputSource& source, std::size_t length);
   friend bool begin_line(InputSource& source, InputLine& line);
   friend void finish_line(InputSource& source, const InputLine& line);
+  friend bool line_ends_without_lf(const InputSource& source, const InputLine& line);
   friend std::size_t pass_line_groups(InputSource& source, int group, LineScan scan);
 
  private:
@@ -235,6 +236,10 @@ bool begin_line(InputSource& source, InputLine& line);
 
 // Skips the rest of the line begun by begin_line, its line end included, and counts it.
 void finish_line(InputSource& source, const InputLine& line);
+
+// Whether the line begun by begin_line is the last of the data and has no LF: the data ends
+// where the line does.
+bool line_ends_without_lf(const InputSource& source, const InputLine& line);
 
 // The error of a field that starts at `field_start` in the current line (READ, the source's
 // name, its line and column).

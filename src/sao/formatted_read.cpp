@@ -90,15 +90,36 @@ void read_descriptor(InputLine& line, const InputDescriptor& descriptor, int& it
   for (int i = 0; i < run; ++i) read_field(line, descriptor, item++);
 }
 
+// Whether the first `items` fields of the format on the line run past the line's end: one of
+// them is cut short by the end, where neither its width, nor a comma, nor a CR (which ends the
+// line's fields) ends it first. Fields are found as take_field finds them.
+bool fields_run_past_end(const InputLine& line, const InputFormat& format, int items) {
+  const char* p = line.start;
+  for (int k = 0; k < format.count && items > 0; ++k) {
+    const InputDescriptor& descriptor = format.descriptors[static_cast<std::size_t>(k)];
+    for (int i = 0; i < descriptor.repeat && items > 0; ++i, --items) {
+      const bool reaches_end = line.end - p < descriptor.width;
+      const char* const stop = reaches_end ? line.end : p + descriptor.width;
+      while (p < stop && *p != '\r' && *p != ',') ++p;
+      if (p == line.end && reaches_end) return true;
+      if (p < stop && *p == '\r') return false;
+      if (p < stop) ++p;  // the comma
+    }
+  }
+  return false;
+}
+
 // The read step: starts at column 1 of the next line, takes `count` fields with the format's
 // descriptors (starting the format again on a new line when they are used up) and skips the
-// rest of the line it stops in.
+// rest of the line it stops in. With ShortLastLine::cut, a last line without LF whose fields
+// run past its end makes the step end_of_file, the line read and passed.
 template <typename ReadField, typename ReadRun>
 ReadResult read_step(InputSource& source, const InputFormat& format, int count,
-                     ReadField&& read_field, ReadRun&& read_run) {
+                     ShortLastLine last, ReadField&& read_field, ReadRun&& read_run) {
   InputLine line;
   if (!begin_line(source, line)) return ReadResult::end_of_file;
   int item = 0;
+  int line_first = 0;  // the first item of the line
   for (;;) {
     for (int k = 0; k < format.count && item < count; ++k) {
       read_descriptor(line, format.descriptors[static_cast<std::size_t>(k)], item, count,
@@ -107,9 +128,12 @@ ReadResult read_step(InputSource& source, const InputFormat& format, int count,
     if (item >= count) break;
     finish_line(source, line);
     if (!begin_line(source, line)) return ReadResult::end_of_file;
+    line_first = item;
   }
+  const bool cut = last == ShortLastLine::cut && line_ends_without_lf(source, line) &&
+                   fields_run_past_end(line, format, item - line_first);
   finish_line(source, line);
-  return ReadResult::complete;
+  return cut ? ReadResult::end_of_file : ReadResult::complete;
 }
 
 // A run of `run` numeric fields at the cursor that are read as a whole: the first `kept` of
@@ -174,11 +198,11 @@ void keep_recent(RecentReal& recent, const char* field, const InputDescriptor& d
 }  // namespace
 
 ReadResult read_formatted(InputSource& source, const InputFormat& format,
-                          std::span<std::int16_t> items, int count) {
+                          std::span<std::int16_t> items, int count, ShortLastLine last) {
   require_edits(format, InputEdit::integer, InputEdit::hex);
   const int stored = stored_items(items.size(), count);
   return read_step(
-      source, format, count,
+      source, format, count, last,
       [&](InputLine& line, const InputDescriptor& descriptor, int item) {
         const FieldSpan field = take_field(line, descriptor.width);
         std::int16_t value = 0;
@@ -204,12 +228,12 @@ ReadResult read_formatted(InputSource& source, const InputFormat& format,
 }
 
 ReadResult read_formatted(InputSource& source, const InputFormat& format, std::span<float> items,
-                          int count) {
+                          int count, ShortLastLine last) {
   require_edits(format, InputEdit::real, InputEdit::real);
   const int stored = stored_items(items.size(), count);
   RecentReal recent;
   return read_step(
-      source, format, count,
+      source, format, count, last,
       [&](InputLine& line, const InputDescriptor& descriptor, int item) {
         const FieldSpan field = take_field(line, descriptor.width);
         float value = 0.0F;
@@ -248,7 +272,7 @@ ReadResult read_formatted(InputSource& source, const InputFormat& format, std::s
   const auto length = static_cast<std::size_t>(item_length);
   const std::size_t stored = text.size() / length;
   return read_step(
-      source, format, count,
+      source, format, count, ShortLastLine::read,
       [&](InputLine& line, const InputDescriptor& descriptor, int item) {
         const auto index = static_cast<std::size_t>(item);
         take_text(line, descriptor.width,

@@ -14,6 +14,12 @@ namespace saotables {
 
 enum class ReadResult { complete, end_of_file };
 
+// How a numeric read takes the input's last line when it has no line end and its fields run
+// past the data's end (a field cut short by the end, not by its width, a CR or a comma): as
+// any short line, its missing fields read as zero; or as a file cut inside that line, the read
+// then returning end_of_file (what was read stays stored).
+enum class ShortLastLine : unsigned char { read, cut };
+
 // Reads `count` fields. The first items.size() values are stored in items; fields beyond
 // them are read and validated as well, and their values are dropped. Returns end_of_file when
 // a field needed the first character of a line and the source had no byte left; the values
@@ -21,9 +27,11 @@ enum class ReadResult { complete, end_of_file };
 // A count of 0 still takes (and skips) one line. The format's descriptors must suit the items
 // (I or Z for integers, F or E for reals, A for text): otherwise std::logic_error.
 ReadResult read_formatted(InputSource& source, const InputFormat& format,
-                          std::span<std::int16_t> items, int count);
+                          std::span<std::int16_t> items, int count,
+                          ShortLastLine last = ShortLastLine::read);
 ReadResult read_formatted(InputSource& source, const InputFormat& format,
-                          std::span<float> items, int count);
+                          std::span<float> items, int count,
+                          ShortLastLine last = ShortLastLine::read);
 // Text items of item_length characters each, stored one after the other in text
 // (text.size() / item_length of them are stored).
 ReadResult read_formatted(InputSource& source, const InputFormat& format, std::span<char> text,

@@ -22,11 +22,12 @@ ReadResult read_group(InputSource& input, SaoRecord& record, const GroupLayout& 
   const GroupTarget target = keep ? layout.target(record) : GroupTarget{};
   const int values = layout.rule == ValueRule::one_text_line ? 1 : count;
   switch (layout.format.descriptors[0].edit) {
+    // A numeric group's last line is whole unless the file was cut inside it.
     case InputEdit::integer:
     case InputEdit::hex:
-      return read_formatted(input, layout.format, target.integers, values);
+      return read_formatted(input, layout.format, target.integers, values, ShortLastLine::cut);
     case InputEdit::real:
-      return read_formatted(input, layout.format, target.reals, values);
+      return read_formatted(input, layout.format, target.reals, values, ShortLastLine::cut);
     case InputEdit::text:
       return read_formatted(input, layout.format, target.text, target.item_length, values);
   }

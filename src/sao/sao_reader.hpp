@@ -17,8 +17,10 @@ enum class KeptValues : unsigned char {
 };
 
 // Reads one record: the index, then every announced group in group order with the layout of
-// the record's kind. Returns end_of_file when a read met the end of the input; what was read
-// of that record stays in the SaoRecord but the record is not complete. Fields that cannot be
+// the record's kind. Returns end_of_file when a read met the end of the input, or when the
+// input's last line, without a line end, is shorter than the fields of the numeric group it
+// ends (a file cut inside it); what was read of that record stays in the SaoRecord but the
+// record is not complete. Fields that cannot be
 // read throw their RunError.
 ReadResult read_sao_record(InputSource& input, SaoRecord& record,
                            KeptValues kept = KeptValues::every_group);

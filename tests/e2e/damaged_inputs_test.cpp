@@ -76,6 +76,9 @@ const std::vector<Damage> kDamage{
      },
      nothing, false, "F6530",
      "XML not well-formed: Opening and ending tag mismatch: SAORecord line 2 and SAO", 2, 33},
+    {"cut inside its second record's last line, which has no line end", 1300,
+     [](const std::string& r, const std::string& n) { return r + n.substr(0, n.size() - 12); },
+     first, true, "", "ends inside a record", 0},
 };
 
 struct DamagedInputs : ::testing::Test {
