@@ -343,10 +343,6 @@ bool begin_line(InputSource& source, InputLine& line) {
   return true;
 }
 
-bool line_ends_without_lf(const InputSource& source, const InputLine& line) {
-  return source.no_more_bytes_ && line.end == source.buffer_.get() + source.filled_;
-}
-
 void finish_line(InputSource& source, const InputLine& line) {
   const auto end = static_cast<std::size_t>(line.end - source.buffer_.get());
   if (end < source.filled_) {

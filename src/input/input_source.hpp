@@ -238,8 +238,10 @@ bool begin_line(InputSource& source, InputLine& line);
 void finish_line(InputSource& source, const InputLine& line);
 
 // Whether the line begun by begin_line is the last of the data and has no LF: the data ends
-// where the line does.
-bool line_ends_without_lf(const InputSource& source, const InputLine& line);
+// where the line does. Inline: the field reader asks once a read step.
+inline bool line_ends_without_lf(const InputSource& source, const InputLine& line) {
+  return source.no_more_bytes_ && line.end == source.buffer_.get() + source.filled_;
+}
 
 // The error of a field that starts at `field_start` in the current line (READ, the source's
 // name, its line and column).
