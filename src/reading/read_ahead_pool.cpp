@@ -73,6 +73,8 @@ ReadAheadPool::ReadAheadPool(const MonthInputs& inputs, const GuardedOutput& out
     reading.reader = make_chunk_reader(slot_bytes_);
     reading.found.reset(new ChunkRecords);
   }
+  reader_reading_.reader = make_chunk_reader(slot_bytes_);
+  reader_reading_.found.reset(new ChunkRecords);
   // Fewer threads than asked for, where no more can be had: the ones started prepare every
   // input.
   const std::size_t started = start_threads(threads_, readings_.size(), [this](std::size_t i) {
@@ -91,6 +93,7 @@ void ReadAheadPool::stop() noexcept {
   released_.store(kClosed);
   released_.notify_all();
   for (std::thread& thread : threads_) thread.join();
+  if (reader_folder_.fd >= 0) ::close(reader_folder_.fd);
 }
 
 // The waits. A side that has to wait says what it waits for, then looks again, then sleeps;
@@ -144,6 +147,10 @@ void ReadAheadPool::mark_ready(Slot& slot, std::size_t index) {
 OpenedAhead ReadAheadPool::take(std::size_t index) {
   release(index - 1);
   Slot& slot = slot_of(index);
+  // Rather than sleep while the input is prepared, the reader prepares the next ones in turn
+  // itself, as long as there is room for them.
+  while (slot.ready.load() != static_cast<std::uint32_t>(index) && prepare_one_more()) {
+  }
   if (slot.ready.load() != static_cast<std::uint32_t>(index)) {
     // Once it has to wait, the reader waits for several inputs, to be woken once for them.
     const std::size_t later = std::min(index + batch_ - 1, last_index());
@@ -151,6 +158,24 @@ OpenedAhead ReadAheadPool::take(std::size_t index) {
     wait_until_ready(slot, index);
   }
   return slot.ahead;
+}
+
+bool ReadAheadPool::prepare_one_more() {
+  std::size_t index = next_.load();
+  if (index > last_index() || released_.load() + pool_.files < index) return false;
+  if (!next_.compare_exchange_strong(index, index + 1)) return true;  // another thread took it
+  prepare_and_mark(index, reader_reading_, reader_folder_);
+  return true;
+}
+
+void ReadAheadPool::prepare_and_mark(std::size_t index, Reading& reading, OpenFolder& folder) {
+  Slot& slot = slot_of(index);
+  try {
+    prepare(index, reading, folder);
+  } catch (...) {
+    slot.ahead = OpenedAhead{};  // the reader opens it itself
+  }
+  mark_ready(slot, index);
 }
 
 std::size_t ReadAheadPool::claim_next() {
@@ -174,13 +199,7 @@ void ReadAheadPool::prepare_inputs(Reading& reading) noexcept {
   for (;;) {
     const std::size_t index = claim_next();
     if (index == 0) break;
-    Slot& slot = slot_of(index);
-    try {
-      prepare(index, reading, folder);
-    } catch (...) {
-      slot.ahead = OpenedAhead{};  // the reader opens it itself
-    }
-    mark_ready(slot, index);
+    prepare_and_mark(index, reading, folder);
   }
   if (folder.fd >= 0) ::close(folder.fd);
 }

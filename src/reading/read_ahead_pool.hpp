@@ -5,7 +5,9 @@
 // starts where the one before ended) into packed changes, so that the reader only lays them
 // onto the run's record and hands them on. With thousands of small files the open, fstat, read
 // and close calls and the parsing cost more than the filing; spread over the threads they
-// keep pace with it. The inputs are handed to the reader strictly in their order.
+// keep pace with it. The inputs are handed to the reader strictly in their order; while the
+// one it is to take next is not ready, the reader prepares the next ones in turn itself
+// rather than sleep (and be woken late on a busy machine).
 //
 // They only ever prepare. Whatever they cannot do quietly (standard input, anything but a
 // regular file, the output file, a file larger than a slot, every failure to open or read)
@@ -101,6 +103,10 @@ class ReadAheadPool {
   // waits for a slot (and may be woken late on a busy machine) holds up no input of the
   // reader's. 0 when there is none left or the pool stops.
   std::size_t claim_next();
+  // The reader's: prepares the next input in turn when there is room for it; false when there
+  // is none, or no input left.
+  bool prepare_one_more();
+  void prepare_and_mark(std::size_t index, Reading& reading, OpenFolder& folder);
   void prepare(std::size_t index, Reading& reading, OpenFolder& folder);
   // Opens input `index` and reads it whole into `into`; its fd is closed again.
   OpenedAhead read_whole(std::size_t index, OpenFolder& folder, char* into) const noexcept;
@@ -129,6 +135,8 @@ class ReadAheadPool {
   std::unique_ptr<Slot[]> slots_;   // input i in slot_of(i)
   std::unique_ptr<char[]> pages_;   // one room for all the slots: only the pages used count
   std::vector<Reading> readings_;   // one for each thread
+  Reading reader_reading_;          // the reader's, and the folder it has open
+  OpenFolder reader_folder_;
   std::atomic<std::size_t> next_{1};
   // Inputs in a row that a thread that has had to wait waits for (a quarter of the slots, so
   // that neither side ever waits for what only the other's waiting would free).
